@@ -1,0 +1,3 @@
+// The cashbook program. Its menus and screens arrive in later steps; for now it only starts and
+// ends.
+int main() { return 0; }

@@ -1,0 +1,79 @@
+// A dBASE III table file (.DBF) at the byte level: header, field descriptors, fixed-length
+// records and the end-of-file marker. The layout is drawn in dbf.cc. This class knows nothing of
+// indexes, selection or the record buffer of the operations; tables.cc builds those on top.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/file.h"
+
+namespace tables {
+
+struct FieldDef {
+    std::string name;  // upper case, at most 10 characters
+    char type = 'C';   // 'C', 'N', 'D', 'L', 'M' (and 'F', read as numeric)
+    int length = 0;
+    int decimals = 0;
+    int offset = 0;  // offset of the field inside the record, the deletion byte being offset 0
+};
+
+// Why an open failed, as an error number of the error table.
+enum DbfError {
+    kDbfOk = 0,
+    kDbfCreating = 100,
+    kDbfOpening = 120,
+    kDbfReading = 140,
+    kDbfWriting = 160,
+    kDbfNotADatabase = 200,
+    kDbfRecordTooLarge = 260,
+};
+
+class DbfFile {
+public:
+    // Opens an existing table. On failure returns null and sets *error to a DbfError.
+    static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode, int* error);
+    // Creates an empty table (header, descriptors, 0x0D, 0x1A). kCreateNew refuses an existing
+    // file; kCreateOrTrunc replaces it.
+    static std::unique_ptr<DbfFile> create(const std::string& path,
+                                           const std::vector<FieldDef>& fields, OpenMode mode,
+                                           int* error);
+
+    const std::string& path() const { return path_; }
+    const std::vector<FieldDef>& fields() const { return fields_; }
+    int field_index(const std::string& upper_name) const;  // -1 when absent
+    int record_length() const { return record_length_; }
+    int header_length() const { return header_length_; }
+    uint32_t record_count() const { return record_count_; }
+    bool has_memo() const { return version_ == 0x83; }
+    File& file() { return *file_; }
+
+    // Reads record recno (1-based) into buffer (record_length bytes). 0, or a DbfError.
+    int read(uint32_t recno, char* buffer);
+    // Writes an existing record. 0, or a DbfError.
+    int write(uint32_t recno, const char* buffer);
+    // Appends a record, rewrites the 0x1A marker and then the header's record count, so that the
+    // count on disk is current after every append. 0, or a DbfError.
+    int append(const char* buffer);
+    // A pointer to record recno inside the file's mapping, or null (then use read).
+    const char* mapped_record(uint32_t recno);
+    // Writes today's date and the record count into the header.
+    int stamp_header();
+    // Cuts the table to count records (rewriting the marker and the header). 0, or a DbfError.
+    int truncate_records(uint32_t count);
+
+private:
+    DbfFile() = default;
+
+    std::string path_;
+    std::unique_ptr<File> file_;
+    std::vector<FieldDef> fields_;
+    uint8_t version_ = 0x03;
+    int header_length_ = 0;
+    int record_length_ = 0;
+    uint32_t record_count_ = 0;
+};
+
+}  // namespace tables

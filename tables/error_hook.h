@@ -1,0 +1,29 @@
+// The seam between the table layer and whoever shows its failures.
+//
+// The table layer sits below the screen toolkit, so it does not call the error display directly:
+// the toolkit (or a test) installs a reporter here, and table_init runs the installed start hook
+// (which starts the toolkit's window table and base window). With no reporter installed, errors
+// are written as one line to standard error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tables {
+
+// Shows error `number` with its extra lines; returns the key pressed. Fatal numbers (900, 920,
+// 950) do not return when the real display is installed.
+using ErrorReporter = int (*)(int number, const std::vector<std::string>& lines);
+using StartHook = void (*)();
+
+void set_error_reporter(ErrorReporter reporter);  // null restores the standard-error default
+void set_start_hook(StartHook hook);
+
+// Called by the table layer for every failure.
+int report_error(int number, const std::vector<std::string>& lines);
+void run_start_hook();
+
+// The text of an error number from the error table, or null when the number is not in it.
+const char* error_text(int number);
+
+}  // namespace tables

@@ -1,0 +1,62 @@
+// The table layer's only way to the file system. Every read, write, lock and rename of a table
+// or index file goes through these two interfaces, so that tests can put a fault-injecting file
+// system in place (set_file_system) and check what a failure at any moment leaves on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tables {
+
+// An open file. Results: 0 or a byte count on success, negative on failure (errno-style).
+class File {
+public:
+    virtual ~File() = default;
+
+    // Reads up to n bytes at offset; returns the count read (short at end of file) or < 0.
+    virtual int64_t read_at(uint64_t offset, void* buffer, size_t n) = 0;
+    // Writes all n bytes at offset; returns 0 or < 0.
+    virtual int write_at(uint64_t offset, const void* data, size_t n) = 0;
+    virtual int sync() = 0;
+    virtual int truncate(uint64_t size) = 0;
+    // The file's size in bytes, or < 0.
+    virtual int64_t size() = 0;
+    // Whole-file advisory lock for this process. With wait false, returns 1 at once when another
+    // process holds it; 0 when taken; < 0 on failure.
+    virtual int lock(bool wait) = 0;
+    virtual int unlock() = 0;
+    // A read-only view of [0, size()) that stays valid until the next write_at, truncate or
+    // close, or null when the file system offers none (callers then use read_at). Used to walk
+    // big files without a system call per record.
+    virtual const uint8_t* map() { return nullptr; }
+};
+
+enum class OpenMode {
+    kReadWrite,     // existing file, read and write
+    kReadOnly,      // existing file, read only
+    kCreateNew,     // create; fails when the file exists
+    kCreateOrTrunc  // create, or truncate an existing file to 0
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens path; returns null and sets *error (errno-style, may be null) on failure.
+    virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) = 0;
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    virtual int remove(const std::string& path) = 0;
+    virtual bool exists(const std::string& path) = 0;
+    // Sleeps one lock-retry interval (one second on the real system).
+    virtual void sleep_retry() = 0;
+};
+
+// The file system the table layer uses: the POSIX one unless a test installed another.
+FileSystem& file_system();
+// Installs a file system (null restores POSIX). The caller keeps ownership.
+void set_file_system(FileSystem* fs);
+// The POSIX implementation.
+FileSystem& posix_file_system();
+
+}  // namespace tables

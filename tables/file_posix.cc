@@ -1,0 +1,175 @@
+// POSIX files for the table layer: pread/pwrite, open-file-description locks (so that a lock
+// belongs to one open file, not to the whole process, and closing another descriptor of the same
+// file cannot drop it), and a shared read-only mapping for walks.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "tables/file.h"
+
+namespace tables {
+
+namespace {
+
+class PosixFile : public File {
+public:
+    explicit PosixFile(int fd) : fd_(fd) {}
+    ~PosixFile() override {
+        unmap();
+        ::close(fd_);
+    }
+
+    int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, n - done,
+                                  static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return -errno;
+            }
+            if (got == 0) break;
+            done += static_cast<size_t>(got);
+        }
+        return static_cast<int64_t>(done);
+    }
+
+    int write_at(uint64_t offset, const void* data, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            ssize_t put = ::pwrite(fd_, static_cast<const char*>(data) + done, n - done,
+                                   static_cast<off_t>(offset + done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return -errno;
+            }
+            done += static_cast<size_t>(put);
+        }
+        return 0;
+    }
+
+    int sync() override { return ::fdatasync(fd_) == 0 ? 0 : -errno; }
+
+    int truncate(uint64_t size) override {
+        if (size < mapped_size_) unmap();
+        return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : -errno;
+    }
+
+    int64_t size() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return -errno;
+        return st.st_size;
+    }
+
+    int lock(bool wait) override {
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 0;  // the whole file, however long it grows
+        for (;;) {
+            if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return 0;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EACCES) return 1;
+            return -errno;
+        }
+    }
+
+    int unlock() override {
+        struct flock fl = {};
+        fl.l_type = F_UNLCK;
+        fl.l_whence = SEEK_SET;
+        return ::fcntl(fd_, F_OFD_SETLK, &fl) == 0 ? 0 : -errno;
+    }
+
+    // The mapping follows writes (it is shared with the page cache); it is made again only when
+    // the file has grown beyond it.
+    const uint8_t* map() override {
+        int64_t now = size();
+        if (now <= 0) return nullptr;
+        if (map_ != nullptr && static_cast<uint64_t>(now) <= mapped_size_) return map_;
+        unmap();
+        void* p = ::mmap(nullptr, static_cast<size_t>(now), PROT_READ, MAP_SHARED, fd_, 0);
+        if (p == MAP_FAILED) return nullptr;
+        map_ = static_cast<const uint8_t*>(p);
+        mapped_size_ = static_cast<uint64_t>(now);
+        return map_;
+    }
+
+private:
+    void unmap() {
+        if (map_ != nullptr) ::munmap(const_cast<uint8_t*>(map_), mapped_size_);
+        map_ = nullptr;
+        mapped_size_ = 0;
+    }
+
+    int fd_;
+    const uint8_t* map_ = nullptr;
+    uint64_t mapped_size_ = 0;
+};
+
+class PosixFileSystem : public FileSystem {
+public:
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+            case OpenMode::kReadWrite: flags |= O_RDWR; break;
+            case OpenMode::kReadOnly: flags |= O_RDONLY; break;
+            case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
+            case OpenMode::kCreateOrTrunc: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+        }
+        int fd = ::open(path.c_str(), flags, 0644);
+        if (fd < 0) {
+            if (error) *error = errno;
+            return nullptr;
+        }
+        return std::make_unique<PosixFile>(fd);
+    }
+
+    int rename(const std::string& from, const std::string& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : -errno;
+    }
+
+    int remove(const std::string& path) override {
+        return ::unlink(path.c_str()) == 0 ? 0 : -errno;
+    }
+
+    bool exists(const std::string& path) override {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0;
+    }
+
+    void sleep_retry() override {
+        struct timespec one_second = {1, 0};
+        ::nanosleep(&one_second, nullptr);
+    }
+};
+
+struct FileSystemState {
+    FileSystem* installed = nullptr;
+};
+
+FileSystemState& fs_state() {
+    static FileSystemState state;
+    return state;
+}
+
+}  // namespace
+
+FileSystem& posix_file_system() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+FileSystem& file_system() {
+    FileSystem* fs = fs_state().installed;
+    return fs ? *fs : posix_file_system();
+}
+
+void set_file_system(FileSystem* fs) { fs_state().installed = fs; }
+
+}  // namespace tables

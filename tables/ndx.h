@@ -1,0 +1,108 @@
+// A dBASE III single-key index file (.NDX): a B-tree of 512-byte blocks. The layout is drawn in
+// ndx.cc. Keys are handled in their on-disk form: key_length() bytes, either the blank-padded
+// characters of a character key or a little-endian IEEE double for a numeric or date key (a date
+// key holds the Julian day number). This class knows nothing of tables or expressions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/file.h"
+
+namespace tables {
+
+enum NdxError {
+    kNdxOk = 0,
+    kNdxOpening = 120,
+    kNdxReading = 140,
+    kNdxWriting = 160,
+    kNdxBuilding = 300,
+    kNdxNotAnIndex = 320,
+    kNdxNotUnique = 340,
+    kNdxKeyTooLong = 370,
+};
+
+class NdxIndex {
+public:
+    // A position in key order. Stays usable across inserts and removals: a cursor made before
+    // the tree changed finds its place again from the key and record number it remembers.
+    struct Cursor {
+        bool valid = false;  // false: before the first or after the last entry
+        uint32_t recno = 0;
+        std::vector<uint8_t> key;
+        // Implementation state: the path from the root and the tree generation it was made at.
+        std::vector<std::pair<uint32_t, int>> path;
+        uint64_t generation = 0;
+    };
+
+    // Opens an existing index and checks its header (kNdxNotAnIndex when it is not one).
+    static std::unique_ptr<NdxIndex> open(const std::string& path, OpenMode mode, int* error);
+    // Creates an empty index (header, empty root leaf). numeric is true for numeric and date
+    // keys; key_length is 8 for them.
+    static std::unique_ptr<NdxIndex> create(const std::string& path, const std::string& expression,
+                                            bool numeric, int key_length, bool unique,
+                                            OpenMode mode, int* error);
+
+    const std::string& path() const;
+    const std::string& expression() const;
+    bool numeric() const;
+    bool unique() const;
+    int key_length() const;
+    int group_length() const;
+    int keys_per_block() const;
+
+    // Compares two keys of this index (<0, 0, >0): unsigned bytes, or doubles.
+    int compare(const uint8_t* a, const uint8_t* b) const;
+
+    // Adds a key after any equal keys. 0; kNdxNotUnique when a unique index has the key; or an
+    // NdxError.
+    int insert(const uint8_t* key, uint32_t recno);
+    // Removes the entry (key, recno). 0; 1 when there is no such entry; or an NdxError.
+    int remove(const uint8_t* key, uint32_t recno);
+
+    // Positioning. Results: 0 on an entry, 1 off either end (cursor invalid), or an NdxError.
+    int first(Cursor& c);
+    int last(Cursor& c);
+    int next(Cursor& c);
+    int prev(Cursor& c);
+    // The first entry whose key equals key (for a character key, the first prefix_length bytes
+    // are compared: a shorter value matches as a prefix); otherwise the first greater key.
+    // 0 exact, 2 greater, 3 none greater (cursor invalid), or an NdxError.
+    int seek(const uint8_t* key, int prefix_length, Cursor& c);
+    // Positions on the entry (key, recno). 0 found; 1 not present (cursor on the next entry, or
+    // invalid); or an NdxError.
+    int find(const uint8_t* key, uint32_t recno, Cursor& c);
+
+    // Rebuilds the whole tree. produce(i, key_out) is called for recno 1..count in order and
+    // writes the key of that record (return false to leave the record out). Equal keys keep
+    // record order. Sorts within a bounded memory budget, spilling to temporary files beside the
+    // index when needed. 0 or an NdxError.
+    int rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t*)>& produce);
+
+    // Writes every changed block and the header. 0 or an NdxError.
+    int flush();
+
+    // Structural check of the whole file: header, block numbers, key order, separator keys,
+    // equal leaf depth. Returns true when sound; otherwise false with *problem set.
+    bool verify(std::string* problem);
+    // Every (key, recno) in key order; false on a read failure.
+    bool for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
+
+    ~NdxIndex();
+
+private:
+    NdxIndex();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Key conversions shared by the table layer and the tools.
+void ndx_numeric_key(double value, uint8_t out[8]);
+double ndx_key_double(const uint8_t key[8]);
+// Julian day number of a CCYYMMDD date (0 for blanks or an invalid date).
+double ndx_julian_day(const char* ccyymmdd);
+
+}  // namespace tables

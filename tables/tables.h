@@ -1,0 +1,113 @@
+// The table layer: dBASE III tables (.DBF) with single-key index files (.NDX) in the current
+// directory, worked on through plain functions over one process-wide state (the selected table,
+// each table's ordering index and record buffer).
+//
+// Conventions:
+// - Table and index references are small non-negative integers; -1 means failure.
+// - A field handle names a table and one of its fields (table ref in the high 16 bits, field
+//   number in the low 16 bits), so a field can be read whichever table is selected.
+// - Names of files and fields are taken in upper case; ".DBF" or ".NDX" is added to a name that
+//   has no extension.
+// - Failures are shown through the installed error reporter (error_hook.h) with the error number
+//   and extra lines, and the operation returns a negative result. Nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+using FieldHandle = int32_t;
+
+// A record filter: consulted only by table_copy_via_backup. Above 0 leaves the current record
+// out of the copy, below 0 stops the copy, 0 keeps the record.
+using RecordFilter = int (*)();
+
+// --- Start and tables -------------------------------------------------------------------------
+
+// Prepares the layer once and runs the start hook (error_hook.h), which starts the screen toolkit.
+int table_init();
+// Selects an open table of that name, or opens it and takes its whole-file lock (waiting and
+// retrying once a second while another process holds it). Returns the table reference or -1.
+int table_use(const char* name);
+// As table_use, without taking the whole-file lock.
+int table_use_other(const char* name);
+// Makes the table selected; returns the reference selected before. An unknown ref changes nothing.
+int table_select(int table_ref);
+// Writes changed records, closes index files, stamps the header, unlocks and closes every table.
+int table_close_all();
+
+// --- Index files ------------------------------------------------------------------------------
+
+// Returns the reference of an index open under that name (changing nothing), or opens it for the
+// selected table and makes it the ordering index.
+int index_use(const char* name);
+// Finds an open index by file name; -1 without a message when absent.
+int index_ref(const char* name);
+// Makes that index (one of the selected table's) the ordering index; -1 or a foreign reference
+// gives record-number order. Returns the ordering index before. Does not move the record pointer.
+int index_select(int index_ref);
+// The ordering index of the selected table, or its most recently opened index when none is chosen.
+int index_current();
+// "C", "N" or "D".
+const char* index_key_type(int index_ref);
+// The index's file name (for example "HACC3.NDX").
+const char* index_name(int index_ref);
+// The open index files of a table, in the order they were opened.
+std::vector<int> index_list(int table_ref);
+// Rebuilds that index from its table, or with -1 every open index of the selected table.
+int index_reindex(int index_ref);
+
+// --- Moving -----------------------------------------------------------------------------------
+
+int table_top();                // 0, or 3 when the table is empty
+int table_bottom();             // 0, or 3 when the table is empty
+int table_skip(int32_t count);  // 0; 3 at the end; 1 at the beginning
+int table_go(int32_t recno);    // 0, or -1
+bool table_eof();
+bool table_bof();
+int table_seek_number(double value);  // 0 found, 2 next greater, 3 end; -1 on error
+int table_seek_text(const char* text);
+int32_t table_reccount();
+int32_t table_recno();
+
+// --- Records ----------------------------------------------------------------------------------
+
+// Blanks the record buffer and clears its deletion mark: the start of every new entry.
+void record_blank();
+int table_append();
+int record_write(int32_t recno);  // 0 appends; -3 when a unique index refuses the key
+int record_delete(int32_t recno);
+int record_recall(int32_t recno);
+int record_deleted();  // 1 when the current record carries the deletion mark
+int record_lock(int32_t recno);
+int table_unlock(int what);
+int table_lock_mode(int mode);
+int table_flush(int table_ref);
+int table_pack();
+int table_filter_add(RecordFilter filter);
+int table_filter_clear();
+int table_copy_via_backup(int safety);
+
+// --- Fields -----------------------------------------------------------------------------------
+
+FieldHandle f4ref(const char* name);
+double field_double(FieldHandle field);
+int32_t field_int(FieldHandle field);
+const char* field_str(FieldHandle field);  // overwritten by the next field_str
+int field_len(FieldHandle field);          // -1 for a bad handle
+void field_assign_double(FieldHandle field, double value);
+void field_assign_int(FieldHandle field, int32_t value);
+void field_assign_str(FieldHandle field, const char* text);
+
+// What entry forms need to edit a field in place in its table's record buffer.
+char field_type(FieldHandle field);    // 'C', 'N', 'D', 'L', 'M' or 'F'; 0 for a bad handle
+int field_decimals(FieldHandle field);  // -1 for a bad handle
+const char* field_name(FieldHandle field);
+char* field_ptr(FieldHandle field);        // the field's bytes in the record buffer, null if bad
+void field_changed(FieldHandle field);     // marks the field's table's current record changed
+
+// --- Expressions and dates --------------------------------------------------------------------
+
+// "date()" gives today as CCYYMMDD, "time()" the time as HH:MM:SS; null for anything else.
+const char* expr_value(const char* expression);
+// Formats a CCYYMMDD date through a picture of CC, YY, MM, DD and MMM... (month name).
+const char* date_format(const char* date, const char* picture);

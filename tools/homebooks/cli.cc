@@ -1,7 +1,139 @@
 #include "tools/homebooks/cli.h"
 
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/homebooks/check.h"
+#include "tools/homebooks/export.h"
+#include "tools/homebooks/init.h"
+#include "tools/homebooks/reindex.h"
+#include "tools/homebooks/schemas.h"
+
 namespace homebooks {
 
-int run_cli(int, char**) { return 0; }
+namespace {
+
+constexpr const char* kHelp =
+    "usage: homebooks COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Works on the data files of accounts or cashbook in the current directory.\n"
+    "\n"
+    "commands:\n"
+    "  init accounts|cashbook [--demo] [--entries N [--seed S]]\n"
+    "      create the program's three tables and seven index files; refuses when any of\n"
+    "      them exists. The options record gets OPTION 1, the whole account range (0-999\n"
+    "      for accounts, 0-99 for cashbook), PAGE 23, PAUSE 0, REPTYPE 0 (and PRADD 0).\n"
+    "      --demo adds a household's names and a year (2024) of entries;\n"
+    "      --entries N adds N synthetic entries, the same for the same seed S (default 1).\n"
+    "  check\n"
+    "      verify every table and index file present (headers, record counts, fields,\n"
+    "      index structure, one index entry per record, key order); exit 0 when\n"
+    "      consistent, 1 with a report of each problem otherwise.\n"
+    "  export TABLE\n"
+    "      write a table (e.g. HOMEACC2 or homeacc2.dbf) as CSV to standard output: a\n"
+    "      header row of field names and a last column \"deleted\" (1 for a record marked\n"
+    "      for deletion, 0 otherwise); values without padding, dates as CCYYMMDD, text in\n"
+    "      UTF-8, rows ending in CR LF.\n"
+    "  reindex\n"
+    "      rebuild every index file from its table (refused while a program has the\n"
+    "      tables open).\n"
+    "  --help\n"
+    "      this text.\n"
+    "\n"
+    "Exit status: 0 on success, 1 on bad input or a failed check.\n";
+
+// The largest number of synthetic entries: far beyond any household, well inside a DBF's count.
+constexpr uint64_t kMaxEntries = 100000000;
+
+int fail(const std::string& message) {
+    std::cerr << "homebooks: " << message << "\n";
+    return 1;
+}
+
+// A whole number of decimal digits only (no sign, no blanks), at most max.
+bool parse_count(const std::string& text, uint64_t max, uint64_t* value) {
+    if (text.empty() || text.size() > 19) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > max) return false;
+    *value = v;
+    return true;
+}
+
+int run_init(const std::vector<std::string>& args) {
+    if (args.empty()) return fail("init needs a program: accounts or cashbook");
+    InitRequest request;
+    request.program = find_program(args[0]);
+    if (request.program == nullptr) {
+        return fail("unknown program \"" + args[0] + "\" (accounts or cashbook)");
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--demo") {
+            request.demo = true;
+        } else if (option == "--entries" || option == "--seed") {
+            if (i + 1 >= args.size()) return fail(option + " needs a number");
+            const std::string& value = args[++i];
+            uint64_t* target = option == "--entries" ? &request.entries : &request.seed;
+            uint64_t max = option == "--entries" ? kMaxEntries : UINT64_MAX / 10;
+            if (!parse_count(value, max, target)) {
+                return fail(option + " needs a whole number from 0" +
+                            (option == "--entries" ? " to " + std::to_string(kMaxEntries) : "") +
+                            ", not \"" + value + "\"");
+            }
+        } else {
+            return fail("unknown option \"" + option + "\" for init");
+        }
+    }
+    std::string error;
+    if (init_files(request, &error) != 0) return fail(error);
+    std::cout << "created the " << request.program->program << " files";
+    if (request.demo) std::cout << " with the demonstration data";
+    if (request.entries > 0) std::cout << " and " << request.entries << " synthetic entries";
+    std::cout << "\n";
+    return 0;
+}
+
+int run_export(const std::vector<std::string>& args) {
+    if (args.size() != 1) return fail("export needs one table name, e.g. HOMEACC2");
+    std::string error;
+    if (export_table(args[0], std::cout, &error) != 0) return fail(error);
+    return 0;
+}
+
+int run_reindex(const std::vector<std::string>& args) {
+    if (!args.empty()) return fail("reindex takes no arguments");
+    std::string error;
+    if (reindex_files(std::cout, &error) != 0) return fail(error);
+    return 0;
+}
+
+int run_check(const std::vector<std::string>& args) {
+    if (!args.empty()) return fail("check takes no arguments");
+    return check_files(std::cout);
+}
+
+}  // namespace
+
+int run_cli(int argc, char** argv) {
+    if (argc < 2) return fail("no command given (see homebooks --help)");
+    std::string command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (command == "init") return run_init(args);
+    if (command == "check") return run_check(args);
+    if (command == "export") return run_export(args);
+    if (command == "reindex") return run_reindex(args);
+    return fail("unknown command \"" + command + "\" (see homebooks --help)");
+}
 
 }  // namespace homebooks

@@ -1,0 +1,366 @@
+#include "tools/homebooks/check.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/dbf.h"
+#include "tables/file.h"
+#include "tables/ndx.h"
+#include "tools/homebooks/index_build.h"
+#include "tools/homebooks/records.h"
+#include "tools/homebooks/schemas.h"
+
+namespace homebooks {
+
+namespace {
+
+// The problems found in one file; only the first few of a kind are spelled out.
+class Problems {
+  public:
+    explicit Problems(std::ostream& out) : out_(out) {}
+
+    void add(const std::string& file, const std::string& what) {
+        ++count_;
+        if (file != last_file_) {
+            last_file_ = file;
+            shown_in_file_ = 0;
+        }
+        if (++shown_in_file_ <= kShownPerFile) {
+            out_ << file << ": " << what << "\n";
+        } else if (shown_in_file_ == kShownPerFile + 1) {
+            out_ << file << ": (further problems in this file not shown)\n";
+        }
+    }
+    void note(const std::string& file, const std::string& what) {
+        out_ << file << ": note: " << what << "\n";
+    }
+    int count() const { return count_; }
+
+  private:
+    static constexpr int kShownPerFile = 20;
+    std::ostream& out_;
+    std::string last_file_;
+    int shown_in_file_ = 0;
+    int count_ = 0;
+};
+
+std::string describe_field(const tables::FieldDef& f) {
+    std::string s = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
+    if (f.type == 'N') {
+        s += '.';
+        s += std::to_string(f.decimals);
+    }
+    return s;
+}
+
+uint32_t read_u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Says why a table file did not open, from its raw header where that helps.
+void explain_unopenable(const std::string& path, int error, Problems& problems) {
+    int e = 0;
+    auto file = tables::file_system().open(path, tables::OpenMode::kReadOnly, &e);
+    if (!file) {
+        problems.add(path, "cannot be opened (" + std::string(std::strerror(e)) + ")");
+        return;
+    }
+    uint8_t header[32] = {};
+    int64_t size = file->size();
+    if (file->read_at(0, header, 32) == 32 && (header[0] == 0x03 || header[0] == 0x83)) {
+        uint64_t count = read_u32(header + 4);
+        uint64_t header_length = header[8] | header[9] << 8;
+        uint64_t record_length = header[10] | header[11] << 8;
+        uint64_t needed = header_length + count * record_length;
+        if (size >= 0 && static_cast<uint64_t>(size) < needed) {
+            problems.add(
+                path,
+                "truncated: the header counts " + std::to_string(count) +
+                    " records, the file holds " +
+                    std::to_string(record_length == 0 || static_cast<uint64_t>(size) < header_length
+                                       ? 0
+                                       : (size - header_length) / record_length) +
+                    " (" + error_name(error) + ")");
+            return;
+        }
+    }
+    problems.add(path, "not a readable dBASE table (" + error_name(error) + ")");
+}
+
+bool check_header(const TableSchema& table, tables::DbfFile& dbf, const std::string& path,
+                  Problems& problems) {
+    bool ok = true;
+    if (dbf.has_memo()) {
+        problems.add(path, "has a memo file flag; these tables have no memo fields");
+        ok = false;
+    }
+    const auto& fields = dbf.fields();
+    if (fields.size() != table.fields.size()) {
+        problems.add(path, std::to_string(fields.size()) + " fields, expected " +
+                               std::to_string(table.fields.size()));
+        ok = false;
+    }
+    for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
+        const auto& got = fields[i];
+        const auto& want = table.fields[i];
+        if (got.name != want.name || got.type != want.type || got.length != want.length ||
+            (want.type == 'N' && got.decimals != want.decimals)) {
+            problems.add(path, "field " + std::to_string(i + 1) + " is " + describe_field(got) +
+                                   ", expected " + describe_field(want));
+            ok = false;
+        }
+    }
+    if (dbf.record_length() != table.record_length()) {
+        problems.add(path, "record length " + std::to_string(dbf.record_length()) + ", expected " +
+                               std::to_string(table.record_length()));
+        ok = false;
+    }
+    int header_length = dbf.header_length();
+    if (header_length != table.header_length() && header_length != table.header_length() + 1) {
+        problems.add(path, "header length " + std::to_string(header_length) + ", expected " +
+                               std::to_string(table.header_length()));
+        ok = false;
+    }
+    return ok;
+}
+
+// The file size against the record count: header + count records, then 0x1A or nothing.
+bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problems) {
+    int64_t size = dbf.file().size();
+    uint64_t count = dbf.record_count();
+    uint64_t record_length = static_cast<uint64_t>(dbf.record_length());
+    uint64_t expected = static_cast<uint64_t>(dbf.header_length()) + count * record_length;
+    if (size < 0) {
+        problems.add(path, "cannot read its size");
+        return false;
+    }
+    uint64_t actual = static_cast<uint64_t>(size);
+    if (actual < expected) {
+        problems.add(path, "truncated: the header counts " + std::to_string(count) +
+                               " records, the file holds " +
+                               std::to_string((actual - dbf.header_length()) / record_length));
+        return false;
+    }
+    if (actual == expected) return true;  // no end marker: accepted
+    uint8_t marker = 0;
+    if (dbf.file().read_at(expected, &marker, 1) != 1) {
+        problems.add(path, "cannot read its end");
+        return false;
+    }
+    if (actual == expected + 1) {
+        if (marker != 0x1A) {
+            problems.add(path, "the byte after the last record is not the end marker 0x1A");
+            return false;
+        }
+        return true;
+    }
+    uint64_t extra = actual - expected;
+    if (extra <= record_length + 1) {
+        problems.note(path, std::to_string(extra) +
+                                " bytes after the last counted record: an append cut short "
+                                "before its count was written (ignored)");
+        return true;
+    }
+    problems.add(path, "the header counts " + std::to_string(count) + " records, the file holds " +
+                           std::to_string((actual - dbf.header_length()) / record_length));
+    return false;
+}
+
+// Reads records through the file's mapping when there is one.
+class RecordReader {
+  public:
+    explicit RecordReader(tables::DbfFile& dbf)
+        : dbf_(dbf), buffer_(static_cast<size_t>(dbf.record_length())) {}
+    const char* get(uint32_t recno) {
+        const char* p = dbf_.mapped_record(recno);
+        if (p != nullptr) return p;
+        return dbf_.read(recno, buffer_.data()) == 0 ? buffer_.data() : nullptr;
+    }
+
+  private:
+    tables::DbfFile& dbf_;
+    std::vector<char> buffer_;
+};
+
+bool check_records(tables::DbfFile& dbf, const std::string& path, Problems& problems) {
+    RecordReader reader(dbf);
+    bool ok = true;
+    for (uint32_t recno = 1; recno <= dbf.record_count(); ++recno) {
+        const char* record = reader.get(recno);
+        if (record == nullptr) {
+            problems.add(path, "record " + std::to_string(recno) + " cannot be read");
+            return false;
+        }
+        if (record[0] != ' ' && record[0] != '*') {
+            char text[8];
+            std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned char>(record[0]));
+            problems.add(path, "record " + std::to_string(recno) + " has deletion flag " + text);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    size_t e = s.find_last_not_of(' ');
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+bool check_index_header(const IndexSchema& index, tables::NdxIndex& ndx, const std::string& path,
+                        Problems& problems) {
+    bool ok = true;
+    if (upper(trim(ndx.expression())) != index.expression) {
+        problems.add(path, "key expression \"" + ndx.expression() + "\", expected \"" +
+                               index.expression + "\"");
+        ok = false;
+    }
+    if (ndx.numeric() != index.numeric) {
+        problems.add(path, std::string(ndx.numeric() ? "numeric" : "character") +
+                               " key, expected " + (index.numeric ? "numeric" : "character"));
+        ok = false;
+    }
+    if (ndx.key_length() != index.key_length) {
+        problems.add(path, "key length " + std::to_string(ndx.key_length()) + ", expected " +
+                               std::to_string(index.key_length));
+        ok = false;
+    }
+    return ok;
+}
+
+std::string show_key(const IndexSchema& index, const uint8_t* key) {
+    if (index.numeric) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", tables::ndx_key_double(key));
+        return text;
+    }
+    std::string text(1, '"');
+    text.append(reinterpret_cast<const char*>(key), static_cast<size_t>(index.key_length));
+    text += '"';
+    return text;
+}
+
+// Every entry against the records: right key, existing record, each record exactly once.
+void check_entries(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
+                   tables::NdxIndex& ndx, const std::string& path, Problems& problems) {
+    uint32_t count = dbf.record_count();
+    std::vector<uint8_t> seen(static_cast<size_t>(count) + 1, 0);
+    RecordReader reader(dbf);
+    std::vector<uint8_t> expected(static_cast<size_t>(index.key_length));
+    std::vector<uint8_t> previous;
+    bool ordered = true;
+    bool readable = ndx.for_each([&](const uint8_t* key, uint32_t recno) {
+        if (!previous.empty() && ordered && ndx.compare(previous.data(), key) > 0) {
+            problems.add(path, "keys out of order at record " + std::to_string(recno));
+            ordered = false;
+        }
+        previous.assign(key, key + index.key_length);
+        if (recno == 0 || recno > count) {
+            problems.add(path, "an entry " + show_key(index, key) + " names record " +
+                                   std::to_string(recno) + ", the table has " +
+                                   std::to_string(count));
+            return;
+        }
+        if (seen[recno] < 2) ++seen[recno];
+        const char* record = reader.get(recno);
+        if (record == nullptr || !record_key(table, index, record, expected.data())) return;
+        if (std::memcmp(expected.data(), key, expected.size()) != 0) {
+            problems.add(path, "record " + std::to_string(recno) + " is indexed under " +
+                                   show_key(index, key) + ", its key is " +
+                                   show_key(index, expected.data()));
+        }
+    });
+    if (!readable) {
+        problems.add(path, "cannot be read to the end");
+        return;
+    }
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+        if (seen[recno] == 0) {
+            problems.add(path, "record " + std::to_string(recno) + " is missing from the index");
+        } else if (seen[recno] > 1) {
+            problems.add(path,
+                         "record " + std::to_string(recno) + " is in the index more than once");
+        }
+    }
+}
+
+void check_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile* dbf,
+                 Problems& problems) {
+    std::string path = index.name + ".NDX";
+    int e = 0;
+    auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e);
+    if (!ndx) {
+        problems.add(path, "not a readable index file (" + error_name(e) + ")");
+        return;
+    }
+    bool header_ok = check_index_header(index, *ndx, path, problems);
+    std::string problem;
+    if (!ndx->verify(&problem)) {
+        problems.add(path, "damaged: " + problem);
+        return;
+    }
+    if (header_ok && dbf != nullptr) check_entries(table, index, *dbf, *ndx, path, problems);
+}
+
+// Checks one table and its indexes; adds its record count to *records.
+void check_table(const TableSchema& table, Problems& problems, uint64_t* records) {
+    std::string path = table.name + ".DBF";
+    std::unique_ptr<tables::DbfFile> dbf;
+    if (tables::file_system().exists(path)) {
+        int e = 0;
+        dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &e);
+        if (!dbf) explain_unopenable(path, e, problems);
+    }
+    bool usable = false;
+    if (dbf) {
+        bool header_ok = check_header(table, *dbf, path, problems);
+        bool size_ok = check_size(*dbf, path, problems);
+        usable = header_ok && size_ok && check_records(*dbf, path, problems);
+        *records += dbf->record_count();
+    }
+    for (const IndexSchema& index : table.indexes) {
+        if (!tables::file_system().exists(index.name + ".NDX")) continue;
+        check_index(table, index, usable ? dbf.get() : nullptr, problems);
+    }
+}
+
+}  // namespace
+
+int check_files(std::ostream& out) {
+    Problems problems(out);
+    std::vector<std::string> summaries;
+    for (const ProgramSchema* program : all_schemas()) {
+        std::vector<std::string> missing;
+        for (const auto& name : program->file_names()) {
+            if (!tables::file_system().exists(name)) missing.push_back(name);
+        }
+        if (missing.size() == program->file_names().size()) continue;
+        for (const auto& name : missing) problems.add(name, "missing (" + program->program + ")");
+        uint64_t records = 0;
+        for (const TableSchema* table : program->tables()) check_table(*table, problems, &records);
+        summaries.push_back(program->program + " (" + std::to_string(records) + " records)");
+    }
+    if (summaries.empty()) {
+        out << "no data files of accounts or cashbook in this directory\n";
+        return 1;
+    }
+    std::string sets;
+    for (const auto& s : summaries) sets += (sets.empty() ? "" : ", ") + s;
+    if (problems.count() > 0) {
+        out << "inconsistent: " << problems.count() << " problem"
+            << (problems.count() == 1 ? "" : "s") << " in " << sets << "\n";
+        return 1;
+    }
+    out << "consistent: " << sets << "\n";
+    return 0;
+}
+
+}  // namespace homebooks

@@ -1,0 +1,30 @@
+// `homebooks check`: the integrity check of the data files in the current directory.
+//
+// Finds which program's file set(s) are present (any of a set's ten files present counts the
+// set as present; the missing ones are reported) and checks for each table: the header, the
+// field definitions against the program's, the record count against the file size, and each
+// record's deletion flag; for each index: its header against the program's (key expression, key
+// type and length), the tree's structure (NdxIndex::verify), that every record's key is present
+// exactly once with the right key, that no entry names a record that does not exist, and key
+// order.
+//
+// A table file longer than its record count by at most one record and the end marker is the
+// trace of an append cut short before the count was written (the count is rewritten after every
+// append, so such a record was never reported as written). The table layer ignores those bytes
+// and overwrites them with the next append; check reports them as a note and counts the table
+// consistent. A missing 0x1A end marker is accepted.
+//
+// The files are opened read-only and without the whole-file lock, so check works (and never
+// waits) while a program has the files open; what it reads then is a snapshot that a running
+// program may be in the middle of changing.
+#pragma once
+
+#include <ostream>
+
+namespace homebooks {
+
+// Writes one line per problem and a closing summary to out. 0 when all is consistent, 1
+// otherwise (also when no data file is present).
+int check_files(std::ostream& out);
+
+}  // namespace homebooks

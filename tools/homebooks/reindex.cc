@@ -1,0 +1,70 @@
+#include "tools/homebooks/reindex.h"
+
+#include <memory>
+#include <vector>
+
+#include "tables/dbf.h"
+#include "tables/file.h"
+#include "tools/homebooks/index_build.h"
+#include "tools/homebooks/schemas.h"
+
+namespace homebooks {
+
+namespace {
+
+struct LockedTable {
+    const TableSchema* schema;
+    std::unique_ptr<tables::DbfFile> dbf;
+};
+
+bool set_present(const ProgramSchema& program) {
+    for (const auto& name : program.file_names()) {
+        if (tables::file_system().exists(name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int reindex_files(std::ostream& out, std::string* error) {
+    // Everything is opened and locked before any index is touched.
+    std::vector<LockedTable> tables_to_do;
+    for (const ProgramSchema* program : all_schemas()) {
+        if (!set_present(*program)) continue;
+        for (const TableSchema* table : program->tables()) {
+            std::string path = table->name + ".DBF";
+            int e = 0;
+            auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadWrite, &e);
+            if (!dbf) {
+                *error = path + ": " +
+                         (tables::file_system().exists(path) ? error_name(e) : "missing") +
+                         "; no index was rebuilt";
+                return 1;
+            }
+            int locked = dbf->file().lock(false);
+            if (locked != 0) {
+                *error = path +
+                         (locked == 1 ? ": in use by another program" : ": " + error_name(400)) +
+                         "; no index was rebuilt";
+                return 1;
+            }
+            tables_to_do.push_back({table, std::move(dbf)});
+        }
+    }
+    if (tables_to_do.empty()) {
+        *error = "no data files of accounts or cashbook in this directory";
+        return 1;
+    }
+    for (auto& t : tables_to_do) {
+        for (const IndexSchema& index : t.schema->indexes) {
+            if (build_index(*t.schema, index, *t.dbf, tables::OpenMode::kCreateOrTrunc, error) !=
+                0) {
+                return 1;
+            }
+            out << index.name << ".NDX: rebuilt, " << t.dbf->record_count() << " keys\n";
+        }
+    }
+    return 0;
+}
+
+}  // namespace homebooks

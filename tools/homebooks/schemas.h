@@ -1,0 +1,51 @@
+// The data files of the two programs: for each program its three tables, their fields in file
+// order, and their index files with the field each one keys on. `init` creates files from these
+// definitions and `check` compares files against them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tables/dbf.h"
+
+namespace homebooks {
+
+struct IndexSchema {
+    std::string name;        // file name without ".NDX", e.g. "HACC3"
+    std::string expression;  // the key expression stored in the file: the field name
+    bool numeric = false;    // numeric keys on N fields, character keys on C fields
+    int key_length = 8;      // 8 for numeric keys, the field width for character keys
+};
+
+struct TableSchema {
+    std::string name;  // file name without ".DBF", e.g. "HOMEACC2"
+    std::vector<tables::FieldDef> fields;
+    std::vector<IndexSchema> indexes;
+
+    int header_length() const { return 32 + 32 * static_cast<int>(fields.size()) + 1; }
+    int record_length() const;
+    int field_index(const std::string& name) const;  // -1 when absent
+};
+
+struct ProgramSchema {
+    std::string program;  // "accounts" or "cashbook"
+    TableSchema options;  // the one-record options table
+    TableSchema entries;
+    TableSchema names;
+    int account_digits = 3;  // width of FROM_ACC and TO_ACC
+
+    std::vector<const TableSchema*> tables() const { return {&options, &entries, &names}; }
+    // Every file of the set ("HOME30.DBF", "HOM31.NDX", ...), tables before indexes.
+    std::vector<std::string> file_names() const;
+};
+
+const ProgramSchema& accounts_schema();
+const ProgramSchema& cashbook_schema();
+// Both sets, accounts first.
+std::vector<const ProgramSchema*> all_schemas();
+// "accounts" or "cashbook"; null for any other name.
+const ProgramSchema* find_program(const std::string& program);
+// The table of that name in either set (upper-cased, ".DBF" removed); null when unknown.
+const TableSchema* find_table(const std::string& name);
+
+}  // namespace homebooks

@@ -31,10 +31,20 @@ enum DbfError {
     kDbfRecordTooLarge = 260,
 };
 
+// The date of last update as stored in the header, the year made whole (both year conventions).
+struct DbfDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
 class DbfFile {
-public:
+  public:
     // Opens an existing table. On failure returns null and sets *error to a DbfError.
     static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode, int* error);
+    // Reads the header of an already opened file (for example one the caller has locked first).
+    static std::unique_ptr<DbfFile> from_file(const std::string& path, std::unique_ptr<File> file,
+                                              int* error);
     // Creates an empty table (header, descriptors, 0x0D, 0x1A). kCreateNew refuses an existing
     // file; kCreateOrTrunc replaces it.
     static std::unique_ptr<DbfFile> create(const std::string& path,
@@ -48,7 +58,11 @@ public:
     int header_length() const { return header_length_; }
     uint32_t record_count() const { return record_count_; }
     bool has_memo() const { return version_ == 0x83; }
+    DbfDate last_update() const { return last_update_; }
     File& file() { return *file_; }
+    // Bytes after the last counted record beyond the end marker: what an append interrupted
+    // before its count was written leaves behind. The count is authoritative.
+    uint64_t excess_bytes();
 
     // Reads record recno (1-based) into buffer (record_length bytes). 0, or a DbfError.
     int read(uint32_t recno, char* buffer);
@@ -57,15 +71,22 @@ public:
     // Appends a record, rewrites the 0x1A marker and then the header's record count, so that the
     // count on disk is current after every append. 0, or a DbfError.
     int append(const char* buffer);
-    // A pointer to record recno inside the file's mapping, or null (then use read).
+    // Appends n records (n x record_length bytes) with one write, then the count. 0 or a DbfError.
+    int append_many(const char* records, uint32_t n);
+    // A pointer to record recno inside the file's mapping, or null (then use read). Valid until
+    // the next write through this object.
     const char* mapped_record(uint32_t recno);
     // Writes today's date and the record count into the header.
     int stamp_header();
     // Cuts the table to count records (rewriting the marker and the header). 0, or a DbfError.
     int truncate_records(uint32_t count);
+    // Forces written data to the disk. 0, or kDbfWriting.
+    int sync();
 
-private:
+  private:
     DbfFile() = default;
+    int write_count();
+    void forget_mapping() { map_ = nullptr; }
 
     std::string path_;
     std::unique_ptr<File> file_;
@@ -74,6 +95,10 @@ private:
     int header_length_ = 0;
     int record_length_ = 0;
     uint32_t record_count_ = 0;
+    DbfDate last_update_;
+    std::vector<char> append_buffer_;  // one record and the end marker
+    const uint8_t* map_ = nullptr;
+    uint32_t mapped_records_ = 0;
 };
 
 }  // namespace tables

@@ -1,0 +1,335 @@
+// dBASE III table files (.DBF).
+//
+// All integers are little-endian. A file is a header, the field descriptors, a terminator, the
+// records one after another, and an end-of-file marker:
+//
+//   offset  size  content
+//   ------  ----  ------------------------------------------------------------------------
+//   0       1     version: 0x03 plain table, 0x83 table with a .DBT memo file
+//   1       1     year of last update: written as year - 1900 (126 = 2026); a byte below 80
+//                 is read as 20xx, since some writers store year % 100
+//   2       1     month of last update (1-12)
+//   3       1     day of last update (1-31)
+//   4       4     u32 number of records, deleted ones included (authoritative)
+//   8       2     u16 header length = 32 + 32 x fields + 1 (one more is accepted: 0x00 after
+//                 the terminator)
+//   10      2     u16 record length = 1 + sum of the field lengths
+//   12      20    zero
+//
+//   32      32    field descriptor 1:
+//                   +0   11  name, upper case ASCII, NUL-padded (at most 10 characters)
+//                   +11   1  type: 'C' character, 'N' numeric, 'D' date (CCYYMMDD),
+//                            'L' logical, 'M' memo block number, 'F' float (read as 'N')
+//                   +12   4  data address: written 0, ignored on reading
+//                   +16   1  length in bytes
+//                   +17   1  decimals (N only)
+//                   +18  14  zero
+//   64      32    field descriptor 2, ...
+//   32+32n  1     0x0D terminator (optionally followed by one 0x00)
+//
+//   H       L     record 1: byte 0 is the deletion flag (0x20 live, 0x2A '*' deleted), then
+//                 the fields in descriptor order without separators. C is left-aligned and
+//                 blank-padded, N right-aligned and blank-filled with its declared decimals
+//                 (blanks when unset), D is CCYYMMDD or blanks, L one of "YyNnTtFf?" or blank.
+//   H+L     L     record 2, ...
+//   H+nL    1     0x1A end-of-file marker (a missing marker is accepted)
+//
+// where H is the header length, L the record length and n the record count. A file longer than
+// H + nL + 1 is accepted: the extra bytes are an append that was cut short before its count was
+// written, and the count decides which records exist.
+#include "tables/dbf.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace tables {
+
+namespace {
+
+constexpr int kHeaderSize = 32;
+constexpr int kDescriptorSize = 32;
+constexpr uint8_t kTerminator = 0x0D;
+constexpr uint8_t kEndMarker = 0x1A;
+constexpr int kMaxFields = 255;
+
+uint32_t get_u32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t get_u16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+void put_u32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+void put_u16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+bool known_type(char type) {
+    return type == 'C' || type == 'N' || type == 'D' || type == 'L' || type == 'M' || type == 'F';
+}
+
+void today(uint8_t out[3]) {
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    out[0] = uint8_t(local.tm_year);  // years since 1900
+    out[1] = uint8_t(local.tm_mon + 1);
+    out[2] = uint8_t(local.tm_mday);
+}
+
+// Reads the field descriptors from the whole header; false when they are not a dBASE III list.
+bool parse_descriptors(const std::vector<uint8_t>& header, std::vector<FieldDef>* fields) {
+    const int header_length = int(header.size());
+    int offset = kHeaderSize;
+    int record_offset = 1;
+    while (offset < header_length && header[offset] != kTerminator) {
+        if (offset + kDescriptorSize > header_length) return false;
+        if (int(fields->size()) == kMaxFields) return false;
+        const uint8_t* d = header.data() + offset;
+        FieldDef f;
+        for (int i = 0; i < 11 && d[i] != 0; ++i) f.name.push_back(char(d[i]));
+        if (f.name.empty() || f.name.size() > 10) return false;
+        f.type = char(d[11]);
+        f.length = d[16];
+        f.decimals = d[17];
+        if (f.type == 'F') f.type = 'N';
+        if (!known_type(f.type) || f.length == 0) return false;
+        f.offset = record_offset;
+        record_offset += f.length;
+        fields->push_back(f);
+        offset += kDescriptorSize;
+    }
+    if (fields->empty() || offset >= header_length) return false;
+    // The terminator ends the header, or is followed by exactly one 0x00.
+    if (offset + 1 == header_length) return true;
+    return offset + 2 == header_length && header[offset + 1] == 0x00;
+}
+
+}  // namespace
+
+std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, int* error) {
+    int os_error = 0;
+    std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
+    if (!file) {
+        *error = kDbfOpening;
+        return nullptr;
+    }
+    return from_file(path, std::move(file), error);
+}
+
+std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique_ptr<File> file,
+                                            int* error) {
+    *error = kDbfNotADatabase;
+    int64_t size = file->size();
+    if (size < 0) {
+        *error = kDbfReading;
+        return nullptr;
+    }
+    uint8_t fixed[kHeaderSize];
+    int64_t got = file->read_at(0, fixed, sizeof fixed);
+    if (got < 0) {
+        *error = kDbfReading;
+        return nullptr;
+    }
+    if (got < kHeaderSize) return nullptr;
+    if (fixed[0] != 0x03 && fixed[0] != 0x83) return nullptr;
+
+    auto dbf = std::unique_ptr<DbfFile>(new DbfFile());
+    dbf->path_ = path;
+    dbf->version_ = fixed[0];
+    int year = fixed[1];
+    dbf->last_update_ = {year < 80 ? 2000 + year : 1900 + year, fixed[2], fixed[3]};
+    dbf->record_count_ = get_u32(fixed + 4);
+    dbf->header_length_ = get_u16(fixed + 8);
+    dbf->record_length_ = get_u16(fixed + 10);
+    if (dbf->header_length_ < kHeaderSize + kDescriptorSize + 1) return nullptr;
+    if (dbf->header_length_ > size) return nullptr;
+
+    std::vector<uint8_t> header(size_t(dbf->header_length_));
+    got = file->read_at(0, header.data(), header.size());
+    if (got != int64_t(header.size())) {
+        *error = got < 0 ? kDbfReading : kDbfNotADatabase;
+        return nullptr;
+    }
+    if (!parse_descriptors(header, &dbf->fields_)) return nullptr;
+    const FieldDef& last = dbf->fields_.back();
+    if (last.offset + last.length != dbf->record_length_) return nullptr;
+    uint64_t needed = uint64_t(dbf->header_length_) +
+                      uint64_t(dbf->record_count_) * uint64_t(dbf->record_length_);
+    if (uint64_t(size) < needed) return nullptr;
+
+    dbf->file_ = std::move(file);
+    dbf->append_buffer_.assign(size_t(dbf->record_length_) + 1, char(kEndMarker));
+    *error = kDbfOk;
+    return dbf;
+}
+
+std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
+                                         const std::vector<FieldDef>& fields, OpenMode mode,
+                                         int* error) {
+    if (fields.empty() || int(fields.size()) > kMaxFields) {
+        *error = kDbfCreating;
+        return nullptr;
+    }
+    int record_length = 1;
+    bool memo = false;
+    for (const FieldDef& f : fields) {
+        if (f.name.empty() || f.name.size() > 10 || !known_type(f.type) || f.length <= 0 ||
+            f.length > 255) {
+            *error = kDbfCreating;
+            return nullptr;
+        }
+        record_length += f.length;
+        memo = memo || f.type == 'M';
+    }
+    if (record_length > 65535) {
+        *error = kDbfRecordTooLarge;
+        return nullptr;
+    }
+    const int header_length = kHeaderSize + kDescriptorSize * int(fields.size()) + 1;
+    std::vector<uint8_t> bytes(size_t(header_length) + 1, 0);
+    bytes[0] = memo ? 0x83 : 0x03;
+    today(&bytes[1]);
+    put_u32(&bytes[4], 0);
+    put_u16(&bytes[8], uint16_t(header_length));
+    put_u16(&bytes[10], uint16_t(record_length));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        uint8_t* d = &bytes[kHeaderSize + kDescriptorSize * i];
+        std::memcpy(d, fields[i].name.data(), fields[i].name.size());
+        d[11] = uint8_t(fields[i].type);
+        d[16] = uint8_t(fields[i].length);
+        d[17] = uint8_t(fields[i].decimals);
+    }
+    bytes[header_length - 1] = kTerminator;
+    bytes[header_length] = kEndMarker;
+
+    int os_error = 0;
+    std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
+    if (!file) {
+        *error = kDbfCreating;
+        return nullptr;
+    }
+    if (file->write_at(0, bytes.data(), bytes.size()) != 0) {
+        *error = kDbfWriting;
+        return nullptr;
+    }
+    return from_file(path, std::move(file), error);
+}
+
+int DbfFile::field_index(const std::string& upper_name) const {
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name == upper_name) return int(i);
+    }
+    return -1;
+}
+
+uint64_t DbfFile::excess_bytes() {
+    int64_t size = file_->size();
+    uint64_t used = uint64_t(header_length_) + uint64_t(record_count_) * record_length_ + 1;
+    return size > 0 && uint64_t(size) > used ? uint64_t(size) - used : 0;
+}
+
+int DbfFile::read(uint32_t recno, char* buffer) {
+    if (recno == 0 || recno > record_count_) return kDbfReading;
+    uint64_t offset = uint64_t(header_length_) + uint64_t(recno - 1) * record_length_;
+    int64_t got = file_->read_at(offset, buffer, size_t(record_length_));
+    return got == record_length_ ? kDbfOk : kDbfReading;
+}
+
+int DbfFile::write(uint32_t recno, const char* buffer) {
+    if (recno == 0 || recno > record_count_) return kDbfWriting;
+    forget_mapping();
+    uint64_t offset = uint64_t(header_length_) + uint64_t(recno - 1) * record_length_;
+    return file_->write_at(offset, buffer, size_t(record_length_)) == 0 ? kDbfOk : kDbfWriting;
+}
+
+int DbfFile::write_count() {
+    uint8_t count[4];
+    put_u32(count, record_count_);
+    return file_->write_at(4, count, sizeof count) == 0 ? kDbfOk : kDbfWriting;
+}
+
+int DbfFile::append(const char* buffer) {
+    forget_mapping();
+    std::memcpy(append_buffer_.data(), buffer, size_t(record_length_));
+    uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
+    if (file_->write_at(offset, append_buffer_.data(), append_buffer_.size()) != 0) {
+        return kDbfWriting;
+    }
+    ++record_count_;
+    if (write_count() != kDbfOk) {
+        --record_count_;  // the record is not counted on disk, so it does not exist
+        return kDbfWriting;
+    }
+    return kDbfOk;
+}
+
+int DbfFile::append_many(const char* records, uint32_t n) {
+    if (n == 0) return kDbfOk;
+    forget_mapping();
+    std::vector<char> bytes(size_t(n) * record_length_ + 1);
+    std::memcpy(bytes.data(), records, bytes.size() - 1);
+    bytes.back() = char(kEndMarker);
+    uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
+    if (file_->write_at(offset, bytes.data(), bytes.size()) != 0) return kDbfWriting;
+    record_count_ += n;
+    if (write_count() != kDbfOk) {
+        record_count_ -= n;
+        return kDbfWriting;
+    }
+    return kDbfOk;
+}
+
+const char* DbfFile::mapped_record(uint32_t recno) {
+    if (recno == 0 || recno > record_count_) return nullptr;
+    if (map_ == nullptr || recno > mapped_records_) {
+        map_ = file_->map();
+        if (map_ == nullptr) return nullptr;
+        int64_t size = file_->size();
+        uint64_t records =
+            size > header_length_ ? uint64_t(size - header_length_) / record_length_ : 0;
+        mapped_records_ = uint32_t(records < record_count_ ? records : record_count_);
+        if (recno > mapped_records_) return nullptr;
+    }
+    return reinterpret_cast<const char*>(map_) + header_length_ +
+           uint64_t(recno - 1) * record_length_;
+}
+
+int DbfFile::stamp_header() {
+    forget_mapping();
+    uint8_t bytes[7];
+    today(bytes);
+    put_u32(bytes + 3, record_count_);
+    if (file_->write_at(1, bytes, sizeof bytes) != 0) return kDbfWriting;
+    last_update_ = {1900 + bytes[0], bytes[1], bytes[2]};
+    return kDbfOk;
+}
+
+// The count is lowered first, so that at every moment the header counts only records that are
+// wholly on disk.
+int DbfFile::truncate_records(uint32_t count) {
+    if (count > record_count_) return kDbfWriting;
+    forget_mapping();
+    uint32_t before = record_count_;
+    record_count_ = count;
+    if (write_count() != kDbfOk) {
+        record_count_ = before;
+        return kDbfWriting;
+    }
+    uint64_t end = uint64_t(header_length_) + uint64_t(count) * record_length_;
+    const char marker = char(kEndMarker);
+    if (file_->write_at(end, &marker, 1) != 0) return kDbfWriting;
+    if (file_->truncate(end + 1) != 0) return kDbfWriting;
+    return kDbfOk;
+}
+
+int DbfFile::sync() {
+    return file_->sync() == 0 ? kDbfOk : kDbfWriting;
+}
+
+}  // namespace tables

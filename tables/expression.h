@@ -1,0 +1,35 @@
+// Key expressions of index files and the few dBASE expressions the programs evaluate.
+//
+// The layer's own index files key on one field, written as its plain name; the name is accepted in
+// any case and with surrounding blanks. Anything richer (functions, operators, several fields) is
+// refused with the error number the expression evaluator would give, so an index is never read
+// with a key the layer cannot build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tables/dbf.h"
+
+namespace tables {
+
+// The key of one index: which field it comes from and how it is stored.
+struct KeyExpr {
+    int field = -1;
+    char type = 'C';  // 'C', 'N' or 'D'
+    int length = 0;   // key length in bytes: the field width for 'C', 8 otherwise
+    int offset = 0;   // the field's offset in the record
+    int field_length = 0;
+};
+
+// Parses an index key expression against a table. Returns 0, or the error number (510, 570,
+// 575, 580, 350 for a logical field, 550 for a memo field).
+int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* out);
+
+// Builds the on-disk key (key.length bytes) of a record.
+void build_key(const KeyExpr& key, const char* record, uint8_t* out);
+
+// The numeric value of a field's text: leading blanks skipped, blank gives 0.
+double text_value(const char* text, int length);
+
+}  // namespace tables

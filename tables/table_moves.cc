@@ -1,0 +1,281 @@
+// Moving through the selected table: in record-number order, or in the order of its ordering
+// index through a cursor that stays on the current record, so a walk steps from entry to entry
+// without descending the tree again.
+#include <cstring>
+
+#include "tables/error_hook.h"
+#include "tables/table_state.h"
+
+using namespace tables;
+
+namespace {
+
+constexpr int kMaxKey = 256;
+
+IndexSlot* ordering_index(TableSlot& t) {
+    return index_at(t.order);
+}
+
+int report_index_read(const IndexSlot& ix) {
+    report_error(140, {ix.name});
+    return -1;
+}
+
+// Reads the record the cursor is on and keeps the cursor as its position.
+int read_at_cursor(TableSlot& t) {
+    if (read_current(t, t.cursor.recno) != 0) return -1;
+    t.cursor_on_current = true;
+    return 0;
+}
+
+// Puts the cursor on the current record. 0 on it; 1 when the record is not in the index (the
+// cursor is then on the next entry, or invalid); negative on error.
+int cursor_to_current(TableSlot& t, IndexSlot& ix) {
+    if (t.cursor_on_current && t.cursor.valid && t.cursor.recno == t.recno) return 0;
+    uint8_t key[kMaxKey];
+    build_key(ix.key, t.stored.data(), key);
+    int found = ix.ndx->find(key, t.recno, t.cursor);
+    if (found == 0 || found == 1) return found;
+    return report_index_read(ix);
+}
+
+int skip_in_record_order(TableSlot& t, int32_t count) {
+    const int64_t records = t.dbf->record_count();
+    int64_t target = int64_t(t.recno) + count;
+    if (t.recno > records && count < 0) target = records + 1 + count;
+    if (target > records) {
+        go_eof(t);
+        t.bof = false;
+        return 3;
+    }
+    if (target < 1) {
+        if (records == 0) {
+            go_eof(t);
+            t.bof = true;
+            return 1;
+        }
+        if (read_current(t, 1) != 0) return -1;
+        t.bof = true;
+        return 1;
+    }
+    if (read_current(t, uint32_t(target)) != 0) return -1;
+    t.bof = false;
+    return 0;
+}
+
+int skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
+    NdxIndex& ndx = *ix.ndx;
+    int64_t steps = count < 0 ? -int64_t(count) : count;
+    const bool forward = count > 0;
+    int moved = 0;
+    const bool positioned = t.recno >= 1 && t.recno <= t.dbf->record_count();
+    if (!positioned) {
+        if (forward && t.recno != 0) {  // already after the last record
+            go_eof(t);
+            t.bof = false;
+            return 3;
+        }
+        moved = forward ? ndx.first(t.cursor) : ndx.last(t.cursor);
+        if (t.recno == 0 && !forward) moved = 1;  // nothing is before "not positioned yet"
+        --steps;
+    } else {
+        int at = cursor_to_current(t, ix);
+        if (at < 0) return -1;
+        if (at == 1) {
+            // The record is missing from the index: the cursor is on the next entry (a step
+            // forward already taken), or after the last one.
+            if (forward) {
+                moved = t.cursor.valid ? 0 : 1;
+                --steps;
+            } else if (!t.cursor.valid) {
+                moved = ndx.last(t.cursor);
+                --steps;
+            }
+        }
+    }
+    while (moved == 0 && steps > 0) {
+        moved = forward ? ndx.next(t.cursor) : ndx.prev(t.cursor);
+        --steps;
+    }
+    if (moved < 0 || moved >= 100) return report_index_read(ix);
+    if (moved == 1) {
+        if (forward) {
+            go_eof(t);
+            t.bof = false;
+            return 3;
+        }
+        int first = ndx.first(t.cursor);
+        if (first == 1) {
+            go_eof(t);
+            t.bof = true;
+            return 1;
+        }
+        if (first != 0 || read_at_cursor(t) != 0) return first != 0 ? report_index_read(ix) : -1;
+        t.bof = true;
+        return 1;
+    }
+    if (read_at_cursor(t) != 0) return -1;
+    t.bof = false;
+    return 0;
+}
+
+// Reads the first (or last) record in the current order; 3 when there is none.
+int go_end(bool first) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) {
+        report_error(240, {first ? "When Calling 'table_top()'" : "When Calling 'table_bottom()'"});
+        return -1;
+    }
+    if (write_back(*t) < 0) return -1;
+    t->bof = false;
+    IndexSlot* ix = ordering_index(*t);
+    uint32_t records = t->dbf->record_count();
+    if (ix == nullptr) {
+        if (records == 0) {
+            go_eof(*t);
+            t->bof = true;
+            return 3;
+        }
+        return read_current(*t, first ? 1 : records) == 0 ? 0 : -1;
+    }
+    int got = first ? ix->ndx->first(t->cursor) : ix->ndx->last(t->cursor);
+    if (got == 1) {
+        go_eof(*t);
+        t->bof = true;
+        return 3;
+    }
+    if (got != 0) return report_index_read(*ix);
+    return read_at_cursor(*t);
+}
+
+// Seeks a key in the seek index: 0 exact, 1 prefix only (character keys), 2 next greater, 3 end.
+int seek_key(TableSlot& t, IndexSlot& ix, const uint8_t* key, int prefix_length) {
+    int got = ix.ndx->seek(key, prefix_length, t.cursor);
+    if (got == 3) {
+        go_eof(t);
+        t.bof = false;
+        return 3;
+    }
+    if (got != 0 && got != 2) return report_index_read(ix);
+    if (read_at_cursor(t) != 0) return -1;
+    t.bof = false;
+    if (got == 0 && ix.key.type == 'C' && prefix_length < ix.key.length) {
+        // Found on the text given; only a key whose remaining bytes are blanks equals it.
+        uint8_t found[kMaxKey];
+        build_key(ix.key, t.stored.data(), found);
+        for (int i = prefix_length; i < ix.key.length; ++i) {
+            if (found[i] != ' ') return 1;
+        }
+    }
+    return got;
+}
+
+// The table and index of a seek, after writing a changed record. Null after reporting.
+IndexSlot* prepare_seek(const char* caller) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) {
+        report_error(240, {caller});
+        return nullptr;
+    }
+    if (write_back(*t) < 0) return nullptr;
+    IndexSlot* ix = index_at(seek_index(*t));
+    if (ix == nullptr) {
+        report_error(380, {t->name});
+        return nullptr;
+    }
+    return ix;
+}
+
+}  // namespace
+
+int table_top() {
+    return go_end(true);
+}
+
+int table_bottom() {
+    return go_end(false);
+}
+
+int table_skip(int32_t count) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) {
+        report_error(240, {"When Calling 'table_skip()'"});
+        return -1;
+    }
+    if (write_back(*t) < 0) return -1;
+    if (count == 0) return t->eof ? 3 : 0;
+    IndexSlot* ix = ordering_index(*t);
+    return ix == nullptr ? skip_in_record_order(*t, count) : skip_in_index_order(*t, *ix, count);
+}
+
+int table_go(int32_t recno) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) {
+        report_error(240, {"When Calling 'table_go()'"});
+        return -1;
+    }
+    if (write_back(*t) < 0) return -1;
+    if (recno < 1 || uint32_t(recno) > t->dbf->record_count()) {
+        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        return -1;
+    }
+    if (read_current(*t, uint32_t(recno)) != 0) return -1;
+    t->bof = false;
+    return 0;
+}
+
+bool table_eof() {
+    TableSlot* t = selected_table();
+    return t != nullptr && t->eof;
+}
+
+bool table_bof() {
+    TableSlot* t = selected_table();
+    return t != nullptr && t->bof;
+}
+
+int table_seek_number(double value) {
+    IndexSlot* ix = prepare_seek("When Calling 'table_seek_number()'");
+    if (ix == nullptr) return -1;
+    TableSlot& t = *selected_table();
+    if (ix->key.type == 'C') {  // a number is never found among character keys
+        go_eof(t);
+        t.bof = false;
+        return 3;
+    }
+    uint8_t key[8];
+    ndx_numeric_key(value, key);
+    return seek_key(t, *ix, key, 8);
+}
+
+int table_seek_text(const char* text) {
+    IndexSlot* ix = prepare_seek("When Calling 'table_seek_text()'");
+    if (ix == nullptr) return -1;
+    TableSlot& t = *selected_table();
+    std::string value = text == nullptr ? "" : text;
+    uint8_t key[kMaxKey];
+    if (ix->key.type == 'N') {
+        ndx_numeric_key(text_value(value.data(), int(value.size())), key);
+        return seek_key(t, *ix, key, 8);
+    }
+    if (ix->key.type == 'D') {
+        value.resize(8, ' ');
+        ndx_numeric_key(ndx_julian_day(value.c_str()), key);
+        return seek_key(t, *ix, key, 8);
+    }
+    int length = int(value.size()) < ix->key.length ? int(value.size()) : ix->key.length;
+    std::memset(key, ' ', size_t(ix->key.length));
+    std::memcpy(key, value.data(), size_t(length));
+    // An empty text matches every key: the seek gives the first entry.
+    return seek_key(t, *ix, key, length);
+}
+
+int32_t table_reccount() {
+    TableSlot* t = selected_table();
+    return t == nullptr ? 0 : int32_t(t->dbf->record_count());
+}
+
+int32_t table_recno() {
+    TableSlot* t = selected_table();
+    return t == nullptr ? 0 : int32_t(t->recno);
+}

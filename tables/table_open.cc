@@ -1,0 +1,169 @@
+// Starting the layer, opening, selecting, flushing and closing tables, and the whole-file lock.
+#include <cstdio>
+
+#include "tables/error_hook.h"
+#include "tables/table_state.h"
+
+using namespace tables;
+
+namespace {
+
+constexpr size_t kFirstRoom = 10;
+
+// Takes the whole-file lock, retrying once a retry interval while another process holds it.
+int lock_whole_file(File& file, const std::string& name) {
+    bool told = false;
+    for (;;) {
+        int got = file.lock(false);
+        if (got == 0) return 0;
+        if (got < 0) return -1;
+        if (!told) {
+            std::fprintf(stderr, "waiting for %s ...\n", name.c_str());
+            told = true;
+        }
+        file_system().sleep_retry();
+    }
+}
+
+int find_open_table(const std::string& name) {
+    TablesState& s = state();
+    for (size_t i = 0; i < s.tables.size(); ++i) {
+        if (s.tables[i].open && s.tables[i].name == name) return int(i);
+    }
+    return -1;
+}
+
+int open_table(const char* table_name, bool take_lock) {
+    TablesState& s = state();
+    std::string name = file_name(table_name, ".DBF");
+    int open_ref = find_open_table(name);
+    if (open_ref >= 0) {
+        s.selected = open_ref;
+        return open_ref;
+    }
+    // A table that does not open leaves no table selected, so that what the caller does next
+    // with it reports "No Open Database" rather than working on some other table.
+    s.selected = -1;
+
+    int os_error = 0;
+    std::unique_ptr<File> file = file_system().open(name, OpenMode::kReadWrite, &os_error);
+    if (!file) {
+        report_error(120, {name});
+        return -1;
+    }
+    // The lock comes before the header is read, so that the header read is the one another
+    // program left behind when it let go.
+    bool locked = false;
+    if (take_lock) {
+        if (lock_whole_file(*file, name) != 0) {
+            report_error(400, {name});
+            return -1;
+        }
+        locked = true;
+    }
+    int error = 0;
+    std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error);
+    if (!dbf) {
+        report_error(error, {name});
+        return -1;
+    }
+    // Bytes beyond the counted records are an append cut short before its count was written;
+    // with the lock held they are cut off so that the file is consistent again.
+    if (locked && dbf->excess_bytes() > 0) dbf->truncate_records(dbf->record_count());
+
+    if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);
+    TableSlot slot;
+    slot.open = true;
+    slot.locked = locked;
+    slot.name = name;
+    slot.record.assign(size_t(dbf->record_length()), ' ');
+    slot.stored.assign(size_t(dbf->record_length()), ' ');
+    slot.dbf = std::move(dbf);
+    s.tables.push_back(std::move(slot));
+    int ref = int(s.tables.size()) - 1;
+    unposition(s.tables.back());
+    s.selected = ref;
+    return ref;
+}
+
+// Writes the changed record and every changed index block of one table.
+int flush_table(TableSlot& t) {
+    int result = write_back(t) < 0 ? -1 : 0;
+    for (int ref : t.indexes) {
+        IndexSlot* ix = index_at(ref);
+        if (ix != nullptr && ix->ndx->flush() != 0) {
+            report_error(160, {ix->name});
+            result = -1;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+int table_init() {
+    TablesState& s = state();
+    if (s.initialised) return 0;
+    s.initialised = true;
+    s.tables.reserve(kFirstRoom);
+    s.indexes.reserve(kFirstRoom);
+    run_start_hook();
+    return 0;
+}
+
+int table_use(const char* name) {
+    return open_table(name, true);
+}
+
+int table_use_other(const char* name) {
+    return open_table(name, false);
+}
+
+int table_select(int table_ref) {
+    TablesState& s = state();
+    int before = s.selected;
+    if (table_at(table_ref) != nullptr) s.selected = table_ref;
+    return before;
+}
+
+int table_flush(int table_ref) {
+    if (table_ref == -1) {
+        int result = 0;
+        for (TableSlot& t : state().tables) {
+            if (t.open && flush_table(t) != 0) result = -1;
+        }
+        return result;
+    }
+    TableSlot* t = table_at(table_ref);
+    if (t == nullptr) return -1;
+    return flush_table(*t);
+}
+
+int table_close_all() {
+    TablesState& s = state();
+    int result = 0;
+    for (TableSlot& t : s.tables) {
+        if (!t.open) continue;
+        if (flush_table(t) != 0) result = -1;
+        for (int ref : t.indexes) {
+            IndexSlot* ix = index_at(ref);
+            if (ix == nullptr) continue;
+            ix->ndx.reset();
+            ix->open = false;
+        }
+        if (t.dbf->stamp_header() != kDbfOk) {
+            report_error(160, {t.name});
+            result = -1;
+        }
+        if (t.locked && t.dbf->file().unlock() != 0) {
+            report_error(450, {t.name});
+            result = -1;
+        }
+        t.dbf.reset();
+        t.open = false;
+    }
+    s.tables.clear();
+    s.indexes.clear();
+    s.selected = -1;
+    return result;
+}

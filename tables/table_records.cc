@@ -1,0 +1,133 @@
+// Records of the selected table: blanking, appending, writing, deletion marks, locks and the
+// in-place pack.
+#include <cstring>
+
+#include "tables/error_hook.h"
+#include "tables/table_state.h"
+
+using namespace tables;
+
+namespace {
+
+TableSlot* selected_or_report(const char* caller) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) report_error(240, {caller});
+    return t;
+}
+
+int set_deletion_mark(int32_t recno, char mark, const char* caller) {
+    TableSlot* t = selected_or_report(caller);
+    if (t == nullptr) return -1;
+    if (write_back(*t) < 0) return -1;
+    if (recno < 1 || uint32_t(recno) > t->dbf->record_count()) {
+        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        return -1;
+    }
+    if (read_current(*t, uint32_t(recno)) != 0) return -1;
+    t->bof = false;
+    t->record[0] = mark;
+    if (t->dbf->write(uint32_t(recno), t->record.data()) != kDbfOk) {
+        report_error(160, {t->name});
+        return -1;
+    }
+    t->stored[0] = mark;  // the mark is in no key: the indexes stay as they are
+    return 0;
+}
+
+}  // namespace
+
+void record_blank() {
+    TableSlot* t = selected_table();
+    if (t == nullptr) return;
+    // Edits of the current record are not thrown away with the buffer.
+    write_back(*t);
+    std::memset(t->record.data(), ' ', t->record.size());
+}
+
+int table_append() {
+    TableSlot* t = selected_or_report("When Calling 'table_append()'");
+    if (t == nullptr) return -1;
+    int result = write_record(*t, 0);
+    if (result == 0) t->bof = false;
+    return result;
+}
+
+int record_write(int32_t recno) {
+    TableSlot* t = selected_or_report("When Calling 'record_write()'");
+    if (t == nullptr) return -1;
+    if (recno < 0) {
+        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        return -1;
+    }
+    int result = write_record(*t, uint32_t(recno));
+    if (result == 0) t->bof = false;
+    return result;
+}
+
+int record_delete(int32_t recno) {
+    return set_deletion_mark(recno, '*', "When Calling 'record_delete()'");
+}
+
+int record_recall(int32_t recno) {
+    return set_deletion_mark(recno, ' ', "When Calling 'record_recall()'");
+}
+
+int record_deleted() {
+    TableSlot* t = selected_table();
+    return t != nullptr && t->record[0] == '*' ? 1 : 0;
+}
+
+// One user holds the whole-file lock of every table for the run, so record locks always succeed.
+int record_lock(int32_t) {
+    return selected_table() != nullptr ? 0 : -1;
+}
+
+int table_unlock(int) {
+    return 0;
+}
+
+int table_lock_mode(int mode) {
+    int before = state().lock_mode;
+    if (mode >= -1 && mode <= 2) state().lock_mode = mode;
+    return before;
+}
+
+// Moves the kept records down over the marked ones. Each kept record is copied to a lower place
+// before anything overwrites its old place, so at every moment every kept record is in the file
+// at least once; the count is lowered only after the moves are on the disk.
+int table_pack() {
+    TableSlot* t = selected_or_report("When Calling 'table_pack()'");
+    if (t == nullptr) return -1;
+    if (write_back(*t) < 0) return -1;
+    DbfFile& dbf = *t->dbf;
+    const uint32_t count = dbf.record_count();
+    std::vector<char> record(size_t(dbf.record_length()));
+    uint32_t kept = 0;
+    int result = 0;
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+        if (dbf.read(recno, record.data()) != kDbfOk) {
+            report_error(140, {t->name, "Record: " + std::to_string(recno)});
+            result = -1;
+            break;
+        }
+        if (record[0] == '*') continue;
+        ++kept;
+        if (kept != recno && dbf.write(kept, record.data()) != kDbfOk) {
+            report_error(160, {t->name});
+            result = -1;
+            break;
+        }
+    }
+    if (result == 0 && kept != count) {
+        if (dbf.sync() != kDbfOk || dbf.truncate_records(kept) != kDbfOk) {
+            report_error(160, {t->name});
+            result = -1;
+        }
+    }
+    for (int ref : t->indexes) {
+        IndexSlot* ix = index_at(ref);
+        if (ix != nullptr && rebuild_index(*ix) != 0) result = -1;
+    }
+    unposition(*t);
+    return result;
+}

@@ -1,0 +1,91 @@
+// The table layer's process-wide state: the open tables with their record buffers and positions,
+// the open index files, the selected table, and the result buffers of the text functions. One
+// struct, reached through tables::state(), reset by tables_reset_for_tests().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/dbf.h"
+#include "tables/expression.h"
+#include "tables/ndx.h"
+#include "tables/tables.h"
+
+// Closes every table and index without writing anything back or running the start hook, and
+// forgets every reference: the layer is as it was before table_init.
+void tables_reset_for_tests();
+
+namespace tables {
+
+struct IndexSlot {
+    bool open = false;
+    int table = -1;    // the table the index belongs to
+    std::string name;  // the file name in upper case, e.g. "HACC3.NDX"
+    std::unique_ptr<NdxIndex> ndx;
+    KeyExpr key;
+};
+
+struct TableSlot {
+    bool open = false;
+    bool locked = false;
+    std::string name;  // the file name in upper case, e.g. "HOMEACC2.DBF"
+    std::unique_ptr<DbfFile> dbf;
+    std::vector<char> record;  // the record buffer the fields are read from and assigned to
+    std::vector<char> stored;  // the current record as it is on disk (for its old index keys)
+    uint32_t recno = 0;        // 0: not positioned yet; count + 1: after the last record
+    bool eof = false;
+    bool bof = false;
+    bool changed = false;
+    int order = -1;            // the ordering index, -1 for record-number order
+    std::vector<int> indexes;  // index references in the order they were opened
+    std::vector<RecordFilter> filters;
+    // Position of the current record in the ordering index, when cursor_on_current is true.
+    NdxIndex::Cursor cursor;
+    bool cursor_on_current = false;
+};
+
+struct TablesState {
+    bool initialised = false;
+    std::vector<TableSlot> tables;
+    std::vector<IndexSlot> indexes;
+    int selected = -1;
+    int lock_mode = 0;
+    char field_text[257] = {};
+    std::string date_text;
+    char expr_text[16] = {};
+};
+
+TablesState& state();
+
+// Lookups: null when the reference names nothing open.
+TableSlot* table_at(int ref);
+TableSlot* selected_table();
+IndexSlot* index_at(int ref);
+int table_ref_of(const TableSlot& t);
+
+// Upper-cases a name and adds the extension (".DBF", ".NDX") when it has none.
+std::string file_name(const char* name, const char* extension);
+// The same name with its extension replaced, e.g. "HOMEACC2.DBF" -> "HOMEACC2.BAK".
+std::string with_extension(const std::string& name, const char* extension);
+
+// Record buffer helpers.
+void blank_buffer(TableSlot& t);
+// Leaves the table after its last record: blank buffer, recno = count + 1, end-of-file set.
+void go_eof(TableSlot& t);
+// Leaves the table positioned on no record with a blank buffer (after opening and packing).
+void unposition(TableSlot& t);
+// Reads record recno into the buffer and makes it current. 0, or -1 after reporting 140.
+int read_current(TableSlot& t, uint32_t recno);
+// Writes a changed current record back (with its index keys). 0, or negative.
+int write_back(TableSlot& t);
+// Writes the buffer as record recno (0 appends) and brings every open index up to date; the
+// record becomes current. 0, -3 when a unique index refuses the key, or -1.
+int write_record(TableSlot& t, uint32_t recno);
+// Rebuilds one index from its table. 0, or -1 after reporting.
+int rebuild_index(IndexSlot& ix);
+// The index a seek uses: the ordering index, or else the most recently opened one; -1 for none.
+int seek_index(const TableSlot& t);
+
+}  // namespace tables

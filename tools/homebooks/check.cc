@@ -158,15 +158,12 @@ bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problem
         return true;
     }
     uint64_t extra = actual - expected;
-    if (extra <= record_length + 1) {
-        problems.note(path, std::to_string(extra) +
-                                " bytes after the last counted record: an append cut short "
-                                "before its count was written (ignored)");
-        return true;
-    }
-    problems.add(path, "the header counts " + std::to_string(count) + " records, the file holds " +
-                           std::to_string((actual - dbf.header_length()) / record_length));
-    return false;
+    problems.note(path, std::to_string(extra) + " bytes (" +
+                            std::to_string((extra - 1) / record_length) +
+                            " whole records) after the last counted record: an append cut short "
+                            "before its count was written; the count decides, the bytes are "
+                            "ignored and cut off when a program next opens the table");
+    return true;
 }
 
 // Reads records through the file's mapping when there is one.

@@ -8,11 +8,12 @@
 // exactly once with the right key, that no entry names a record that does not exist, and key
 // order.
 //
-// A table file longer than its record count by at most one record and the end marker is the
-// trace of an append cut short before the count was written (the count is rewritten after every
-// append, so such a record was never reported as written). The table layer ignores those bytes
-// and overwrites them with the next append; check reports them as a note and counts the table
-// consistent. A missing 0x1A end marker is accepted.
+// A table file longer than its record count says is the trace of an append cut short before
+// the count was written (the count is rewritten after every append, so such a record was never
+// reported as written). The count decides, as in the table layer, which ignores those bytes and
+// cuts them off when it next opens the table with its lock; check reports them as a note and
+// counts the table consistent. A missing 0x1A end marker is accepted. A missing 0x1A end marker is
+// accepted.
 //
 // The files are opened read-only and without the whole-file lock, so check works (and never
 // waits) while a program has the files open; what it reads then is a snapshot that a running

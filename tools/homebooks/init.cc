@@ -1,6 +1,5 @@
 #include "tools/homebooks/init.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,8 +12,8 @@ namespace homebooks {
 
 namespace {
 
-// Writes a new table's records in large blocks straight after its header, then the 0x1A marker
-// and the record count: one write per megabyte instead of three per record.
+// Writes a new table's records in large blocks through DbfFile::append_many: one write (and one
+// count update) per megabyte instead of per record.
 class TableWriter {
   public:
     explicit TableWriter(const TableSchema& table) : table_(table) {}
@@ -26,36 +25,22 @@ class TableWriter {
             *error = path() + ": " + error_name(e != 0 ? e : tables::kDbfCreating);
             return 1;
         }
-        next_offset_ = static_cast<uint64_t>(dbf_->header_length());
         return 0;
     }
 
     RecordSink sink() {
         return [this](const RecordBuilder& r) {
             pending_.insert(pending_.end(), r.data(), r.data() + r.length());
-            ++count_;
+            ++pending_count_;
             if (pending_.size() >= kBlockBytes) write_pending();
         };
     }
 
-    // Writes what is pending, the marker and the count; then reopens the table for reading.
+    // Writes what is still pending. 0, or 1 with *error set.
     int finish(std::string* error) {
         write_pending();
-        const char marker = 0x1A;
-        uint8_t count[4] = {static_cast<uint8_t>(count_), static_cast<uint8_t>(count_ >> 8),
-                            static_cast<uint8_t>(count_ >> 16), static_cast<uint8_t>(count_ >> 24)};
-        if (!failed_) failed_ = dbf_->file().write_at(next_offset_, &marker, 1) != 0;
-        if (!failed_) failed_ = dbf_->file().write_at(4, count, 4) != 0;
-        if (!failed_) failed_ = dbf_->file().truncate(next_offset_ + 1) != 0;
-        dbf_.reset();
-        if (failed_) {
-            *error = path() + ": " + error_name(tables::kDbfWriting);
-            return 1;
-        }
-        int e = 0;
-        dbf_ = tables::DbfFile::open(path(), tables::OpenMode::kReadOnly, &e);
-        if (!dbf_ || dbf_->record_count() != count_) {
-            *error = path() + ": " + error_name(e != 0 ? e : tables::kDbfReading);
+        if (failed_ != 0) {
+            *error = path() + ": " + error_name(failed_);
             return 1;
         }
         return 0;
@@ -68,20 +53,17 @@ class TableWriter {
     static constexpr size_t kBlockBytes = 1 << 20;
 
     void write_pending() {
-        if (pending_.empty()) return;
-        if (!failed_) {
-            failed_ = dbf_->file().write_at(next_offset_, pending_.data(), pending_.size()) != 0;
-        }
-        next_offset_ += pending_.size();
+        if (pending_count_ == 0) return;
+        if (failed_ == 0) failed_ = dbf_->append_many(pending_.data(), pending_count_);
         pending_.clear();
+        pending_count_ = 0;
     }
 
     const TableSchema& table_;
     std::unique_ptr<tables::DbfFile> dbf_;
     std::vector<char> pending_;
-    uint64_t next_offset_ = 0;
-    uint32_t count_ = 0;
-    bool failed_ = false;
+    uint32_t pending_count_ = 0;
+    int failed_ = 0;
 };
 
 // The files made so far, removed again unless the whole set was made.

@@ -1,0 +1,83 @@
+// The error display: the report is drawn on the base window, which covers the whole screen.
+//
+//   row 1, col 10   "Error Number:" and the number right-aligned in 7 columns
+//   row 3, col 10   the number's text from the error table (when it has one)
+//   next rows       the caller's extra lines, one per row
+//   two rows down   "Press a key ..." with the cursor after it
+#include "toolkit/error_display.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "tables/error_hook.h"
+#include "toolkit/window.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr int kReportColumn = 10;
+
+int show_report(int number, const std::vector<const char*>& lines) {
+    if (!base_window_exists()) {
+        static const char kNoWindow[] = "\nError Number: 980, No Error Window";
+        toolkit_dos_write(0, kNoWindow, sizeof kNoWindow - 1);
+        std::exit(1);
+    }
+    int remembered = window_select(-1);
+    window_activate(0);
+    window_clear(0);
+    window_write(1, kReportColumn, "Error Number:");
+    window_write_long(window_row(), window_col(), number, 7);
+    window_write_len(2, kReportColumn, "", 0);
+    if (const char* text = tables::error_text(number)) {
+        window_write(window_row() + 1, kReportColumn, text);
+    }
+    for (const char* line : lines) window_write(window_row() + 1, kReportColumn, line);
+    window_write(window_row() + 2, kReportColumn, "Press a key ...");
+    window_cursor(window_row(), window_col());
+    int key = key_read();
+    window_cursor(-1, -1);
+    if (error_is_fatal(number)) fatal_exit(1);
+    window_deactivate(0);
+    window_select(remembered);
+    return key;
+}
+
+int report_for_tables(int number, const std::vector<std::string>& lines) {
+    return error_report(number, lines);
+}
+
+// The table layer starts the toolkit with the smaller first window table.
+void start_from_tables() {
+    toolkit_start(5);
+}
+
+}  // namespace
+
+bool error_is_fatal(int number) {
+    return number == 900 || number == 920 || number == 950;
+}
+
+int error_report(int number, ...) {
+    std::vector<const char*> lines;
+    va_list args;
+    va_start(args, number);
+    while (const char* line = va_arg(args, const char*)) lines.push_back(line);
+    va_end(args);
+    return show_report(number, lines);
+}
+
+int error_report(int number, const std::vector<std::string>& lines) {
+    std::vector<const char*> texts;
+    texts.reserve(lines.size());
+    for (const std::string& line : lines) texts.push_back(line.c_str());
+    return show_report(number, texts);
+}
+
+void toolkit_attach_to_tables() {
+    tables::set_error_reporter(&report_for_tables);
+    tables::set_start_hook(&start_from_tables);
+}
+
+}  // namespace toolkit

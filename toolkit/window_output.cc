@@ -1,0 +1,280 @@
+// Writing into windows: onto the text buffer, or as a character stream to a DOS handle.
+//
+// On the screen a write wraps at the window's right edge to the next row and from below the last
+// row back to the top row (nothing scrolls). Cells are addressed linearly in the text buffer, so
+// only the end of the screen cuts a write off.
+//
+// On a DOS handle the window is a stream with a remembered position (row, col): moving to a
+// later position writes line ends and blanks, moving to an earlier one starts a new page with a
+// form feed. The window's top, left and height play no part there and rows never wrap.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "toolkit/dos_handle.h"
+#include "toolkit/number_format.h"
+#include "toolkit/window.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr int kScreenCells = kScreenRows * kScreenCols;
+
+void put_cell(int index, uint8_t ch, uint8_t attribute) {
+    if (index < 0 || index >= kScreenCells) return;
+    Cell& cell = console().buffer().cells[index / kScreenCols][index % kScreenCols];
+    cell.ch = ch;
+    cell.attr = attribute;
+}
+
+// A column at or beyond the width moves down by whole rows.
+void fold_column(const Window& w, int& row, int& col) {
+    if (row < 0) row = 0;
+    if (col < 0) col = 0;
+    if (w.width > 0 && col >= w.width) {
+        row += col / w.width;
+        col %= w.width;
+    }
+}
+
+void write_screen(Window& w, int row, int col, const char* text, int n, uint8_t attribute) {
+    fold_column(w, row, col);
+    int width = w.width > 0 ? w.width : 1;
+    int height = w.height > 0 ? w.height : 1;
+    while (n > 0) {
+        int run = std::min(n, width - col);
+        if (row >= height) row %= height;
+        screen_put(w.top + row, w.left + col, text, run, attribute);
+        text += run;
+        n -= run;
+        col += run;
+        if (col >= width) {
+            col = 0;
+            ++row;
+        }
+    }
+    w.row = row;
+    w.col = col;
+}
+
+void stream_out(int handle, const char* data, size_t n) {
+    toolkit_dos_write(handle, data, n);
+}
+
+// Brings the stream to (row, col): a form feed first when that lies before the remembered
+// position, then line ends down to the row and blanks across to the column.
+void position_stream(Window& w, int row, int col) {
+    fold_column(w, row, col);
+    if (row < w.row || (row == w.row && col < w.col)) {
+        stream_out(w.handle, "\f", 1);
+        w.row = 0;
+        w.col = 0;
+    }
+    while (w.row < row) {
+        stream_out(w.handle, "\r\n", 2);
+        ++w.row;
+        w.col = 0;
+    }
+    static const char kBlanks[81] =
+        "                                                                                ";
+    while (w.col < col) {
+        int run = std::min(80, col - w.col);
+        stream_out(w.handle, kBlanks, static_cast<size_t>(run));
+        w.col += run;
+    }
+}
+
+void write_stream(Window& w, int row, int col, const char* text, int n) {
+    fold_column(w, row, col);
+    int width = w.width > 0 ? w.width : 1;
+    if (n == 0) {
+        position_stream(w, row, col);
+        return;
+    }
+    while (n > 0) {
+        int run = std::min(n, width - col);
+        position_stream(w, row, col);
+        stream_out(w.handle, text, static_cast<size_t>(run));
+        w.col += run;
+        text += run;
+        n -= run;
+        col += run;
+        if (col >= width) {
+            col = 0;
+            ++row;
+        }
+    }
+}
+
+void write_window(Window& w, int row, int col, const char* text, int n, int32_t attribute) {
+    if (n < 0) n = 0;
+    if (w.handle >= 0) {
+        write_stream(w, row, col, text, n);
+        return;
+    }
+    write_screen(w, row, col, text, n, static_cast<uint8_t>(attribute));
+    console().update();
+}
+
+void write_string(int row, int col, const std::string& text) {
+    window_write_len(row, col, text.data(), static_cast<int>(text.size()));
+}
+
+}  // namespace
+
+void screen_put(int row, int col, const char* text, int n, uint8_t attribute) {
+    int index = row * kScreenCols + col;
+    for (int i = 0; i < n && index + i < kScreenCells; ++i) {
+        put_cell(index + i, static_cast<uint8_t>(text[i]), attribute);
+    }
+}
+
+void screen_fill(int top, int left, int height, int width, uint8_t attribute) {
+    // Like the video BIOS scroll: the rectangle is cut to the screen.
+    int first_row = std::max(top, 0);
+    int last_row = std::min(top + height - 1, kScreenRows - 1);
+    int first_col = std::max(left, 0);
+    int last_col = std::min(left + width - 1, kScreenCols - 1);
+    TextBuffer& buffer = console().buffer();
+    for (int r = first_row; r <= last_row; ++r) {
+        for (int c = first_col; c <= last_col; ++c) buffer.cells[r][c] = Cell{' ', attribute};
+    }
+}
+
+void screen_save(int top, int left, int height, int width, std::vector<Cell>& image) {
+    TextBuffer& buffer = console().buffer();
+    size_t needed = static_cast<size_t>(std::max(height, 0)) * std::max(width, 0);
+    if (image.size() < needed) image.resize(needed, Cell{0, 0});
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            int index = (top + r) * kScreenCols + left + c;
+            if (index < 0 || index >= kScreenCells) continue;
+            image[static_cast<size_t>(r) * width + c] =
+                buffer.cells[index / kScreenCols][index % kScreenCols];
+        }
+    }
+}
+
+void screen_restore(int top, int left, int height, int width, const std::vector<Cell>& image) {
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            size_t at = static_cast<size_t>(r) * width + c;
+            if (at >= image.size()) return;
+            put_cell((top + r) * kScreenCols + left + c, image[at].ch, image[at].attr);
+        }
+    }
+}
+
+void window_write_attribute(int row, int col, const char* text, int n, int32_t attribute) {
+    Window* w = current_window();
+    if (!w) return;
+    write_window(*w, row, col, text, n, attribute);
+}
+
+void window_clear(int row) {
+    if (row < 0) {
+        if (!toolkit_started()) toolkit_start(10);
+        screen_fill(0, 0, kScreenRows, kScreenCols, 7);
+        console().update();
+        return;
+    }
+    Window* w = current_window();
+    if (!w) return;
+    if (w->handle < 0) {
+        screen_fill(w->top + row, w->left, w->height - row, w->width,
+                    static_cast<uint8_t>(w->attribute));
+        console().update();
+    }
+    w->row = row;
+    w->col = 0;
+}
+
+void window_write(int row, int col, const char* text) {
+    if (!text) return;
+    window_write_len(row, col, text, static_cast<int>(std::strlen(text)));
+}
+
+void window_write_len(int row, int col, const char* text, int count) {
+    Window* w = current_window();
+    if (!w) return;
+    write_window(*w, row, col, text, count, w->attribute);
+}
+
+void window_write_int(int row, int col, int16_t value, int width) {
+    write_string(row, col, format_long(value, width));
+}
+
+void window_write_long(int row, int col, int32_t value, int width) {
+    write_string(row, col, format_long(value, width));
+}
+
+void window_write_double(int row, int col, double value, int width, int decimals) {
+    write_string(row, col, format_double(value, width, decimals));
+}
+
+int window_row() {
+    Window* w = current_window();
+    return w ? w->row : -1;
+}
+
+int window_col() {
+    Window* w = current_window();
+    return w ? w->col : -1;
+}
+
+void window_cursor(int row, int col) {
+    Window* w = current_window();
+    if (!w) return;
+    TextBuffer& buffer = console().buffer();
+    // A negative row or column puts the cursor 24 rows below the window's top: off the screen
+    // for every window but those on row 0, which is how the system hides it.
+    buffer.cursor_row = (row < 0 || col < 0) ? w->top + 24 : w->top + row;
+    buffer.cursor_col = w->left + col;
+    console().update();
+}
+
+int window_output_handle(int handle) {
+    Window* w = current_window();
+    if (!w) return -1;
+    int previous = w->handle;
+    if (handle >= -1) w->handle = handle;
+    return previous;
+}
+
+void window_eject() {
+    Window* w = current_window();
+    if (!w) return;
+    if (w->handle >= 0) stream_out(w->handle, "\f", 1);
+    w->row = 0;
+    w->col = 0;
+}
+
+void help_line_show(const char* message, int* shown_length) {
+    Window* w = current_window();
+    uint8_t attribute = static_cast<uint8_t>(w ? w->item_attribute : 0x0E);
+    int length = message ? static_cast<int>(std::strlen(message)) : 0;
+    if (length > kScreenCols) length = kScreenCols;
+    if (length > 0) screen_put(kScreenRows - 1, 0, message, length, attribute);
+    static const char kBlanks[kScreenCols + 1] =
+        "                                                                                ";
+    if (*shown_length > length) {
+        screen_put(kScreenRows - 1, length, kBlanks, *shown_length - length, attribute);
+    }
+    *shown_length = length;
+    console().update();
+}
+
+DosWriter set_dos_writer(DosWriter writer) {
+    ToolkitState& s = toolkit_state();
+    DosWriter previous = s.dos_writer ? s.dos_writer : &dos_write;
+    s.dos_writer = writer;
+    return previous;
+}
+
+int toolkit_dos_write(int handle, const char* data, size_t n) {
+    DosWriter writer = toolkit_state().dos_writer;
+    return writer ? writer(handle, data, n) : dos_write(handle, data, n);
+}
+
+}  // namespace toolkit

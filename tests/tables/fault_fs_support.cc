@@ -1,0 +1,83 @@
+#include "fault_fs_support.h"
+
+#include <cerrno>
+
+namespace tables_test {
+
+namespace {
+
+class FaultFile : public tables::File {
+  public:
+    FaultFile(std::unique_ptr<tables::File> real, FaultFileSystem& fs)
+        : real_(std::move(real)), fs_(fs) {}
+
+    int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
+        return real_->read_at(offset, buffer, n);
+    }
+    int write_at(uint64_t offset, const void* data, size_t n) override {
+        if (fs_.should_fail(FaultOp::kWrite)) return -EIO;
+        return real_->write_at(offset, data, n);
+    }
+    int sync() override { return fs_.should_fail(FaultOp::kSync) ? -EIO : real_->sync(); }
+    int truncate(uint64_t size) override {
+        return fs_.should_fail(FaultOp::kTruncate) ? -EIO : real_->truncate(size);
+    }
+    int64_t size() override { return real_->size(); }
+    int lock(bool wait) override { return real_->lock(wait); }
+    int unlock() override { return real_->unlock(); }
+    // No mapping: every read goes through read_at, the path a fault test wants to see.
+    const uint8_t* map() override { return nullptr; }
+
+  private:
+    std::unique_ptr<tables::File> real_;
+    FaultFileSystem& fs_;
+};
+
+}  // namespace
+
+void FaultFileSystem::arm(FaultOp op, int nth, bool for_good) {
+    armed_ = true;
+    op_ = op;
+    nth_ = nth;
+    for_good_ = for_good;
+    fired_ = false;
+    for (int& c : counts_) c = 0;
+}
+
+bool FaultFileSystem::should_fail(FaultOp op) {
+    int n = ++counts_[int(op)];
+    if (!armed_ || op != op_) return false;
+    if (n == nth_ || (for_good_ && n > nth_)) {
+        fired_ = true;
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<tables::File> FaultFileSystem::open(const std::string& path, tables::OpenMode mode,
+                                                    int* error) {
+    bool creating =
+        mode == tables::OpenMode::kCreateNew || mode == tables::OpenMode::kCreateOrTrunc;
+    if (creating && should_fail(FaultOp::kCreate)) {
+        if (error) *error = EIO;
+        return nullptr;
+    }
+    auto real = tables::posix_file_system().open(path, mode, error);
+    if (!real) return nullptr;
+    return std::make_unique<FaultFile>(std::move(real), *this);
+}
+
+int FaultFileSystem::rename(const std::string& from, const std::string& to) {
+    return tables::posix_file_system().rename(from, to);
+}
+
+int FaultFileSystem::remove(const std::string& path) {
+    if (should_fail(FaultOp::kRemove)) return -EIO;
+    return tables::posix_file_system().remove(path);
+}
+
+bool FaultFileSystem::exists(const std::string& path) {
+    return tables::posix_file_system().exists(path);
+}
+
+}  // namespace tables_test

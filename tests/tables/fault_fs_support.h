@@ -1,0 +1,45 @@
+// A file system for tests that forwards to the POSIX one and fails chosen operations: the Nth
+// write, truncate, sync, remove or create (counted from when it was armed), once or from then on.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tables/file.h"
+
+namespace tables_test {
+
+enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate };
+
+class FaultFileSystem : public tables::FileSystem {
+  public:
+    // Fails the nth operation of that kind from now on (1 = the next one); with for_good, every
+    // later one fails too.
+    void arm(FaultOp op, int nth, bool for_good = false);
+    void disarm() { armed_ = false; }
+    // How many operations of that kind were made since the last arm (or since creation).
+    int count(FaultOp op) const { return counts_[int(op)]; }
+    bool fired() const { return fired_; }
+
+    // Called by the wrapped files: true when this operation must fail.
+    bool should_fail(FaultOp op);
+
+    std::unique_ptr<tables::File> open(const std::string& path, tables::OpenMode mode,
+                                       int* error) override;
+    int rename(const std::string& from, const std::string& to) override;
+    int remove(const std::string& path) override;
+    bool exists(const std::string& path) override;
+    void sleep_retry() override { ++sleeps_; }
+    int sleeps() const { return sleeps_; }
+
+  private:
+    bool armed_ = false;
+    FaultOp op_ = FaultOp::kWrite;
+    int nth_ = 0;
+    bool for_good_ = false;
+    bool fired_ = false;
+    int counts_[5] = {};
+    int sleeps_ = 0;
+};
+
+}  // namespace tables_test

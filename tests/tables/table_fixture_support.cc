@@ -1,0 +1,113 @@
+#include "table_fixture_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "tables/error_hook.h"
+#include "tables/file.h"
+#include "tables/ndx.h"
+#include "tables/table_state.h"
+
+namespace tables_test {
+
+namespace {
+
+struct RecorderState {
+    std::vector<ReportedError> errors;
+};
+
+RecorderState& recorder() {
+    static RecorderState state;
+    return state;
+}
+
+int record_error(int number, const std::vector<std::string>& lines) {
+    recorder().errors.push_back({number, lines});
+    return 0;
+}
+
+}  // namespace
+
+const std::vector<ReportedError>& errors() {
+    return recorder().errors;
+}
+
+void clear_errors() {
+    recorder().errors.clear();
+}
+
+std::vector<int> error_numbers() {
+    std::vector<int> out;
+    for (const ReportedError& e : recorder().errors) out.push_back(e.number);
+    return out;
+}
+
+void TableTest::SetUp() {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    previous_dir_ = cwd;
+    std::string pattern = (std::filesystem::temp_directory_path() / "tables_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    tables_reset_for_tests();
+    tables::set_file_system(nullptr);
+    clear_errors();
+    tables::set_error_reporter(record_error);
+}
+
+void TableTest::TearDown() {
+    tables_reset_for_tests();
+    tables::set_file_system(nullptr);
+    tables::set_error_reporter(nullptr);
+    ASSERT_EQ(chdir(previous_dir_.c_str()), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+std::vector<tables::FieldDef> entries_fields() {
+    return {
+        {"REF", 'C', 6, 0, 0},      {"ACC_NO", 'N', 3, 0, 0},  {"DATE", 'D', 8, 0, 0},
+        {"DETAILS", 'C', 15, 0, 0}, {"NETRECD", 'N', 8, 2, 0}, {"NETPAID", 'N', 8, 2, 0},
+        {"NL_NO", 'N', 3, 0, 0},    {"REC", 'N', 2, 0, 0},
+    };
+}
+
+void create_table(const std::string& name, const std::vector<tables::FieldDef>& fields) {
+    int error = 0;
+    auto dbf = tables::DbfFile::create(name + ".DBF", fields, tables::OpenMode::kCreateNew, &error);
+    ASSERT_NE(dbf, nullptr) << "error " << error;
+}
+
+void create_index(const std::string& file, const std::string& expression, bool numeric,
+                  int key_length, bool unique) {
+    int error = 0;
+    auto ndx = tables::NdxIndex::create(file, expression, numeric, key_length, unique,
+                                        tables::OpenMode::kCreateNew, &error);
+    ASSERT_NE(ndx, nullptr) << "error " << error;
+    ASSERT_EQ(ndx->flush(), 0);
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(f);
+    return bytes;
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) {
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
+    std::fclose(f);
+}
+
+}  // namespace tables_test

@@ -1,0 +1,53 @@
+// Shared test fixtures of the table layer: a fresh temporary directory per test (made current),
+// a recording error reporter, and builders for the programs' tables and index files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tables/dbf.h"
+
+namespace tables_test {
+
+struct ReportedError {
+    int number;
+    std::vector<std::string> lines;
+};
+
+// Every error the layer reported since the fixture started (or since clear_errors).
+const std::vector<ReportedError>& errors();
+void clear_errors();
+// The numbers of the errors reported, in order.
+std::vector<int> error_numbers();
+
+// A fresh directory made current, a reset table layer and the recording reporter; everything is
+// put back at the end.
+class TableTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir() const { return dir_; }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  private:
+    std::string dir_;
+    std::string previous_dir_;
+};
+
+// The entries table of the accounts program: REF C6, ACC_NO N3, DATE D8, DETAILS C15,
+// NETRECD N8.2, NETPAID N8.2, NL_NO N3, REC N2.
+std::vector<tables::FieldDef> entries_fields();
+// Creates an empty table file NAME.DBF with those fields in the current directory.
+void create_table(const std::string& name, const std::vector<tables::FieldDef>& fields);
+// Creates an empty index file: numeric for N and D fields, character with the width otherwise.
+void create_index(const std::string& file, const std::string& expression, bool numeric,
+                  int key_length, bool unique = false);
+
+// The whole content of a file, and writing one.
+std::vector<uint8_t> read_file(const std::string& path);
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace tables_test

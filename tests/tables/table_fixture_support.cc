@@ -68,6 +68,52 @@ void TableTest::TearDown() {
     std::filesystem::remove_all(dir_, ignored);
 }
 
+void EntriesTest::SetUp() {
+    TableTest::SetUp();
+    create_table("HOMEACC2", entries_fields());
+    create_index("HACC2.NDX", "REF", false, 6);
+    create_index("HACC3.NDX", "ACC_NO", true, 8);
+    create_index("HACC4.NDX", "NL_NO", true, 8);
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_acc = index_use("HACC3");
+    by_nl = index_use("HACC4");
+    ref = f4ref("REF");
+    acc_no = f4ref("ACC_NO");
+    date = f4ref("DATE");
+    details = f4ref("DETAILS");
+    netrecd = f4ref("NETRECD");
+    netpaid = f4ref("NETPAID");
+    nl_no = f4ref("NL_NO");
+    rec = f4ref("REC");
+    ASSERT_TRUE(errors().empty());
+    ASSERT_GE(by_nl, 0);
+}
+
+int EntriesTest::add(const char* r, int acc, int nl, double recd, const char* d) {
+    record_blank();
+    field_assign_str(ref, r);
+    field_assign_int(acc_no, acc);
+    field_assign_int(nl_no, nl);
+    field_assign_double(netrecd, recd);
+    field_assign_str(date, d);
+    return table_append();
+}
+
+std::vector<std::string> EntriesTest::refs_in_order() {
+    std::vector<std::string> out;
+    for (int r = table_top(); r == 0 && !table_eof(); r = table_skip(1)) {
+        out.push_back(trimmed(field_str(ref)));
+    }
+    return out;
+}
+
+std::string trimmed(const char* text) {
+    std::string s = text;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
 std::vector<tables::FieldDef> entries_fields() {
     return {
         {"REF", 'C', 6, 0, 0},      {"ACC_NO", 'N', 3, 0, 0},  {"DATE", 'D', 8, 0, 0},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tables/dbf.h"
+#include "tables/tables.h"
 
 namespace tables_test {
 
@@ -40,6 +41,25 @@ class TableTest : public ::testing::Test {
 // The entries table of the accounts program: REF C6, ACC_NO N3, DATE D8, DETAILS C15,
 // NETRECD N8.2, NETPAID N8.2, NL_NO N3, REC N2.
 std::vector<tables::FieldDef> entries_fields();
+// HOMEACC2 open and selected with its three indexes HACC2 (REF, character), HACC3 (ACC_NO) and
+// HACC4 (NL_NO, opened last: the ordering index), and handles of its fields.
+class EntriesTest : public TableTest {
+  protected:
+    void SetUp() override;
+    // Appends an entry built from a blank record; returns table_append's result.
+    int add(const char* ref, int acc, int nl, double recd = 0, const char* date = "");
+    // REF values in the current order, walked from the top.
+    std::vector<std::string> refs_in_order();
+
+    int table = -1;
+    int by_ref = -1, by_acc = -1, by_nl = -1;
+    FieldHandle ref = -1, acc_no = -1, date = -1, details = -1, netrecd = -1, netpaid = -1,
+                nl_no = -1, rec = -1;
+};
+
+// The text of a character field without its trailing blanks.
+std::string trimmed(const char* text);
+
 // Creates an empty table file NAME.DBF with those fields in the current directory.
 void create_table(const std::string& name, const std::vector<tables::FieldDef>& fields);
 // Creates an empty index file: numeric for N and D fields, character with the width otherwise.

@@ -1,0 +1,145 @@
+// Opening, selecting, locking and closing tables.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <ctime>
+
+#include "fault_fs_support.h"
+#include "table_fixture_support.h"
+#include "tables/error_hook.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+
+using namespace tables_test;
+
+namespace {
+
+class TableUseTest : public TableTest {
+  protected:
+    void SetUp() override {
+        TableTest::SetUp();
+        create_table("HOMEACC2", entries_fields());
+        create_table(
+            "HOME3",
+            {{"ALLNAMES", 'C', 15, 0, 0}, {"CB_NO", 'N', 1, 0, 0}, {"NOM_NO", 'N', 2, 0, 0}});
+    }
+};
+
+int start_hook_runs = 0;
+void count_start() {
+    ++start_hook_runs;
+}
+
+TEST_F(TableUseTest, InitRunsTheStartHookOnce) {
+    start_hook_runs = 0;
+    tables::set_start_hook(count_start);
+    EXPECT_EQ(table_init(), 0);
+    EXPECT_EQ(table_init(), 0);
+    tables::set_start_hook(nullptr);
+    EXPECT_EQ(start_hook_runs, 1);
+}
+
+TEST_F(TableUseTest, UseOpensOnceAndSelects) {
+    int entries = table_use("homeacc2");  // names are taken in upper case
+    int names = table_use("HOME3.DBF");
+    ASSERT_GE(entries, 0);
+    ASSERT_GE(names, 0);
+    EXPECT_NE(entries, names);
+    EXPECT_EQ(table_use("HOMEACC2"), entries);  // open already: only selected
+    EXPECT_EQ(table_reccount(), 0);
+    EXPECT_EQ(table_select(names), entries);
+    EXPECT_EQ(table_select(99), names);  // names no table: nothing changes
+    EXPECT_EQ(table_select(-1), names);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TableUseTest, FailedUseLeavesNoTableSelected) {
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    EXPECT_EQ(table_use("ABSENT"), -1);
+    EXPECT_EQ(f4ref("REF"), -1);
+    EXPECT_EQ(error_numbers(), (std::vector<int>{120, 240}));
+    EXPECT_EQ(errors()[1].lines[0], "When Calling 'f4ref()'");
+}
+
+TEST_F(TableUseTest, UseTakesTheWholeFileLockAndUseOtherDoesNot) {
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    ASSERT_GE(table_use_other("HOME3"), 0);
+    // Another open file description of the same file sees who holds the lock.
+    int error = 0;
+    auto probe =
+        tables::posix_file_system().open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->lock(false), 1);
+    auto probe3 =
+        tables::posix_file_system().open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_NE(probe3, nullptr);
+    EXPECT_EQ(probe3->lock(false), 0);
+    probe3->unlock();
+    ASSERT_EQ(table_close_all(), 0);
+    EXPECT_EQ(probe->lock(false), 0);  // released at close
+}
+
+// While another holder keeps the lock, table_use retries once per interval; it goes on as soon
+// as the lock is free.
+class LockHeldFileSystem : public FaultFileSystem {
+  public:
+    std::unique_ptr<tables::File> holder;
+    void sleep_retry() override {
+        FaultFileSystem::sleep_retry();
+        if (sleeps() == 3) holder->unlock();
+    }
+};
+
+TEST_F(TableUseTest, UseWaitsWhileAnotherHolderHasTheLock) {
+    LockHeldFileSystem fs;
+    int error = 0;
+    fs.holder =
+        tables::posix_file_system().open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_EQ(fs.holder->lock(false), 0);
+    tables::set_file_system(&fs);
+    EXPECT_GE(table_use("HOMEACC2"), 0);
+    EXPECT_EQ(fs.sleeps(), 3);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
+    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    before[1] = 80;  // an old date of last update
+    write_file("HOMEACC2.DBF", before);
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    record_blank();
+    FieldHandle ref = f4ref("REF");
+    field_assign_str(ref, "ONE");
+    ASSERT_EQ(table_append(), 0);
+    field_assign_str(ref, "TWO");  // changed, not yet written
+    ASSERT_EQ(table_close_all(), 0);
+    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    EXPECT_EQ(after[1], local.tm_year);
+    EXPECT_EQ(after[4], 1);
+    EXPECT_EQ(std::string(after.begin() + 290, after.begin() + 296), "TWO   ");
+}
+
+TEST_F(TableUseTest, UseCutsOffBytesOfAnAppendThatWasNotCounted) {
+    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    b.insert(b.end() - 1, 20, 'x');
+    write_file("HOMEACC2.DBF", b);
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    EXPECT_EQ(table_reccount(), 0);
+    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    EXPECT_EQ(after.size(), 290u);
+    EXPECT_EQ(after.back(), 0x1A);
+}
+
+TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    int first = table_lock_mode(2);
+    EXPECT_EQ(table_lock_mode(first), 2);
+    EXPECT_EQ(record_lock(-1), 0);
+    EXPECT_EQ(record_lock(1), 0);
+    EXPECT_EQ(table_unlock(-1), 0);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "tables/file.h"
 #include "tables/ndx.h"
 #include "tools/homebooks/index_build.h"
+#include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/schemas.h"
 
@@ -53,41 +54,6 @@ std::string describe_field(const tables::FieldDef& f) {
         s += std::to_string(f.decimals);
     }
     return s;
-}
-
-uint32_t read_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// Says why a table file did not open, from its raw header where that helps.
-void explain_unopenable(const std::string& path, int error, Problems& problems) {
-    int e = 0;
-    auto file = tables::file_system().open(path, tables::OpenMode::kReadOnly, &e);
-    if (!file) {
-        problems.add(path, "cannot be opened (" + std::string(std::strerror(e)) + ")");
-        return;
-    }
-    uint8_t header[32] = {};
-    int64_t size = file->size();
-    if (file->read_at(0, header, 32) == 32 && (header[0] == 0x03 || header[0] == 0x83)) {
-        uint64_t count = read_u32(header + 4);
-        uint64_t header_length = header[8] | header[9] << 8;
-        uint64_t record_length = header[10] | header[11] << 8;
-        uint64_t needed = header_length + count * record_length;
-        if (size >= 0 && static_cast<uint64_t>(size) < needed) {
-            problems.add(
-                path,
-                "truncated: the header counts " + std::to_string(count) +
-                    " records, the file holds " +
-                    std::to_string(record_length == 0 || static_cast<uint64_t>(size) < header_length
-                                       ? 0
-                                       : (size - header_length) / record_length) +
-                    " (" + error_name(error) + ")");
-            return;
-        }
-    }
-    problems.add(path, "not a readable dBASE table (" + error_name(error) + ")");
 }
 
 bool check_header(const TableSchema& table, tables::DbfFile& dbf, const std::string& path,
@@ -314,7 +280,7 @@ void check_table(const TableSchema& table, Problems& problems, uint64_t* records
     if (tables::file_system().exists(path)) {
         int e = 0;
         dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &e);
-        if (!dbf) explain_unopenable(path, e, problems);
+        if (!dbf) problems.add(path, describe_open_failure(path, e));
     }
     bool usable = false;
     if (dbf) {

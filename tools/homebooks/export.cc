@@ -6,6 +6,7 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tools/homebooks/index_build.h"
+#include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/schemas.h"
 
@@ -73,7 +74,7 @@ int export_table(const std::string& name, std::ostream& out, std::string* error)
     int e = 0;
     auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &e);
     if (!dbf) {
-        *error = path + ": not a readable dBASE table (" + error_name(e) + ")";
+        *error = path + ": " + describe_open_failure(path, e);
         return 1;
     }
     int64_t size = dbf->file().size();

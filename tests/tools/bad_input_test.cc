@@ -1,0 +1,179 @@
+// Every bad input of the tool: exit code 1, one clear line on standard error (check writes its
+// report on standard output), and every file in the directory left byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tools/tool_test_support.h"
+
+namespace tool_tests {
+namespace {
+
+enum class Files {
+    kEmpty,
+    kAccountsDemo,
+    kJunkEntriesTable,  // HOMEACC2.DBF holding text, nothing else
+    kJunkIndex,         // HACC4.NDX holding text, nothing else
+    kJunkOptionsTable,  // the accounts demo set with HOME30.DBF replaced by text
+    kTruncatedEntries,  // the accounts demo set with HOMEACC2.DBF cut in its last record
+};
+
+struct BadInput {
+    const char* name;
+    Files setup;
+    std::vector<std::string> args;
+    const char* message;    // expected within the output
+    bool report_on_stdout;  // check's report goes to standard output
+};
+
+const BadInput kCases[] = {
+    {"NoCommand", Files::kEmpty, {}, "no command given", false},
+    {"UnknownCommand",
+     Files::kAccountsDemo,
+     {"frobnicate"},
+     "unknown command \"frobnicate\"",
+     false},
+    {"InitWithoutProgram", Files::kEmpty, {"init"}, "init needs a program", false},
+    {"UnknownProgram", Files::kEmpty, {"init", "payroll"}, "unknown program \"payroll\"", false},
+    {"InitOverExistingTable",
+     Files::kJunkEntriesTable,
+     {"init", "accounts"},
+     "HOMEACC2.DBF already exists",
+     false},
+    {"InitOverExistingIndex",
+     Files::kJunkIndex,
+     {"init", "accounts", "--demo"},
+     "HACC4.NDX already exists",
+     false},
+    {"InitOverFullSet",
+     Files::kAccountsDemo,
+     {"init", "accounts"},
+     "HOME30.DBF already exists",
+     false},
+    {"EntriesNotANumber",
+     Files::kEmpty,
+     {"init", "accounts", "--entries", "abc"},
+     "--entries needs a whole number",
+     false},
+    {"EntriesNegative",
+     Files::kEmpty,
+     {"init", "accounts", "--entries", "-5"},
+     "--entries needs a whole number",
+     false},
+    {"EntriesTooMany",
+     Files::kEmpty,
+     {"init", "accounts", "--entries", "99999999999"},
+     "--entries needs a whole number",
+     false},
+    {"SeedNotANumber",
+     Files::kEmpty,
+     {"init", "cashbook", "--entries", "10", "--seed", "x1"},
+     "--seed needs a whole number",
+     false},
+    {"EntriesWithoutValue",
+     Files::kEmpty,
+     {"init", "cashbook", "--entries"},
+     "--entries needs a number",
+     false},
+    {"UnknownInitOption",
+     Files::kEmpty,
+     {"init", "cashbook", "--colour"},
+     "unknown option \"--colour\"",
+     false},
+    {"CheckArguments", Files::kAccountsDemo, {"check", "now"}, "check takes no arguments", false},
+    {"CheckNothingThere", Files::kEmpty, {"check"}, "no data files", true},
+    {"CheckNonDbf",
+     Files::kJunkEntriesTable,
+     {"check"},
+     "HOMEACC2.DBF: not a readable dBASE table",
+     true},
+    {"CheckTruncated", Files::kTruncatedEntries, {"check"}, "HOMEACC2.DBF: truncated", true},
+    {"ExportWithoutTable", Files::kAccountsDemo, {"export"}, "export needs one table name", false},
+    {"ExportUnknownTable",
+     Files::kAccountsDemo,
+     {"export", "HOMEFOO"},
+     "unknown table \"HOMEFOO\"",
+     false},
+    {"ExportMissingFile",
+     Files::kEmpty,
+     {"export", "HOMEACC2"},
+     "HOMEACC2.DBF: no such file",
+     false},
+    {"ExportNonDbf",
+     Files::kJunkOptionsTable,
+     {"export", "home30.dbf"},
+     "HOME30.DBF: not a readable dBASE table",
+     false},
+    {"ExportTruncated",
+     Files::kTruncatedEntries,
+     {"export", "HomeAcc2"},
+     "HOMEACC2.DBF: truncated",
+     false},
+    {"ReindexNothingThere", Files::kEmpty, {"reindex"}, "no data files", false},
+    {"ReindexNonDbf", Files::kJunkOptionsTable, {"reindex"}, "HOME30.DBF", false},
+};
+
+class BadInputTest : public TempDirTest, public ::testing::WithParamInterface<BadInput> {
+  protected:
+    void prepare(Files setup) {
+        const std::string junk = "this is not a table\n";
+        switch (setup) {
+            case Files::kEmpty:
+                break;
+            case Files::kAccountsDemo:
+                init_demo();
+                break;
+            case Files::kJunkEntriesTable:
+                write_file("HOMEACC2.DBF", junk);
+                break;
+            case Files::kJunkIndex:
+                write_file("HACC4.NDX", junk);
+                break;
+            case Files::kJunkOptionsTable:
+                init_demo();
+                write_file("HOME30.DBF", junk);
+                break;
+            case Files::kTruncatedEntries: {
+                init_demo();
+                std::string dbf = read_file("HOMEACC2.DBF");
+                write_file("HOMEACC2.DBF", dbf.substr(0, dbf.size() - 30));
+                break;
+            }
+        }
+    }
+    void init_demo() { ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0); }
+};
+
+TEST_P(BadInputTest, ExitsOneWithItsMessageAndChangesNoFile) {
+    const BadInput& c = GetParam();
+    prepare(c.setup);
+    auto before = snapshot_directory();
+    RunResult r = run_homebooks(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    if (c.report_on_stdout) {
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    } else {
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("homebooks: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(snapshot_directory() == before) << "files changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using HelpTest = TempDirTest;
+
+TEST_F(HelpTest, ListsEveryCommand) {
+    RunResult r = run_homebooks({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    for (const char* command : {"init accounts|cashbook", "--demo", "--entries N", "check",
+                                "export TABLE", "deleted", "reindex"}) {
+        EXPECT_NE(r.out.find(command), std::string::npos) << command;
+    }
+}
+
+}  // namespace
+}  // namespace tool_tests

@@ -1,0 +1,194 @@
+// `homebooks check`: sound sets pass, and each kind of damage is reported (exit 1) naming the
+// file and the problem.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "tables/ndx.h"
+#include "tools/tool_test_support.h"
+
+namespace tool_tests {
+namespace {
+
+// HOMEACC2: header 289 bytes, records of 54; NL_NO at offset 49 of a record, NETRECD's
+// decimals byte in descriptor 5.
+constexpr size_t kEntriesHeader = 289;
+constexpr size_t kEntriesRecord = 54;
+
+size_t record_offset(uint32_t recno) {
+    return kEntriesHeader + (recno - 1) * kEntriesRecord;
+}
+
+std::vector<uint8_t> key_of(tables::NdxIndex& ndx, uint32_t recno) {
+    std::vector<uint8_t> key;
+    ndx.for_each([&](const uint8_t* k, uint32_t r) {
+        if (r == recno) key.assign(k, k + ndx.key_length());
+    });
+    return key;
+}
+
+std::unique_ptr<tables::NdxIndex> open_index(const char* path) {
+    int e = 0;
+    auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadWrite, &e);
+    EXPECT_TRUE(ndx != nullptr) << path << " error " << e;
+    return ndx;
+}
+
+void patch(const std::string& path, size_t offset, const std::string& bytes) {
+    std::string data = read_file(path);
+    data.replace(offset, bytes.size(), bytes);
+    write_file(path, data);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void()> apply;
+    const char* report;  // expected line (or part of it) in the report
+};
+
+const Damage kDamage[] = {
+    {"KeyMissingFromIndex",
+     [] {
+         auto ndx = open_index("HACC3.NDX");
+         auto key = key_of(*ndx, 5);
+         ASSERT_EQ(ndx->remove(key.data(), 5), 0);
+         ASSERT_EQ(ndx->flush(), 0);
+     },
+     "HACC3.NDX: record 5 is missing from the index"},
+    {"ExtraIndexEntry",
+     [] {
+         auto ndx = open_index("HACC4.NDX");
+         auto key = key_of(*ndx, 7);
+         ASSERT_EQ(ndx->insert(key.data(), 7), 0);
+         ASSERT_EQ(ndx->flush(), 0);
+     },
+     "HACC4.NDX: record 7 is in the index more than once"},
+    {"EntryForAbsentRecord",
+     [] {
+         auto ndx = open_index("HACC2.NDX");
+         const uint8_t key[6] = {'Z', 'Z', 'Z', ' ', ' ', ' '};
+         ASSERT_EQ(ndx->insert(key, 5000), 0);
+         ASSERT_EQ(ndx->flush(), 0);
+     },
+     "HACC2.NDX: an entry \"ZZZ   \" names record 5000"},
+    {"RecordChangedBehindTheIndex", [] { patch("HOMEACC2.DBF", record_offset(3) + 49, "777"); },
+     "HACC4.NDX: record 3 is indexed under"},
+    {"TruncatedTable",
+     [] {
+         std::string dbf = read_file("HOMEACC2.DBF");
+         write_file("HOMEACC2.DBF", dbf.substr(0, dbf.size() - 100));
+     },
+     "HOMEACC2.DBF: truncated"},
+    {"CountTooHigh",
+     [] {
+         std::string dbf = read_file("HOMEACC2.DBF");
+         uint32_t count = u32_at(dbf, 4) + 2;
+         patch("HOMEACC2.DBF", 4, std::string(reinterpret_cast<const char*>(&count), 4));
+     },
+     "HOMEACC2.DBF: truncated: the header counts"},
+    {"FieldDefinitionChanged", [] { patch("HOMEACC2.DBF", 32 * 5 + 17, "\x01"); },
+     "HOMEACC2.DBF: field 5 is NETRECD N 8.1, expected NETRECD N 8.2"},
+    {"BadDeletionFlag", [] { patch("HOMEACC2.DBF", record_offset(2), "X"); },
+     "HOMEACC2.DBF: record 2 has deletion flag 0x58"},
+    {"IndexOnTheWrongField",
+     [] {
+         ASSERT_EQ(::unlink("HOM36.NDX"), 0);
+         int e = 0;
+         auto ndx = tables::NdxIndex::create("HOM36.NDX", "NOMINAL_NO", true, 8, false,
+                                             tables::OpenMode::kCreateNew, &e);
+         ASSERT_TRUE(ndx != nullptr);
+         ASSERT_EQ(ndx->flush(), 0);
+     },
+     "HOM36.NDX: key expression \"NOMINAL_NO\", expected \"ACCOUNT\""},
+    {"MissingIndexFile", [] { ASSERT_EQ(::unlink("HOM37.NDX"), 0); },
+     "HOM37.NDX: missing (accounts)"},
+    {"IndexNotAnIndex", [] { write_file("HOM35.NDX", std::string(1024, 'x')); },
+     "HOM35.NDX: not a readable index file"},
+    {"IndexBlockDamaged",
+     [] {
+         std::string ndx = read_file("HACC2.NDX");
+         size_t root = 512 * static_cast<size_t>(u32_at(ndx, 0));
+         patch("HACC2.NDX", root, "\xff\x7f");  // a key count no block can hold
+     },
+     "HACC2.NDX: "},
+};
+
+class CheckDamageTest : public TempDirTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(CheckDamageTest, IsReported) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    ASSERT_EQ(run_homebooks({"check"}).exit_code, 0);
+    GetParam().apply();
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find(GetParam().report), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("inconsistent: "), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CheckDamageTest, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using CheckSoundTest = TempDirTest;
+
+TEST_F(CheckSoundTest, BothDemoSetsSideBySideAreConsistent) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    ASSERT_EQ(run_homebooks({"init", "cashbook", "--demo"}).exit_code, 0);
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.rfind("consistent: accounts (", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("cashbook ("), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
+TEST_F(CheckSoundTest, TwentyThousandSyntheticEntriesAreConsistent) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--entries", "20000", "--seed", "3"}).exit_code,
+              0);
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out, "consistent: accounts (20001 records)\n");
+}
+
+TEST_F(CheckSoundTest, MissingEndMarkerIsAccepted) {
+    ASSERT_EQ(run_homebooks({"init", "cashbook", "--demo"}).exit_code, 0);
+    std::string dbf = read_file("HOMECB.DBF");
+    ASSERT_EQ(dbf.back(), 0x1A);
+    write_file("HOMECB.DBF", dbf.substr(0, dbf.size() - 1));
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+TEST_F(CheckSoundTest, AppendCutShortBeforeItsCountIsANote) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    // What an append leaves when the process dies between the record and the count: the new
+    // record and marker written, the header still counting the records before.
+    std::string dbf = read_file("HOMEACC2.DBF");
+    std::string record = dbf.substr(record_offset(1), kEntriesRecord);
+    dbf.pop_back();
+    write_file("HOMEACC2.DBF", dbf + record + "\x1A");
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("HOMEACC2.DBF: note: 55 bytes (1 whole records)"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(CheckSoundTest, ReindexRepairsIndexesThatCheckReported) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    {
+        auto ndx = open_index("HACC3.NDX");
+        auto key = key_of(*ndx, 9);
+        ASSERT_EQ(ndx->remove(key.data(), 9), 0);
+        ASSERT_EQ(ndx->flush(), 0);
+    }
+    write_file("HOM35.NDX", std::string(1024, 'x'));
+    ASSERT_EQ(run_homebooks({"check"}).exit_code, 1);
+    RunResult r = run_homebooks({"reindex"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("HACC3.NDX: rebuilt"), std::string::npos) << r.out;
+    r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+}  // namespace
+}  // namespace tool_tests

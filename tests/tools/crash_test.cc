@@ -1,0 +1,140 @@
+// Crash safety of appends: a child appending through the table layer is killed with SIGKILL at
+// random moments. Every append it acknowledged must be in the table with its values, the table
+// must pass check's table checks at once, and after `homebooks reindex` the whole set must pass
+// check.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "tables/dbf.h"
+#include "tools/tool_test_support.h"
+
+namespace tool_tests {
+namespace {
+
+// Starts the child with its standard output on a pipe; returns its pid and the read end.
+pid_t start_child(int* read_end) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        const char* path = HOMEBOOKS_BIN_DIR "/test_crash_child";
+        ::execl(path, path, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    *read_end = fds[0];
+    return pid;
+}
+
+// Everything the child wrote: one acknowledged append number per line.
+std::vector<long> read_acknowledged(int fd) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    std::vector<long> numbers;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        numbers.push_back(std::stol(text.substr(start, end - start)));
+    }
+    return numbers;  // a line cut short by the kill has no line end and is not counted
+}
+
+std::string field(const tables::DbfFile& dbf, const char* record, const char* name) {
+    const auto& f = dbf.fields()[static_cast<size_t>(dbf.field_index(name))];
+    std::string v(record + f.offset, static_cast<size_t>(f.length));
+    size_t b = v.find_first_not_of(' '), e = v.find_last_not_of(' ');
+    return b == std::string::npos ? "" : v.substr(b, e - b + 1);
+}
+
+// Entry n as the child writes it.
+void expect_entry(tables::DbfFile& dbf, long n) {
+    std::vector<char> record(static_cast<size_t>(dbf.record_length()));
+    ASSERT_EQ(dbf.read(static_cast<uint32_t>(n), record.data()), 0) << n;
+    char text[32];
+    EXPECT_EQ(record[0], ' ') << n;
+    std::snprintf(text, sizeof text, "%06ld", n % 1000000);
+    EXPECT_EQ(field(dbf, record.data(), "REF"), text) << n;
+    EXPECT_EQ(field(dbf, record.data(), "ACC_NO"), std::to_string(n % 999 + 1)) << n;
+    std::snprintf(text, sizeof text, "2024%02ld%02ld", n % 12 + 1, n % 28 + 1);
+    EXPECT_EQ(field(dbf, record.data(), "DATE"), text) << n;
+    EXPECT_EQ(field(dbf, record.data(), "DETAILS"), "crash " + std::to_string(n)) << n;
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(n % 100000) / 100.0);
+    EXPECT_EQ(field(dbf, record.data(), "NETRECD"), text) << n;
+    EXPECT_EQ(field(dbf, record.data(), "NETPAID"), "0.00") << n;
+    EXPECT_EQ(field(dbf, record.data(), "NL_NO"), std::to_string(n % 997)) << n;
+    EXPECT_EQ(field(dbf, record.data(), "REC"), std::to_string(n % 13)) << n;
+}
+
+// check's lines about the tables themselves (not their indexes), notes aside.
+std::string table_problems(const std::string& report) {
+    std::string problems;
+    size_t start = 0;
+    for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = report.substr(start, end - start);
+        if (line.find(".DBF: ") != std::string::npos &&
+            line.find(": note: ") == std::string::npos) {
+            problems += line + "\n";
+        }
+    }
+    return problems;
+}
+
+using CrashTest = TempDirTest;
+
+TEST_F(CrashTest, AcknowledgedAppendsSurviveSigkill) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    std::random_device device;
+    unsigned seed = device();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    long acknowledged_total = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fd = -1;
+        pid_t pid = start_child(&fd);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(20000 + random() % 200000));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        std::vector<long> acknowledged = read_acknowledged(fd);
+        ::close(fd);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+
+        int e = 0;
+        auto dbf = tables::DbfFile::open("HOMEACC2.DBF", tables::OpenMode::kReadOnly, &e);
+        ASSERT_TRUE(dbf != nullptr) << "error " << e;
+        long last = acknowledged.empty() ? acknowledged_total : acknowledged.back();
+        // Each append is counted before it is acknowledged; at most the one in flight follows.
+        EXPECT_GE(static_cast<long>(dbf->record_count()), last);
+        EXPECT_LE(static_cast<long>(dbf->record_count()), last + 1);
+        for (size_t i = 0; i < acknowledged.size(); ++i) {
+            ASSERT_EQ(acknowledged[i], acknowledged_total + 1 + static_cast<long>(i));
+        }
+        for (long n : acknowledged) expect_entry(*dbf, n);
+        for (long n = 1; n <= acknowledged_total; n += 97) expect_entry(*dbf, n);
+        acknowledged_total = dbf->record_count();
+        dbf.reset();
+
+        RunResult check = run_homebooks({"check"});
+        EXPECT_EQ(table_problems(check.out), "") << check.out;
+        RunResult reindex = run_homebooks({"reindex"});
+        ASSERT_EQ(reindex.exit_code, 0) << reindex.err;
+        check = run_homebooks({"check"});
+        ASSERT_EQ(check.exit_code, 0) << check.out;
+    }
+    EXPECT_GT(acknowledged_total, 0);
+}
+
+}  // namespace
+}  // namespace tool_tests

@@ -1,0 +1,45 @@
+// What the tool tests share: a fresh temporary directory per test (made current, restored and
+// removed afterwards), running programs of the build as subprocesses, and reading files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tool_tests {
+
+struct RunResult {
+    int exit_code = -1;  // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with the arguments in the current directory, capturing its output.
+RunResult run_program(const std::string& path, const std::vector<std::string>& args);
+// Runs build/bin/homebooks.
+RunResult run_homebooks(const std::vector<std::string>& args);
+// Runs Debian's python (never the pyenv one first on PATH) on a script of the source tree.
+RunResult run_system_python(const std::string& script, const std::vector<std::string>& args);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+// Every regular file of the current directory with its bytes.
+std::map<std::string, std::string> snapshot_directory();
+
+uint16_t u16_at(const std::string& bytes, size_t offset);
+uint32_t u32_at(const std::string& bytes, size_t offset);
+
+// A test running in its own new temporary directory.
+class TempDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string dir_;
+
+  private:
+    std::string previous_;
+};
+
+}  // namespace tool_tests

@@ -4,6 +4,7 @@
 // key holds the Julian day number). This class knows nothing of tables or expressions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,9 +27,11 @@ enum NdxError {
 };
 
 class NdxIndex {
-public:
+  public:
     // A position in key order. Stays usable across inserts and removals: a cursor made before
-    // the tree changed finds its place again from the key and record number it remembers.
+    // the tree changed finds its place again from the key and record number it remembers. When
+    // its own entry has been removed, next() goes on with the first greater key and prev() with
+    // the last smaller key.
     struct Cursor {
         bool valid = false;  // false: before the first or after the last entry
         uint32_t recno = 0;
@@ -91,9 +94,15 @@ public:
     // Every (key, recno) in key order; false on a read failure.
     bool for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
 
+    // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
+    // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache
+    // holds (default 6144, at least 64; flushes and empties the cache; 0 or an NdxError).
+    void set_sort_run_bytes(size_t bytes);
+    int set_cache_blocks(size_t blocks);
+
     ~NdxIndex();
 
-private:
+  private:
     NdxIndex();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,161 @@
+// Index files seen from the operations: opening (and refusing) them, choosing the ordering index,
+// describing them, and rebuilding them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "table_fixture_support.h"
+#include "tables/dbf.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+
+using namespace tables_test;
+
+namespace {
+
+size_t entry_count(int ref) {
+    size_t n = 0;
+    tables::index_at(ref)->ndx->for_each([&](const uint8_t*, uint32_t) { ++n; });
+    return n;
+}
+
+class IndexTest : public EntriesTest {};
+
+TEST_F(IndexTest, UseOfAnOpenIndexReturnsItAndChangesNothing) {
+    create_table("HOME3", {{"ALLNAMES", 'C', 15, 0, 0}});
+    int names = table_use("HOME3");
+    EXPECT_EQ(index_use("hacc3.ndx"), by_acc);  // open for another table: only its reference
+    EXPECT_EQ(table_select(table), names);      // the selection stayed on HOME3
+    EXPECT_EQ(index_current(), by_nl);          // and HOMEACC2's order on HACC4
+    EXPECT_EQ(index_list(table), (std::vector<int>{by_ref, by_acc, by_nl}));
+    EXPECT_TRUE(index_list(names).empty());
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(IndexTest, NewIndexBecomesTheOrderingIndex) {
+    create_index("HACC5.NDX", "  details ", false, 15);  // any case, blanks around
+    index_select(by_ref);
+    int details_index = index_use("HACC5");
+    ASSERT_GE(details_index, 0);
+    EXPECT_EQ(index_current(), details_index);
+    EXPECT_STREQ(index_key_type(details_index), "C");
+    EXPECT_STREQ(index_name(details_index), "HACC5.NDX");
+    EXPECT_EQ(index_list(table).back(), details_index);
+}
+
+TEST_F(IndexTest, RefusesIndexesWhoseKeyTheLayerCannotBuild) {
+    struct Case {
+        const char* what;
+        const char* expression;
+        bool numeric;
+        int length;
+        int error;
+    };
+    const Case cases[] = {
+        {"function", "DTOS(DATE)", true, 8, 570},
+        {"function with blank", "upper (REF)", false, 6, 570},
+        {"unknown name", "NOSUCH", true, 8, 580},
+        {"operator", "REF+DETAILS", false, 21, 575},
+        {"literal", "\"A\"", false, 1, 575},
+        {"numeric header on a character field", "REF", true, 8, 360},
+        {"character header on a numeric field", "ACC_NO", false, 3, 360},
+        {"character length differs", "REF", false, 5, 360},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string file = "BAD" + std::to_string(n++) + ".NDX";
+        create_index(file, c.expression, c.numeric, c.length);
+        clear_errors();
+        EXPECT_EQ(index_use(file.c_str()), -1) << c.what;
+        ASSERT_EQ(errors().size(), 1u) << c.what;
+        EXPECT_EQ(errors()[0].number, c.error) << c.what;
+        EXPECT_EQ(errors()[0].lines, std::vector<std::string>{file}) << c.what;
+        EXPECT_EQ(index_ref(file.c_str()), -1) << c.what;
+    }
+    EXPECT_EQ(index_list(table).size(), 3u);
+    EXPECT_EQ(index_current(), by_nl);
+}
+
+TEST_F(IndexTest, MissingAndForeignFilesAreReported) {
+    EXPECT_EQ(index_use("NOFILE"), -1);
+    write_file("JUNK.NDX", std::vector<uint8_t>(1024, 0xFF));
+    EXPECT_EQ(index_use("JUNK"), -1);
+    ASSERT_EQ(error_numbers(), (std::vector<int>{120, 320}));
+    EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"NOFILE.NDX"});
+    EXPECT_EQ(errors()[1].lines, std::vector<std::string>{"JUNK.NDX"});
+}
+
+TEST_F(IndexTest, IndexUseWithoutATableIs240) {
+    tables_reset_for_tests();
+    clear_errors();
+    EXPECT_EQ(index_use("HACC2"), -1);
+    EXPECT_EQ(error_numbers(), std::vector<int>{240});
+}
+
+TEST_F(IndexTest, SelectReturnsThePreviousOrderAndAcceptsOnlyTheTablesOwn) {
+    create_table("HOME3", {{"ALLNAMES", 'C', 15, 0, 0}});
+    create_index("HOM5.NDX", "ALLNAMES", false, 15);
+    int names = table_use("HOME3");
+    int by_name = index_use("HOM5");
+    table_select(table);
+    EXPECT_EQ(index_select(by_acc), by_nl);
+    EXPECT_EQ(index_current(), by_acc);
+    EXPECT_EQ(index_select(by_name), by_acc);  // not HOMEACC2's: record-number order
+    EXPECT_EQ(index_select(-1), -1);
+    EXPECT_EQ(index_current(), by_nl);  // with none chosen: the last opened
+    table_select(names);
+    EXPECT_EQ(index_current(), by_name);
+}
+
+TEST_F(IndexTest, DescribesItsIndexes) {
+    EXPECT_STREQ(index_key_type(by_ref), "C");
+    EXPECT_STREQ(index_key_type(by_acc), "N");
+    EXPECT_STREQ(index_name(by_acc), "HACC3.NDX");
+    EXPECT_EQ(index_ref("hacc4"), by_nl);
+    EXPECT_EQ(index_ref("HACC9"), -1);
+    EXPECT_TRUE(errors().empty());  // index_ref says nothing when absent
+    EXPECT_STREQ(index_key_type(42), "");
+    EXPECT_STREQ(index_name(42), "");
+}
+
+TEST_F(IndexTest, ReindexRebuildsIndexesThatFellOutOfStep) {
+    // Records written behind the indexes' back, as by another program.
+    tables_reset_for_tests();
+    {
+        int error = 0;
+        auto dbf = tables::DbfFile::open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &error);
+        ASSERT_NE(dbf, nullptr);
+        std::string r(54, ' ');
+        for (int i = 0; i < 50; ++i) {
+            std::snprintf(&r[1], 7, "K%04d", 50 - i);
+            r[7] = ' ';
+            std::snprintf(&r[49], 4, "%3d", i % 7);
+            ASSERT_EQ(dbf->append(r.data()), 0);
+        }
+    }
+    create_table("HOME3", {{"ALLNAMES", 'C', 15, 0, 0}});
+    create_index("HOM5.NDX", "ALLNAMES", false, 15);
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_acc = index_use("HACC3");
+    by_nl = index_use("HACC4");
+    ref = f4ref("REF");
+    EXPECT_EQ(entry_count(by_ref), 0u);
+    int names = table_use("HOME3");
+    index_use("HOM5");
+    EXPECT_EQ(index_reindex(by_ref), 0);    // one index, of a table not selected
+    EXPECT_EQ(table_select(table), names);  // the selection did not change
+    EXPECT_EQ(entry_count(by_ref), 50u);
+    EXPECT_EQ(entry_count(by_acc), 0u);
+    EXPECT_EQ(index_reindex(-1), 0);  // every index of the selected table
+    EXPECT_EQ(entry_count(by_acc), 50u);
+    EXPECT_EQ(entry_count(by_nl), 50u);
+    index_select(by_ref);
+    std::vector<std::string> walked = refs_in_order();
+    ASSERT_EQ(walked.size(), 50u);
+    EXPECT_EQ(walked.front(), "K0001");
+    EXPECT_EQ(walked.back(), "K0050");
+    EXPECT_TRUE(errors().empty());
+}
+
+}  // namespace

@@ -104,7 +104,12 @@ void field_assign_double(FieldHandle field, double value) {
         f.table->changed = true;
         return;
     }
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // Halves round away from zero, as in the decimal figures the user typed: the small nudge
+    // puts a value such as 0.125 or 99999.995, held in binary a hair below the half, above it.
+    double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    double rounded = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12 + 1e-9, scaled));
+    std::snprintf(text, sizeof text, "%.*f", decimals, rounded / scale);
     // A value that rounds to zero is stored without a minus sign.
     if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) {
         std::memmove(text, text + 1, std::strlen(text));

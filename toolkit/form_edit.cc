@@ -1,0 +1,209 @@
+// The line editor of entry fields: cursor movement over the editable positions of a picture,
+// deleting, blanking, insert mode, typing through the picture and the decimal-point rule of
+// numeric fields.
+#include <algorithm>
+#include <string>
+
+#include "toolkit/form_internal.h"
+#include "toolkit/picture.h"
+#include "toolkit/window.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr int kCtrlA = 1;
+constexpr int kCtrlD = 4;
+constexpr int kCtrlF = 6;
+constexpr int kCtrlG = 7;
+constexpr int kCtrlS = 19;
+constexpr int kCtrlV = 22;
+constexpr int kCtrlY = 25;
+
+char& at(LineEdit& edit, int position) {
+    return edit.buffer[static_cast<size_t>(position)];
+}
+
+int next_editable(const LineEdit& edit, int position) {
+    for (int p = position + 1; p < edit.length; ++p) {
+        if (editable_at(edit, p)) return p;
+    }
+    return -1;
+}
+
+int previous_editable(const LineEdit& edit, int position) {
+    for (int p = position - 1; p >= 0; --p) {
+        if (editable_at(edit, p)) return p;
+    }
+    return -1;
+}
+
+int last_editable(const LineEdit& edit) {
+    return previous_editable(edit, edit.length);
+}
+
+// One past the end of the run of editable positions that starts at the position.
+int run_end(const LineEdit& edit, int position) {
+    int end = position;
+    while (end < edit.length && editable_at(edit, end)) ++end;
+    return end;
+}
+
+void move_end(LineEdit& edit) {
+    int last_filled = -1;
+    for (int p = 0; p < edit.length; ++p) {
+        char c = at(edit, p);
+        if (c != ' ' && c != '\0') last_filled = p;
+    }
+    int target = next_editable(edit, last_filled);
+    // A full field keeps the cursor on its last position rather than leaving it.
+    if (target < 0) target = last_editable(edit);
+    if (target >= 0) edit.cursor = target;
+}
+
+void move_right(LineEdit& edit) {
+    int target = next_editable(edit, edit.cursor);
+    if (target < 0) target = last_editable(edit);
+    if (target >= 0) edit.cursor = target;
+}
+
+void move_left(LineEdit& edit) {
+    int target = previous_editable(edit, edit.cursor);
+    if (target >= 0) edit.cursor = target;
+}
+
+void delete_at_cursor(LineEdit& edit) {
+    int end = run_end(edit, edit.cursor);
+    if (end <= edit.cursor) return;
+    for (int p = edit.cursor; p + 1 < end; ++p) at(edit, p) = at(edit, p + 1);
+    at(edit, end - 1) = ' ';
+}
+
+void blank_to_run_end(LineEdit& edit) {
+    int end = run_end(edit, edit.cursor);
+    for (int p = edit.cursor; p < end; ++p) at(edit, p) = ' ';
+}
+
+void toggle_insert() {
+    ToolkitState& s = toolkit_state();
+    s.insert = !s.insert;
+    // Half block in insert mode, underline otherwise (the console scales for its adapter).
+    console().buffer().cursor_shape = s.insert ? CursorShape::kHalfBlock : CursorShape::kUnderline;
+    console().update();
+}
+
+bool has_decimal_point(const LineEdit& edit) {
+    char p = picture_at(edit.picture, edit.cursor);
+    return edit.decimals > 0 && (p == '9' || p == '#');
+}
+
+// "." typed in a number: the integer part typed so far moves right to end just before the point,
+// the decimal places become "0" and the cursor goes to the first of them.
+void type_decimal_point(LineEdit& edit) {
+    int point = edit.length - edit.decimals - 1;
+    if (point < 0) return;
+    if (edit.cursor <= point && edit.cursor > 0 && at(edit, edit.cursor - 1) != ' ') {
+        std::string typed = edit.buffer.substr(0, static_cast<size_t>(edit.cursor));
+        std::string integer(static_cast<size_t>(point - edit.cursor), ' ');
+        edit.buffer.replace(0, static_cast<size_t>(point), integer + typed);
+    }
+    if (edit.cursor <= point) {
+        for (int p = point + 1; p < edit.length; ++p) at(edit, p) = '0';
+    }
+    at(edit, point) = '.';
+    edit.cursor = point + 1;
+}
+
+void type_character(LineEdit& edit, int key) {
+    PictureContext context;
+    context.date_field = edit.type == 'D';
+    context.month_names = context.date_field && picture_month_letters(edit.picture) > 2;
+    int stored = picture_accept(picture_at(edit.picture, edit.cursor), key, context);
+    if (stored < 0) {
+        ring_bell();
+        return;
+    }
+    if (toolkit_state().insert) {
+        int end = run_end(edit, edit.cursor);
+        for (int p = end - 1; p > edit.cursor; --p) at(edit, p) = at(edit, p - 1);
+    }
+    at(edit, edit.cursor) = static_cast<char>(stored);
+    ++edit.cursor;
+}
+
+}  // namespace
+
+void ring_bell() {
+    static const char kBell = 7;
+    toolkit_dos_write(1, &kBell, 1);
+}
+
+bool editable_at(const LineEdit& edit, int position) {
+    return position >= 0 && position < edit.length && !picture_literal_at(edit.picture, position);
+}
+
+LineEdit make_line_edit(const EntryField& field) {
+    LineEdit edit;
+    edit.buffer = format_field(field);
+    edit.length = static_cast<int>(edit.buffer.size());
+    edit.width = std::min(field.width, edit.length);
+    edit.decimals = std::max(0, field.decimals);
+    edit.type = field.type;
+    edit.picture = field_picture(field);
+    return edit;
+}
+
+bool apply_edit_key(LineEdit& edit, int key) {
+    switch (key) {
+        case kKeyHome:
+        case kCtrlA:
+            edit.cursor = 0;
+            return true;
+        case kKeyEnd:
+        case kCtrlF:
+            move_end(edit);
+            return true;
+        case kKeyRight:
+        case kCtrlD:
+            move_right(edit);
+            return true;
+        case kKeyLeft:
+        case kCtrlS:
+            move_left(edit);
+            return true;
+        case kKeyBackspace:
+            // At the first position there is nothing before the cursor to take away.
+            if (previous_editable(edit, edit.cursor) >= 0) {
+                move_left(edit);
+                delete_at_cursor(edit);
+            }
+            return true;
+        case kKeyDel:
+        case kCtrlG:
+            delete_at_cursor(edit);
+            return true;
+        case kCtrlY:
+            blank_to_run_end(edit);
+            return true;
+        case kKeyIns:
+        case kCtrlV:
+            toggle_insert();
+            return true;
+        default:
+            break;
+    }
+    if (key == '.' && has_decimal_point(edit)) {
+        type_decimal_point(edit);
+        return true;
+    }
+    if (key >= 32 && key <= 255) {
+        type_character(edit, key);
+        return true;
+    }
+    // Control keys that neither edit nor leave are ignored.
+    bool leaves = key == kKeyEnter || key == kKeyTab || key == 2 || key == kKeyEsc || key == 17 ||
+                  key == 23 || key == 26;
+    return key >= 0 && key <= 31 && !leaves;
+}
+
+}  // namespace toolkit

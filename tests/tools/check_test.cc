@@ -169,7 +169,7 @@ TEST_F(CheckSoundTest, AppendCutShortBeforeItsCountIsANote) {
     write_file("HOMEACC2.DBF", dbf + record + "\x1A");
     RunResult r = run_homebooks({"check"});
     EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("HOMEACC2.DBF: note: 55 bytes (1 whole records)"), std::string::npos)
+    EXPECT_NE(r.out.find("HOMEACC2.DBF: note: 55 bytes (1 whole record(s))"), std::string::npos)
         << r.out;
 }
 

@@ -126,7 +126,7 @@ bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problem
     uint64_t extra = actual - expected;
     problems.note(path, std::to_string(extra) + " bytes (" +
                             std::to_string((extra - 1) / record_length) +
-                            " whole records) after the last counted record: an append cut short "
+                            " whole record(s)) after the last counted record: an append cut short "
                             "before its count was written; the count decides, the bytes are "
                             "ignored and cut off when a program next opens the table");
     return true;

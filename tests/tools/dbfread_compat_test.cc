@@ -234,7 +234,10 @@ TEST_F(DbfreadLayerTest, TableWrittenThroughTheLayerReadsBackIdentically) {
                              : "2024" + std::string(i % 12 < 9 ? "0" : "") +
                                    std::to_string(i % 12 + 1) + "15";
         // Long details are cut at the field's 15 characters; 0x9C is the pound sign.
-        e.details = i % 4 == 0 ? "A rather long description" : "Paid \x9C" + std::to_string(i);
+        // Commas and quotes make export quote the value.
+        e.details = i % 4 == 0   ? "A rather long description"
+                    : i % 9 == 0 ? "Tom's, \"Big\" " + std::to_string(i)
+                                 : "Paid \x9C" + std::to_string(i);
         e.received = i % 2 == 0 ? 12.5 * i : 0;
         e.paid = i % 2 == 1 ? -0.25 * i + 1000 : 0;
         e.nominal = i * 7 % 999;

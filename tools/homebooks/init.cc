@@ -106,8 +106,9 @@ int init_files(const InitRequest& request, std::string* error) {
     CreatedFiles created;
     for (const TableSchema* table : program.tables()) {
         TableWriter writer(*table);
-        if (writer.create(error) != 0) return 1;
+        // None of the files existed a moment ago, so whatever is there after a failure is ours.
         created.add(writer.path());
+        if (writer.create(error) != 0) return 1;
         fill_table(program, *table, request, writer.sink());
         if (writer.finish(error) != 0) return 1;
         for (const IndexSchema& index : table->indexes) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tables/file.h"
 #include "tables/ndx.h"
 #include "tools/tool_test_support.h"
 
@@ -188,6 +189,32 @@ TEST_F(CheckSoundTest, ReindexRepairsIndexesThatCheckReported) {
     EXPECT_NE(r.out.find("HACC3.NDX: rebuilt"), std::string::npos) << r.out;
     r = run_homebooks({"check"});
     EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+}  // namespace
+}  // namespace tool_tests
+
+namespace tool_tests {
+namespace {
+
+using LockedFilesTest = TempDirTest;
+
+// A program holds the whole-file lock of its tables for its run: check and export read without
+// waiting for it, and reindex refuses rather than rebuild indexes under the program.
+TEST_F(LockedFilesTest, CheckAndExportDoNotWaitAndReindexRefuses) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    int e = 0;
+    auto held = tables::posix_file_system().open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &e);
+    ASSERT_TRUE(held != nullptr);
+    ASSERT_EQ(held->lock(false), 0);
+    EXPECT_EQ(run_homebooks({"check"}).exit_code, 0);
+    EXPECT_EQ(run_homebooks({"export", "HOMEACC2"}).exit_code, 0);
+    auto before = snapshot_directory();
+    RunResult r = run_homebooks({"reindex"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("HOMEACC2.DBF: in use by another program"), std::string::npos) << r.err;
+    EXPECT_TRUE(snapshot_directory() == before);
+    held->unlock();
 }
 
 }  // namespace

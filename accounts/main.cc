@@ -1,3 +1,6 @@
-// The accounts program. Its menus and screens arrive in later steps; for now it only starts and
-// ends.
-int main() { return 0; }
+// The accounts program: its data files are in the current directory; arguments are ignored.
+#include "accounts/start.h"
+
+int main() {
+    accounts::accounts_main();
+}

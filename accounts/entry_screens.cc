@@ -1,0 +1,119 @@
+// The entries screens, their layouts and the names hook.
+#include "accounts/entry_screens.h"
+
+#include <cmath>
+#include <string>
+
+#include "accounts/screen_lines.h"
+#include "accounts/start.h"
+#include "tables/tables.h"
+#include "toolkit/browse.h"
+#include "toolkit/form.h"
+#include "toolkit/window.h"
+
+namespace accounts {
+
+namespace {
+
+const char kNotFound[] = " Not found ????     ";
+constexpr int kNameWidth = 20;
+
+void use_entries() {
+    table_use("HOMEACC2");
+    index_use("HACC4");
+    index_use("HACC3");
+    index_use("HACC2");
+}
+
+// A label and the field bound on its row.
+void labelled_field(int row, const char* label, int field_col, FieldHandle field,
+                    const char* help) {
+    toolkit::window_write(row, 1, label);
+    toolkit::get_field(toolkit::window_row(), field_col, field);
+    if (help) toolkit::get_message(help);
+}
+
+// Looks a number up in the names table through one of its indexes and writes the name found,
+// or kNotFound, as kNameWidth columns at (row, 50).
+void show_name(int index, double number, FieldHandle number_field, int row) {
+    table_select(refs().names);
+    index_select(index);
+    table_seek_number(number);
+    std::string name = field_str(refs().allnames);
+    bool found = field_int(number_field) == number;
+    std::string shown = found ? name + "     " : kNotFound;
+    shown.resize(kNameWidth, ' ');
+    toolkit::window_write_len(row, 50, shown.c_str(), kNameWidth);
+}
+
+}  // namespace
+
+void empty_hook(int, int) {}
+
+void entry_names_hook(int, int) {
+    const AccountsRefs& r = refs();
+    double account = field_double(r.acc_no);
+    double nominal = std::trunc(field_double(r.nl_no));
+    show_name(r.hom36, account, r.account, 3);
+    show_name(r.hom37, nominal, r.nominal_no, 12);
+    table_select(r.entries);
+}
+
+void enter_accounts_screen() {
+    use_entries();
+    toolkit::browse_set_hook(&entry_names_hook);
+    toolkit::browse_edit(nullptr, &entries_edit_layout);
+}
+
+void browse_accounts_screen() {
+    use_entries();
+    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_edit(&entries_browse_layout, &entries_edit_layout);
+}
+
+int entries_browse_layout() {
+    const AccountsRefs& r = refs();
+    layout_window(1, 0, 23, 79, " Browse Accounts Data ", 7);
+    date_time_line();
+    memory_line();
+    struct Column {
+        const char* label;
+        int col;
+        FieldHandle field;
+    };
+    const Column columns[] = {
+        {"Ref  ", 1, r.ref},         {"A/C ", 8, r.acc_no},       {"Date", 13, r.date},
+        {" Details", 24, r.details}, {"Received", 40, r.netrecd}, {"Paid", 50, r.netpaid},
+        {"Analysis", 60, r.nl_no},   {"Rec", 70, r.rec},
+    };
+    for (const Column& column : columns) {
+        toolkit::window_write(1, column.col, column.label);
+        toolkit::get_field(-1, column.col, column.field);
+        if (column.field == r.acc_no) toolkit::get_width(field_len(r.acc_no), 3);
+    }
+    return toolkit::window_select(-1);
+}
+
+int entries_edit_layout() {
+    const AccountsRefs& r = refs();
+    layout_window(1, 0, 23, 78, " Ue this screen to enter data ", 7);
+    date_time_line();
+    labelled_field(2, "Reference", 20, r.ref, "Cheque no,sales or purchase invoice No etc");
+    labelled_field(3, "Account Number", 20, r.acc_no,
+                   "Say 1-99 for cashbooks,101-499 for sales a/cs & over 500 purchases");
+    labelled_field(4, "Date ", 20, r.date, nullptr);
+    toolkit::get_picture("DD/MM/YY");
+    labelled_field(6, "Details", 20, r.details, nullptr);
+    labelled_field(8, "DR Net Amount Receivable", 30, r.netrecd,
+                   "Usage:-Cashbook Receipts,Sales Invoices or Purchase Credit Notes, jnls etc");
+    labelled_field(10, "CR Net Amount Payable", 35, r.netpaid,
+                   "Usage:-Cashbook Payments,Purchase Invoices or Sales Credit Notes");
+    labelled_field(12, "Analysis(Nominal) Account No", 32, r.nl_no, nullptr);
+    labelled_field(13, "Reconciliation No", 25, r.rec,
+                   "Enter month amount passed through bank or set off against invoices");
+    toolkit::window_write(17, 1, "NB Press return to enter 0 defaults");
+    toolkit::window_write(18, 1, "NB Single entry transations only.");
+    return toolkit::window_select(-1);
+}
+
+}  // namespace accounts

@@ -1,0 +1,67 @@
+// The names screen and its two layouts.
+#include "accounts/names_screen.h"
+
+#include "accounts/entry_screens.h"
+#include "accounts/screen_lines.h"
+#include "accounts/start.h"
+#include "tables/tables.h"
+#include "toolkit/browse.h"
+#include "toolkit/form.h"
+#include "toolkit/window.h"
+
+namespace accounts {
+
+void names_screen() {
+    table_use("HOME33");
+    index_use("HOM36");
+    index_use("HOM37");
+    index_use("HOM35");
+    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_edit(&names_browse_layout, &names_edit_layout);
+}
+
+int names_browse_layout() {
+    const AccountsRefs& r = refs();
+    // The right edge left of the left edge: the window reaches the last screen column.
+    layout_window(1, 51, 23, 26, " Browse names  ", 7);
+    toolkit::window_write(1, 1, "Allnames ");
+    toolkit::get_field(-1, 1, r.allnames);
+    toolkit::get_width(field_len(r.allnames), 15);
+    toolkit::window_write(1, 19, "A/c");
+    toolkit::get_field(-1, 19, r.account);
+    toolkit::window_write(1, 23, "Nom");
+    toolkit::get_field(-1, 23, r.nominal_no);
+    return toolkit::window_select(-1);
+}
+
+int names_edit_layout() {
+    const AccountsRefs& r = refs();
+    layout_window(1, 0, 23, 50, "Enter or modify data", 7);
+    date_time_line();
+    struct Line {
+        int row;
+        const char* label;
+        int col;
+        FieldHandle field;
+        const char* help;
+    };
+    const Line lines[] = {
+        {2, "Account Number", 35, r.account,
+         "NB.. 1 to 99 for cashbooks,100 to 499 Sales A/cs & 500 to 999 Purchases A/cs"},
+        {4, "Analysis(Nominal) Account No", 35, r.nominal_no, nullptr},
+        {6, "Allnames ", 20, r.allnames, "This is used for Account and Nominal Names"},
+        {7, "Address:-", 20, r.nadd1, "Enter address if needed."},
+        {8, "Address:-", 20, r.nadd2, nullptr},
+        {9, "Address:-", 20, r.nadd3, nullptr},
+        {10, "Address:-", 20, r.nadd4, nullptr},
+    };
+    for (const Line& line : lines) {
+        toolkit::window_write(line.row, 1, line.label);
+        toolkit::get_field(toolkit::window_row(), line.col, line.field);
+        if (line.help) toolkit::get_message(line.help);
+    }
+    toolkit::window_write(12, 1, "Select Index to move between nominal & accounts");
+    return toolkit::window_select(-1);
+}
+
+}  // namespace accounts

@@ -1,0 +1,119 @@
+// The options screen, the options review and their layouts.
+#include "accounts/options.h"
+
+#include "accounts/entry_screens.h"
+#include "accounts/menus.h"
+#include "accounts/screen_lines.h"
+#include "accounts/start.h"
+#include "tables/tables.h"
+#include "toolkit/browse.h"
+#include "toolkit/form.h"
+#include "toolkit/window.h"
+
+namespace accounts {
+
+namespace {
+
+const char kEditTitle[] = "  MODIFY to suit your reporting requirements ";
+const char kAnalysisOnly[] = "For Analysis reports only.";
+
+struct OptionLine {
+    int row;
+    const char* label;
+    int col;
+    FieldHandle AccountsRefs::*field;
+    const char* help;
+    bool address;  // left out of the review
+};
+
+// The rows of the edit layout. The long labels of rows 8, 9 and 15 are written before their
+// field, which then stands in the label's blank stretch (columns 20 to 22).
+const OptionLine kOptionLines[] = {
+    {2, "Option ", 20, &AccountsRefs::option, "Enter 1 here -ONLY one record needed", false},
+    {3, "Your Name", 20, &AccountsRefs::yourn, nullptr, false},
+    {4, "Your Address:-", 20, &AccountsRefs::add1, nullptr, true},
+    {5, "Your Address:-", 20, &AccountsRefs::add2, nullptr, true},
+    {6, "Your Address:-", 20, &AccountsRefs::add3, nullptr, true},
+    {7, "Your Address:-", 20, &AccountsRefs::add4, nullptr, true},
+    {8, "From Account No                          NB MODIFY THIS RECORD", 20,
+     &AccountsRefs::from_acc, kAnalysisOnly, false},
+    {9, "To Account No                            TO CHANGE REPORTS etc", 20, &AccountsRefs::to_acc,
+     kAnalysisOnly, false},
+    {12, "Break  at line no", 30, &AccountsRefs::page, "Try 23 for screen, 54 or 60 for printer . ",
+     false},
+    {13, "Pause at line ", 30, &AccountsRefs::pause, "Enter 1 if you wish to pause at page break",
+     false},
+    {14, "Print Your Name & Address? ", 30, &AccountsRefs::pradd,
+     "Enter 1 to print your name & address for Statements & Account History", false},
+    {15, "Report type                             NB  0 for screen, 1 for printer ", 20,
+     &AccountsRefs::reptype, "Enter 0 for screen or 1 for printer", false},
+};
+
+int edit_layout(bool with_address) {
+    layout_window(1, 0, 23, 78, kEditTitle, 7);
+    date_time_line();
+    memory_line();
+    for (const OptionLine& line : kOptionLines) {
+        if (line.address && !with_address) continue;
+        toolkit::window_write(line.row, 1, line.label);
+        toolkit::get_field(line.row, line.col, refs().*line.field);
+        if (line.help) toolkit::get_message(line.help);
+    }
+    return toolkit::window_select(-1);
+}
+
+void use_options() {
+    table_use("HOME30");
+    index_use("HOM31");
+}
+
+}  // namespace
+
+void options_screen() {
+    table_use("HOME30");
+    toolkit::browse_set_hook(&empty_hook);
+    index_use("HOM31");
+    toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
+}
+
+void options_review() {
+    close_window(&reports_menu_windows().background);
+    use_options();
+    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_edit(&options_browse_layout, &options_review_layout);
+}
+
+int options_browse_layout() {
+    const AccountsRefs& r = refs();
+    // Attribute 135: light grey on black, blinking.
+    layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
+    date_time_line();
+    memory_line();
+    struct Column {
+        const char* label;
+        int label_col;
+        int field_col;
+        FieldHandle field;
+    };
+    const Column columns[] = {
+        {"Opt ", 0, 1, r.option},       {"From Acc ", 4, 4, r.from_acc},
+        {"To Acc ", 14, 14, r.to_acc},  {"Page ", 40, 40, r.page},
+        {"Pause ", 46, 46, r.pause},    {"Reptype", 53, 53, r.reptype},
+        {"Print Add", 63, 62, r.pradd},
+    };
+    for (const Column& column : columns) {
+        toolkit::window_write(1, column.label_col, column.label);
+        toolkit::get_field(-1, column.field_col, column.field);
+    }
+    return toolkit::window_select(-1);
+}
+
+int options_edit_layout() {
+    return edit_layout(true);
+}
+
+int options_review_layout() {
+    return edit_layout(false);
+}
+
+}  // namespace accounts

@@ -1,0 +1,134 @@
+// The cash posting form and its two entries.
+#include "accounts/post_cash.h"
+
+#include <cstring>
+
+#include "accounts/screen_lines.h"
+#include "accounts/start.h"
+#include "tables/tables.h"
+#include "toolkit/form.h"
+#include "toolkit/window.h"
+
+namespace accounts {
+
+namespace {
+
+PostCashValues values;
+
+bool answered_no(int key) {
+    return key == 'n' || key == 'N';
+}
+
+// Appends one new entry built from a blank, undeleted record.
+void append_entry(int32_t account, double netrecd, double netpaid, int32_t nominal) {
+    const AccountsRefs& r = refs();
+    record_blank();
+    field_assign_str(r.ref, values.reference);
+    field_assign_int(r.acc_no, account);
+    field_assign_str(r.date, values.date);
+    field_assign_str(r.details, values.details);
+    field_assign_double(r.netrecd, netrecd);
+    field_assign_double(r.netpaid, netpaid);
+    field_assign_int(r.nl_no, nominal);
+    field_assign_int(r.rec, 0);
+    table_append();
+}
+
+}  // namespace
+
+PostCashValues& post_cash_values() {
+    return values;
+}
+
+void post_cash_reset() {
+    values = PostCashValues{};
+    std::memset(values.reference, ' ', 6);
+    values.reference[6] = 0;
+    std::memset(values.date, ' ', 8);
+    values.date[8] = 0;
+    std::memset(values.details, ' ', 15);
+    values.details[15] = 0;
+}
+
+int32_t control_nominal(int32_t ledger_account) {
+    if (ledger_account >= 500) return 881;
+    if (ledger_account >= 100) return 880;
+    return 882;
+}
+
+void post_cash() {
+    table_use("HOMEACC2");
+    index_use("HACC2");
+    index_use("HACC3");
+    index_use("HACC4");
+    for (;;) {
+        int form = post_cash_form();
+        if (!post_cash_confirm(form)) return;
+    }
+}
+
+int post_cash_form() {
+    post_cash_reset();
+    int form = toolkit::window_define(1, 0, 23, 78);
+    toolkit::window_border(toolkit::kBorderDouble, 7);
+    toolkit::window_title(0, -1, " POST CASH TO LEDGERS ", 7);
+    toolkit::window_keep_image();
+    toolkit::window_activate(-1);
+    toolkit::form_release(0);
+    date_time_line();
+
+    toolkit::window_write(2, 1, "Reference           ");
+    toolkit::get_char(toolkit::window_row(), 20, values.reference);
+    toolkit::get_picture("XXXXXX");
+    toolkit::window_write(3, 1, "Cashbook Number");
+    toolkit::get_long(toolkit::window_row(), 20, &values.cashbook);
+    toolkit::get_width(3, 3);
+    toolkit::window_write(4, 1, "Ledger Account Number");
+    toolkit::get_long(toolkit::window_row(), 25, &values.ledger_account);
+    toolkit::get_width(3, 3);
+    toolkit::window_write(5, 1, "Date ");
+    toolkit::get_date(toolkit::window_row(), 20, values.date);
+    toolkit::get_picture("DD/MM/YY");
+    toolkit::window_write(7, 1, "Details  ");
+    toolkit::get_char(toolkit::window_row(), 20, values.details);
+    toolkit::get_picture("XXXXXXXXXXXXXXX");
+    toolkit::window_write(10, 1, "CR Received re Account");
+    toolkit::get_double(toolkit::window_row(), 45, &values.received);
+    toolkit::window_write(12, 1, "DR Paid re Account");
+    toolkit::get_double(toolkit::window_row(), 40, &values.paid);
+
+    toolkit::window_write(
+        17, 1, "This input form will automatically post entries to the cashbook & ledger");
+    toolkit::window_write(19, 1,
+                          "You can also use this form to transfer amounts between bank/cash a/cs");
+    toolkit::window_write(20, 1, "NB Press return to enter 0 defaults");
+    // Whatever key ends the form, the questions follow.
+    toolkit::form_read();
+    return form;
+}
+
+bool post_cash_confirm(int form_window) {
+    int key = toolkit::message_box("Do you want to post entries", "", "Yes or No? Enter Y  or N ! ",
+                                   nullptr);
+    if (!answered_no(key)) {
+        post_cash_entries();
+        toolkit::window_select(form_window);
+        toolkit::form_release(1);
+    }
+    key = toolkit::message_box("Do you want to post more entries", "", "Yes or No? Enter Y or N !",
+                               nullptr);
+    toolkit::window_select(form_window);
+    bool more = !answered_no(key);
+    if (!more) toolkit::form_release(1);
+    toolkit::window_deactivate(form_window);
+    toolkit::window_close(form_window);
+    return more;
+}
+
+void post_cash_entries() {
+    int32_t nominal = control_nominal(values.ledger_account);
+    append_entry(values.ledger_account, values.paid, values.received, nominal);
+    append_entry(values.cashbook, values.received, values.paid, nominal);
+}
+
+}  // namespace accounts

@@ -1,6 +1,7 @@
 // A dBASE III table file (.DBF) at the byte level: header, field descriptors, fixed-length
 // records and the end-of-file marker. The layout is drawn in dbf.cc. This class knows nothing of
-// indexes, selection or the record buffer of the operations; tables.cc builds those on top.
+// indexes, selection or the record buffer of the operations; the table_*.cc files build those on
+// top (their shared state is in table_state.h).
 #pragma once
 
 #include <cstdint>

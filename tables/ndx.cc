@@ -68,6 +68,7 @@ constexpr int kMaxKeys = (512 - 8) / 12;  // the most keys of any group length
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 constexpr size_t kDefaultCacheBlocks = 6144;  // 3 MiB of blocks
 constexpr size_t kMinCacheBlocks = 64;        // more than one operation ever holds
+constexpr size_t kEvictBatch = 32;
 
 uint16_t get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -129,11 +130,16 @@ struct NdxIndex::Impl {
     size_t cache_capacity = kDefaultCacheBlocks;
     std::vector<Slot> slots;        // reserved to cache_capacity: slots never move
     std::vector<uint32_t> slot_of;  // block -> slot, kNoSlot when not cached
-    size_t hand = 0;                // clock hand
-    uint64_t epoch = 1;             // one per operation
+    std::vector<uint32_t> free_slots;
+    std::vector<Slot*> victims;  // scratch of evict_batch
+    size_t hand = 0;             // clock hand
+    uint64_t epoch = 1;          // one per operation
     const uint8_t* map = nullptr;
     uint64_t map_size = 0;
     bool map_stale = true;
+    // The file's size as this index has made it: blocks are written ahead of the header's block
+    // count in chunks (zero blocks), so that the file and its mapping seldom grow.
+    uint64_t file_size = 0;
 
     // --- Keys ---------------------------------------------------------------------------------
 
@@ -196,8 +202,7 @@ struct NdxIndex::Impl {
 
     void refresh_map() {
         map = file->map();
-        int64_t size = map ? file->size() : 0;
-        map_size = size > 0 ? static_cast<uint64_t>(size) : 0;
+        map_size = map ? file_size : 0;
         if (map_size == 0) map = nullptr;
         map_stale = false;
     }
@@ -216,8 +221,25 @@ struct NdxIndex::Impl {
     int write_to_file(uint32_t block, const uint8_t* data) {
         map_stale = true;
         map = nullptr;
-        return file->write_at(uint64_t(block) * kBlockSize, data, kBlockSize) == 0 ? 0
-                                                                                   : kNdxWriting;
+        uint64_t offset = uint64_t(block) * kBlockSize;
+        if (offset + kBlockSize > file_size) {
+            uint64_t ahead = std::max<uint64_t>(256, block_count / 8);
+            uint64_t grown = (uint64_t(block) + 1 + ahead) * kBlockSize;
+            if (file->truncate(grown) != 0) return kNdxWriting;
+            file_size = grown;
+        }
+        return file->write_at(offset, data, kBlockSize) == 0 ? 0 : kNdxWriting;
+    }
+
+    // Gives back the blocks written ahead: the file ends with its last block.
+    int trim() {
+        uint64_t end = uint64_t(block_count) * kBlockSize;
+        if (!writable || file_size <= end) return 0;
+        map = nullptr;
+        map_stale = true;
+        if (file->truncate(end) != 0) return kNdxWriting;
+        file_size = end;
+        return 0;
     }
 
     void forget_slot(Slot& s) {
@@ -226,30 +248,50 @@ struct NdxIndex::Impl {
         s.dirty = false;
     }
 
-    // A free slot, evicting (and writing back) one not used by the current operation.
+    // A free slot. When the cache is full, a batch of slots not used by the current operation
+    // is freed at once (changed ones written back in block order), which keeps the writes and the
+    // mapping refreshes that follow them few.
     int take_slot(Slot** out) {
-        if (slots.size() < cache_capacity) {
-            slots.emplace_back();
-            *out = &slots.back();
-            return 0;
+        if (free_slots.empty()) {
+            if (slots.size() < cache_capacity) {
+                slots.emplace_back();
+                *out = &slots.back();
+                return 0;
+            }
+            int r = evict_batch();
+            if (r != 0) return r;
+            if (free_slots.empty()) return kNdxReading;  // all in use by one operation: cannot be
         }
-        for (size_t tries = 0; tries < 2 * slots.size() + 1; ++tries) {
+        *out = &slots[free_slots.back()];
+        free_slots.pop_back();
+        return 0;
+    }
+
+    int evict_batch() {
+        victims.clear();
+        for (size_t tries = 0; tries < 2 * slots.size() + 1 && victims.size() < kEvictBatch;
+             ++tries) {
             Slot& s = slots[hand];
             hand = (hand + 1) % slots.size();
-            if (s.pin == epoch) continue;
-            if (s.referenced) {
+            if (s.pin == epoch) continue;  // in use, or already chosen in this sweep
+            if (s.block != 0 && s.referenced) {
                 s.referenced = false;
                 continue;
             }
-            if (s.dirty) {
-                int r = write_to_file(s.block, s.data);
-                if (r != 0) return r;
-            }
-            forget_slot(s);
-            *out = &s;
-            return 0;
+            s.pin = epoch;
+            victims.push_back(&s);
         }
-        return kNdxReading;  // every slot in use by this operation: cannot happen
+        std::sort(victims.begin(), victims.end(),
+                  [](const Slot* a, const Slot* b) { return a->block < b->block; });
+        for (Slot* s : victims) {
+            if (s->dirty) {
+                int r = write_to_file(s->block, s->data);
+                if (r != 0) return r;  // this one and the rest stay cached and changed
+            }
+            forget_slot(*s);
+            free_slots.push_back(static_cast<uint32_t>(s - slots.data()));
+        }
+        return 0;
     }
 
     void bind_slot(Slot* s, uint32_t block) {
@@ -283,7 +325,10 @@ struct NdxIndex::Impl {
         if (r == 0) r = read_from_file(block, s->data);
         if (r == 0 && !node_sane(s->data, block)) r = kNdxNotAnIndex;
         if (r != 0) {
-            if (s != nullptr) forget_slot(*s);
+            if (s != nullptr) {
+                forget_slot(*s);
+                free_slots.push_back(static_cast<uint32_t>(s - slots.data()));
+            }
             *error = r;
             return nullptr;
         }
@@ -328,6 +373,7 @@ struct NdxIndex::Impl {
     void drop_cache() {
         slots.clear();
         slot_of.clear();
+        free_slots.clear();
         hand = 0;
     }
 
@@ -374,6 +420,7 @@ struct NdxIndex::Impl {
         int64_t size = file->size();
         if (size < 0) return kNdxReading;
         if (size < 2 * int64_t{kBlockSize} || size % kBlockSize != 0) return kNdxNotAnIndex;
+        file_size = static_cast<uint64_t>(size);
         uint8_t h[kBlockSize];
         if (file->read_at(0, h, kBlockSize) != kBlockSize) return kNdxReading;
         root = get32(h);
@@ -910,7 +957,7 @@ struct NdxIndex::Impl {
 NdxIndex::NdxIndex() : impl_(std::make_unique<Impl>()) {}
 
 NdxIndex::~NdxIndex() {
-    if (impl_ && impl_->file) impl_->flush();
+    if (impl_ && impl_->file && impl_->flush() == 0) impl_->trim();
 }
 
 std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, OpenMode mode, int* error) {
@@ -983,6 +1030,7 @@ std::unique_ptr<NdxIndex> NdxIndex::create(const std::string& path, const std::s
         *error = kNdxWriting;
         return nullptr;
     }
+    x.file_size = sizeof blocks;
     x.slots.reserve(x.cache_capacity);
     return index;
 }
@@ -1124,6 +1172,7 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     x.map = nullptr;
     x.map_stale = true;
     if (x.file->truncate(0) != 0) return kNdxWriting;
+    x.file_size = 0;
     ndx_internal::TreeShape tree;
     tree.key_length = x.key_length;
     tree.group_length = x.group_length;
@@ -1134,11 +1183,14 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     r = ndx_internal::write_tree(*x.file, sorter, tree, &result);
     x.map_stale = true;
     if (r != 0) {
+        int64_t size = x.file->size();
+        x.file_size = size > 0 ? static_cast<uint64_t>(size) : 0;
         x.header_dirty = false;  // a file without a header: open() refuses it until rebuilt
         return r;
     }
     x.root = result.root;
     x.block_count = result.block_count;
+    x.file_size = uint64_t(result.block_count) * kBlockSize;
     x.leaf_depth = result.depth;
     x.header_dirty = true;
     return x.flush();

@@ -414,6 +414,7 @@ TEST_P(WriterLayout, InsertedTreeFollowsTheLayout) {
         numbers.emplace(v - 200, r);
     }
     ASSERT_EQ(index->flush(), 0);
+    index.reset();  // closing gives back the blocks written ahead
     RawTree t = raw_read(path);
     EXPECT_TRUE(t.ok);
     EXPECT_GE(t.depth, 2);
@@ -692,6 +693,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, ModelTest,
                                            ModelCase{"C15SmallCache", 15, false, 64},
                                            ModelCase{"NumericSmallCache", 8, true, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Far more blocks than the cache holds, with hot runs of equal keys: blocks are evicted and
+// written back in batches all the time, and read back later.
+TEST(SmallCache, EvictionKeepsTheTreeWhole) {
+    TempDir dir;
+    std::string path = dir.file("S.NDX");
+    auto index = NdxIndex::create(path, "NL_NO", true, 8, false, OpenMode::kCreateNew, nullptr);
+    ASSERT_NE(index, nullptr);
+    ASSERT_EQ(index->set_cache_blocks(64), 0);
+    Model model(true);
+    for (uint32_t r = 1; r <= 30000; ++r) {
+        Bytes k = num_key(r * 7919 % 999);
+        ASSERT_EQ(index->insert(k.data(), r), 0);
+        model.insert(k, r);
+    }
+    expect_matches(*index, model);
+    index.reset();
+    EXPECT_EQ(raw_read(path).entries, model.entries());
+}
 
 TEST(UniqueIndex, RefusesAnEqualKey) {
     TempDir dir;

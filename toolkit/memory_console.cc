@@ -3,28 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/cp437.h"
+
 namespace toolkit {
 
 namespace {
 
 constexpr int kMostUnderflowsInARow = 10000;
-
-// The upper half of code page 437, sixteen characters per string.
-const char* const kUpperHalf[8] = {
-    "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜ¢£¥₧ƒ", "áíóúñÑªº¿⌐¬½¼¡«»", "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐",
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧", "╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀", "αßΓπΣσµτΦΘΩδ∞φε∩", "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ",
-};
-
-// The n-th UTF-8 character of a string.
-std::string nth_utf8(const char* text, int n) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    for (;;) {
-        const unsigned char* start = p;
-        ++p;
-        while ((*p & 0xC0) == 0x80) ++p;
-        if (n-- == 0) return std::string(reinterpret_cast<const char*>(start), p - start);
-    }
-}
 
 }  // namespace
 
@@ -32,8 +17,7 @@ std::string cp437_glyph(uint8_t ch) {
     if (ch == 0) return " ";
     if (ch < 32) return "?";
     if (ch < 127) return std::string(1, static_cast<char>(ch));
-    if (ch == 127) return "⌂";
-    return nth_utf8(kUpperHalf[(ch - 128) / 16], (ch - 128) % 16);
+    return cp437_to_utf8(ch);
 }
 
 MemoryConsole::MemoryConsole() {

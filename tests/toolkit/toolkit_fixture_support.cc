@@ -30,6 +30,7 @@ void ToolkitTest::SetUp() {
 
 void ToolkitTest::TearDown() {
     toolkit::toolkit_state_reset();
+    toolkit::set_console(nullptr);
     dos_writes().clear();
 }
 

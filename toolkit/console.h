@@ -29,7 +29,7 @@ struct TextBuffer {
 };
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     // The cells the toolkit draws into.
     virtual TextBuffer& buffer() = 0;
@@ -41,11 +41,17 @@ public:
     virtual void bell() = 0;
     // Gives the terminal back to the shell (on exit); the buffer stays as it was.
     virtual void restore() = 0;
+    // False once restore() has given the terminal back (standard output then goes to the shell
+    // again); a later read_key takes the terminal back.
+    virtual bool in_use() const { return true; }
 };
 
 // The console in use; the terminal back end is made on first use unless one was installed.
 Console& console();
-// Installs a console (tests install the in-memory one). The caller keeps ownership.
+// Installs a console (tests install the in-memory one). The caller keeps ownership. Null goes
+// back to the terminal console, made on its next use.
 void set_console(Console* console);
+// The console in use, or null while none has been installed or made (nothing is made here).
+Console* console_if_made();
 
 }  // namespace toolkit

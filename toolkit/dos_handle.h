@@ -5,6 +5,22 @@
 //   4  the printer: HOMEBOOKS_PRINTER names a file to append to, or "|command" to pipe each
 //      report to as one job; unset, each report goes to the print spooler (lp) as one job, or to
 //      PRN.TXT in the current directory where there is no spooler.
+//
+// The console stream works like the DOS console on the text buffer: each byte goes at the
+// buffer's cursor with attribute 7 and the cursor advances, wrapping from column 79 to the next
+// row; CR returns to column 0, LF moves down a row (the column stays), BS moves back one column
+// (not past column 0), TAB moves to the next multiple of 8 with blanks, BEL sounds the bell; any
+// other byte (a form feed too) is shown as its character. Moving down from the last row scrolls
+// the whole screen up one row and blanks the last row with attribute 7. After each write the
+// console is updated, so a report appears as it is written. Before a console exists, or after it
+// gave the terminal back, handle 1 is the process's standard output.
+//
+// Bytes for the printer and standard error are code page 437 text and are sent as UTF-8; line
+// feeds, carriage returns, form feeds and all other bytes below 0x80 pass unchanged. A printer
+// job starts with the first write after the previous job ended and reads HOMEBOOKS_PRINTER then.
+// A command's and the spooler's own output and messages are sent to /dev/null, so that they
+// never reach the screen (a command that wants its output kept redirects it itself, as in
+// "|cat > report.txt"). A job still open when the process exits is ended by an exit handler.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +35,8 @@ constexpr int kHandlePrinter = 4;
 int dos_write(int handle, const char* data, size_t n);
 // Ends the current printer job (the report is complete): sends it to the spooler or command.
 void printer_end_job();
+
+// Ends any open printer job and forgets the spooler look-up (tests change PATH between cases).
+void dos_handles_reset();
 
 }  // namespace toolkit

@@ -1,0 +1,242 @@
+// DOS handles: the console stream on the text buffer (handle 1) and the printer (handle 4).
+#include "toolkit/dos_handle.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "toolkit/console.h"
+#include "toolkit/memory_console.h"
+
+namespace toolkit {
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text(int handle, const std::string& text) {
+    ASSERT_EQ(dos_write(handle, text.data(), text.size()), static_cast<int>(text.size()));
+}
+
+class ConsoleStreamTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = console_if_made();
+        set_console(&screen_);
+    }
+    void TearDown() override { set_console(previous_); }
+
+    std::string row(int r) const { return screen_.picture(r, 0, 1, kScreenCols); }
+
+    MemoryConsole screen_;
+    Console* previous_ = nullptr;
+};
+
+TEST_F(ConsoleStreamTest, TextGoesAtTheCursorWithAttribute7AndUpdatesTheScreen) {
+    screen_.buffer().cursor_row = 3;
+    screen_.buffer().cursor_col = 10;
+    for (Cell& cell : screen_.buffer().cells[3]) cell.attr = 0x1E;
+    int updates = screen_.updates();
+    write_text(kHandleStdOut, "Total \x9C");
+    EXPECT_EQ(row(3), "          Total £");
+    EXPECT_EQ(screen_.attr_at(3, 10), 7);
+    EXPECT_EQ(screen_.attr_at(3, 16), 7);
+    EXPECT_EQ(screen_.attr_at(3, 17), 0x1E);  // untouched beyond the text
+    EXPECT_EQ(screen_.cursor_row(), 3);
+    EXPECT_EQ(screen_.cursor_col(), 17);
+    EXPECT_GT(screen_.updates(), updates);
+}
+
+TEST_F(ConsoleStreamTest, CarriageReturnLineFeedBackspaceTabAndBell) {
+    write_text(kHandleStdOut, "abc\rX\n");
+    EXPECT_EQ(row(0), "Xbc");
+    // LF moved down a row and kept the column.
+    EXPECT_EQ(screen_.cursor_row(), 1);
+    EXPECT_EQ(screen_.cursor_col(), 1);
+    write_text(kHandleStdOut, "\r12\b3\t4\a");
+    // The tab writes blanks up to column 8.
+    EXPECT_EQ(row(1), "13      4");
+    EXPECT_EQ(screen_.bells(), 1);
+    // Backspace stops at column 0; a form feed is shown as its character.
+    write_text(kHandleStdOut, "\r\b\b\f");
+    EXPECT_EQ(screen_.char_at(1, 0), '\f');
+}
+
+TEST_F(ConsoleStreamTest, LineFeedOnTheLastRowScrollsTheWholeScreen) {
+    for (int r = 0; r < kScreenRows; ++r) {
+        screen_.buffer().cells[r][0] = Cell{static_cast<uint8_t>('A' + r), 0x70};
+    }
+    screen_.buffer().cursor_row = kScreenRows - 1;
+    screen_.buffer().cursor_col = 5;
+    write_text(kHandleStdOut, "end\r\nnext");
+    EXPECT_EQ(row(0), "B");
+    EXPECT_EQ(row(22), "X");
+    EXPECT_EQ(row(23), "Y    end");
+    EXPECT_EQ(row(24), "next");
+    EXPECT_EQ(screen_.attr_at(24, 10), 7);  // the new row is blank with attribute 7
+    EXPECT_EQ(screen_.attr_at(23, 0), 0x70);
+    EXPECT_EQ(screen_.cursor_row(), 24);
+    EXPECT_EQ(screen_.cursor_col(), 4);
+}
+
+TEST_F(ConsoleStreamTest, WrapsAtColumn80AndScrollsAtTheEnd) {
+    screen_.buffer().cursor_row = kScreenRows - 1;
+    screen_.buffer().cursor_col = 78;
+    write_text(kHandleStdOut, "xyz");
+    EXPECT_EQ(screen_.char_at(23, 78), 'x');
+    EXPECT_EQ(screen_.char_at(23, 79), 'y');
+    EXPECT_EQ(row(24), "z");
+    EXPECT_EQ(screen_.cursor_col(), 1);
+}
+
+TEST_F(ConsoleStreamTest, HiddenCursorBelowTheScreenWritesOnTheLastRow) {
+    screen_.buffer().cursor_row = 30;  // how the system hides the cursor
+    screen_.buffer().cursor_col = 0;
+    write_text(kHandleStdOut, "Press a key");
+    EXPECT_EQ(row(24), "Press a key");
+    EXPECT_EQ(screen_.cursor_row(), 24);
+}
+
+// Each printer test runs in a fresh directory of its own, with HOMEBOOKS_PRINTER and PATH as
+// the test sets them.
+class PrinterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hb-printer-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        old_cwd_ = here;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        if (const char* p = std::getenv("PATH")) old_path_ = p;
+        if (const char* p = std::getenv("HOMEBOOKS_PRINTER")) old_printer_ = p, had_printer_ = true;
+        dos_handles_reset();
+    }
+    void TearDown() override {
+        dos_handles_reset();
+        setenv("PATH", old_path_.c_str(), 1);
+        if (had_printer_) {
+            setenv("HOMEBOOKS_PRINTER", old_printer_.c_str(), 1);
+        } else {
+            unsetenv("HOMEBOOKS_PRINTER");
+        }
+        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
+        std::string remove = "rm -rf '" + dir_ + "'";
+        EXPECT_EQ(std::system(remove.c_str()), 0);
+    }
+
+    void print_job(const std::string& text) {
+        write_text(kHandlePrinter, text);
+        printer_end_job();
+    }
+
+    std::string dir_, old_cwd_, old_path_, old_printer_;
+    bool had_printer_ = false;
+};
+
+TEST_F(PrinterTest, PathAppendsEveryJobAsUtf8WithLineEndsAndFormFeeds) {
+    std::string out = dir_ + "/printer.txt";
+    setenv("HOMEBOOKS_PRINTER", out.c_str(), 1);
+    {
+        std::ofstream before(out);
+        before << "earlier\n";
+    }
+    write_text(kHandlePrinter, "\xC9\xCD\xBB Total \x9C");
+    write_text(kHandlePrinter, "5\r\n\f");
+    printer_end_job();
+    print_job("second\r\n");
+    EXPECT_EQ(read_file(out), "earlier\n╔═╗ Total £5\r\n\fsecond\r\n");
+}
+
+TEST_F(PrinterTest, CommandGetsEachJobAsOneRun) {
+    // The command runs once per job: each run appends the job and a separator line.
+    setenv("HOMEBOOKS_PRINTER", "|(cat; echo '-- end of job') >> jobs.txt", 1);
+    write_text(kHandlePrinter, "first ");
+    write_text(kHandlePrinter, "report \x9C\r\n");
+    printer_end_job();
+    print_job("second report\r\n\f");
+    EXPECT_EQ(read_file("jobs.txt"),
+              "first report £\r\n-- end of job\nsecond report\r\n\f-- end of job\n");
+}
+
+TEST_F(PrinterTest, CommandOutputAndAFailingCommandStayOffTheScreen) {
+    setenv("HOMEBOOKS_PRINTER", "|echo on stdout; echo on stderr >&2; cat > copy.txt", 1);
+    fflush(stdout);
+    fflush(stderr);
+    int saved_out = dup(1), saved_err = dup(2);
+    int sink = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(sink, 0);
+    dup2(sink, 1);
+    dup2(sink, 2);
+    print_job("report\r\n");
+    setenv("HOMEBOOKS_PRINTER", "|no-such-printer-command-here", 1);
+    int written = dos_write(kHandlePrinter, "lost\r\n", 6);
+    printer_end_job();
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    close(sink);
+    EXPECT_EQ(read_file("copy.txt"), "report\r\n");
+    EXPECT_EQ(read_file("screen.txt"), "");
+    // The failure is not reported and does not end the process.
+    EXPECT_TRUE(written == 6 || written == -1);
+}
+
+TEST_F(PrinterTest, UnsetGoesToTheSpoolerAndItsMessagesAreHidden) {
+    unsetenv("HOMEBOOKS_PRINTER");
+    // A stand-in spooler that keeps what it is given and talks on both outputs.
+    std::string bin = dir_ + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    {
+        std::ofstream lp(bin + "/lp");
+        lp << "#!/bin/sh\necho \"request id is lp-1 ($*)\"\necho warning >&2\ncat >> " << dir_
+           << "/spooled.txt\necho '<job>' >> " << dir_ << "/spooled.txt\n";
+    }
+    ASSERT_EQ(chmod((bin + "/lp").c_str(), 0755), 0);
+    setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+    fflush(stdout);
+    fflush(stderr);
+    int saved_out = dup(1), saved_err = dup(2);
+    int sink = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(sink, 0);
+    dup2(sink, 1);
+    dup2(sink, 2);
+    print_job("page one\f");
+    print_job("page two\f");
+    dup2(saved_out, 1);
+    dup2(saved_err, 2);
+    close(saved_out);
+    close(saved_err);
+    close(sink);
+    EXPECT_EQ(read_file(dir_ + "/spooled.txt"), "page one\f<job>\npage two\f<job>\n");
+    EXPECT_EQ(read_file("screen.txt"), "");
+}
+
+TEST_F(PrinterTest, UnsetWithoutSpoolerAppendsToPrnTxtInTheCurrentDirectory) {
+    unsetenv("HOMEBOOKS_PRINTER");
+    setenv("PATH", dir_.c_str(), 1);  // no lp there
+    print_job("one\r\n");
+    print_job("two\r\n\f");
+    EXPECT_EQ(read_file(dir_ + "/PRN.TXT"), "one\r\ntwo\r\n\f");
+}
+
+TEST(StandardError, WritesUtf8) {
+    testing::internal::CaptureStderr();
+    write_text(kHandleStdErr, "No window \x9C\r\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No window £\r\n");
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -1,0 +1,219 @@
+#include "toolkit/dos_handle.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "toolkit/console.h"
+#include "toolkit/cp437.h"
+
+namespace toolkit {
+
+namespace {
+
+struct DosHandleState {
+    FILE* job = nullptr;  // the open printer job: a file, or a pipe to a command or the spooler
+    bool job_is_pipe = false;
+    int spooler_found = -1;  // -1: PATH not searched yet
+    bool exit_handler_registered = false;
+};
+
+DosHandleState& dos_state() {
+    static DosHandleState s;
+    return s;
+}
+
+int write_fd(int fd, const std::string& text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t w = ::write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
+// ---- handle 1 on the text buffer ----
+
+void scroll_up(TextBuffer& b) {
+    std::memmove(&b.cells[0][0], &b.cells[1][0], sizeof(Cell) * kScreenCols * (kScreenRows - 1));
+    for (Cell& cell : b.cells[kScreenRows - 1]) cell = Cell{' ', 7};
+}
+
+void line_feed(TextBuffer& b, int* row) {
+    if (*row < kScreenRows - 1) {
+        ++*row;
+    } else {
+        scroll_up(b);
+    }
+}
+
+void put_char(TextBuffer& b, int* row, int* col, uint8_t ch) {
+    b.cells[*row][*col] = Cell{ch, 7};
+    if (++*col == kScreenCols) {
+        *col = 0;
+        line_feed(b, row);
+    }
+}
+
+void console_stream_write(Console& screen, const char* data, size_t n) {
+    TextBuffer& b = screen.buffer();
+    // The cursor may have been put off the screen to hide it: the stream starts at the nearest
+    // cell.
+    int row = b.cursor_row < 0 ? 0 : b.cursor_row >= kScreenRows ? kScreenRows - 1 : b.cursor_row;
+    int col = b.cursor_col < 0 ? 0 : b.cursor_col >= kScreenCols ? kScreenCols - 1 : b.cursor_col;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t ch = static_cast<uint8_t>(data[i]);
+        switch (ch) {
+            case '\r':
+                col = 0;
+                break;
+            case '\n':
+                line_feed(b, &row);
+                break;
+            case '\b':
+                if (col > 0) --col;
+                break;
+            case '\a':
+                screen.bell();
+                break;
+            case '\t':
+                do {
+                    put_char(b, &row, &col, ' ');
+                } while (col % 8 != 0);
+                break;
+            default:
+                put_char(b, &row, &col, ch);
+                break;
+        }
+    }
+    b.cursor_row = row;
+    b.cursor_col = col;
+    screen.update();
+}
+
+// ---- handle 4, the printer ----
+
+bool spooler_on_path() {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string dirs = path;
+    size_t start = 0;
+    for (;;) {
+        size_t end = dirs.find(':', start);
+        std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string program = dir.empty() ? std::string("./lp") : dir + "/lp";  // empty: "."
+        if (access(program.c_str(), X_OK) == 0) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+// A write to a pipe whose reader has gone must fail, not kill the process.
+struct IgnoreBrokenPipe {
+    struct sigaction old_action;
+    IgnoreBrokenPipe() {
+        struct sigaction ignore;
+        std::memset(&ignore, 0, sizeof ignore);
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &old_action);
+    }
+    ~IgnoreBrokenPipe() { sigaction(SIGPIPE, &old_action, nullptr); }
+};
+
+void end_job_at_exit() {
+    printer_end_job();
+}
+
+bool printer_start_job(DosHandleState& s) {
+    if (!s.exit_handler_registered) {
+        std::atexit(end_job_at_exit);
+        s.exit_handler_registered = true;
+    }
+    const char* setting = std::getenv("HOMEBOOKS_PRINTER");
+    std::string command;
+    if (setting && setting[0] == '|') {
+        // The shell's own output goes to /dev/null first; the command's redirections then apply.
+        command = std::string("exec >/dev/null 2>&1\n") + (setting + 1);
+    } else if (setting && setting[0]) {
+        s.job = std::fopen(setting, "ab");
+    } else {
+        if (s.spooler_found < 0) s.spooler_found = spooler_on_path() ? 1 : 0;
+        if (s.spooler_found) {
+            command = "exec lp -s >/dev/null 2>&1";
+        } else {
+            s.job = std::fopen("PRN.TXT", "ab");
+        }
+    }
+    if (!command.empty()) {
+        std::fflush(nullptr);  // the child must not inherit unwritten stdio buffers
+        s.job = popen(command.c_str(), "w");
+        s.job_is_pipe = s.job != nullptr;
+    }
+    return s.job != nullptr;
+}
+
+int printer_write(const char* data, size_t n) {
+    DosHandleState& s = dos_state();
+    if (!s.job && !printer_start_job(s)) return -1;
+    std::string text = cp437_text_to_utf8(data, n);
+    IgnoreBrokenPipe guard;
+    bool ok = std::fwrite(text.data(), 1, text.size(), s.job) == text.size();
+    ok = std::fflush(s.job) == 0 && ok;
+    return ok ? static_cast<int>(n) : -1;
+}
+
+}  // namespace
+
+int dos_write(int handle, const char* data, size_t n) {
+    if (n == 0) return 0;
+    switch (handle) {
+        case kHandleStdErr:
+            return write_fd(2, cp437_text_to_utf8(data, n)) == 0 ? static_cast<int>(n) : -1;
+        case kHandleStdOut: {
+            Console* screen = console_if_made();
+            if (screen && screen->in_use()) {
+                console_stream_write(*screen, data, n);
+                return static_cast<int>(n);
+            }
+            std::fflush(stdout);  // keep order with anything written through stdio
+            return write_fd(1, cp437_text_to_utf8(data, n)) == 0 ? static_cast<int>(n) : -1;
+        }
+        case kHandlePrinter:
+            return printer_write(data, n);
+        default:
+            return -1;
+    }
+}
+
+void printer_end_job() {
+    DosHandleState& s = dos_state();
+    if (!s.job) return;
+    IgnoreBrokenPipe guard;
+    if (s.job_is_pipe) {
+        pclose(s.job);
+    } else {
+        std::fclose(s.job);
+    }
+    s.job = nullptr;
+    s.job_is_pipe = false;
+}
+
+void dos_handles_reset() {
+    printer_end_job();
+    dos_state().spooler_found = -1;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,638 @@
+#include "toolkit/terminal_console.h"
+
+// The only file of the toolkit that includes ncurses.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <ncursesw/curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "toolkit/cp437.h"
+#include "toolkit/key_decoder.h"
+
+namespace toolkit {
+
+namespace {
+
+constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
+constexpr int kMostEndOfInputKeys = 100;
+
+// Process-wide: the resize flag set by the SIGWINCH handler, and the console the exit handler
+// restores.
+struct TerminalState {
+    volatile sig_atomic_t resized = 0;
+    bool winch_handler_installed = false;
+    bool exit_handler_registered = false;
+    TerminalConsole* live = nullptr;
+};
+
+TerminalState& terminal_state() {
+    static TerminalState s;
+    return s;
+}
+
+void on_sigwinch(int) {
+    terminal_state().resized = 1;
+}
+
+void restore_live_console_at_exit() {
+    if (TerminalConsole* live = terminal_state().live) live->restore();
+}
+
+// Installs the resize handler unless the program has one of its own. Done before newterm, so
+// that ncurses keeps to it instead of installing its own (which only works through getch).
+void install_winch_handler() {
+    TerminalState& s = terminal_state();
+    if (s.winch_handler_installed) return;
+    struct sigaction old_action;
+    if (sigaction(SIGWINCH, nullptr, &old_action) != 0) return;
+    if (old_action.sa_handler != SIG_DFL) return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_sigwinch;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns so the screen is redrawn
+    sigaction(SIGWINCH, &action, nullptr);
+    s.winch_handler_installed = true;
+}
+
+// Wide characters need a UTF-8 character type; the user's locale first, else C.UTF-8.
+bool select_utf8_ctype() {
+    auto is_utf8 = [] {
+        const char* codeset = nl_langinfo(CODESET);
+        return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+    };
+    std::setlocale(LC_CTYPE, "");
+    if (is_utf8()) return true;
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") && is_utf8()) return true;
+    std::setlocale(LC_CTYPE, "C");
+    return false;
+}
+
+void write_all(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void write_all(int fd, const std::string& text) {
+    write_all(fd, text.data(), text.size());
+}
+
+// A terminfo string capability, or null where the terminal lacks it.
+const char* capability(const char* name) {
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+    return value;
+}
+
+bool starts_with(const char* text, const char* prefix) {
+    return text && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+long long now_ms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// What a code page 437 character looks like on a terminal that cannot show Unicode.
+wchar_t ascii_fallback(uint8_t ch) {
+    if (ch >= 0x20 && ch < 0x7F) return ch;
+    switch (ch) {
+        case 0xC4:
+        case 0xCD:
+            return '-';
+        case 0xB3:
+        case 0xBA:
+            return '|';
+        case 0xDA:
+        case 0xBF:
+        case 0xC0:
+        case 0xD9:
+        case 0xC9:
+        case 0xBB:
+        case 0xC8:
+        case 0xBC:
+        case 0xD5:
+        case 0xB8:
+        case 0xD4:
+        case 0xBE:
+        case 0xC5:
+        case 0xCE:
+        case 0xC3:
+        case 0xB4:
+        case 0xC2:
+        case 0xC1:
+            return '+';
+        case 0x00:
+        case 0xFF:
+            return ' ';
+        case 0x9C:
+            return 'L';
+        default:
+            return ch >= 0xB0 && ch <= 0xDF ? '#' : '?';
+    }
+}
+
+// CGA colour number (blue = 1, red = 4) to the terminal's (ANSI: red = 1, blue = 4).
+short ansi_colour(int cga) {
+    static constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return static_cast<short>(kAnsi[cga & 7] + (cga & 8));
+}
+
+enum class ColourMode { kMonochrome, kEight, kSixteen };
+enum class ShapeStyle { kNone, kTerminfo, kDecscusr, kLinux };
+
+}  // namespace
+
+struct TerminalConsole::Impl {
+    Options options;
+    TextBuffer buffer;
+    SCREEN* screen = nullptr;
+    FILE* out_file = nullptr;
+    FILE* in_file = nullptr;
+    bool restored = false;
+    bool utf8 = false;
+    ColourMode colours = ColourMode::kMonochrome;
+    ShapeStyle shape_style = ShapeStyle::kNone;
+    wchar_t glyphs[256];
+
+    // What the terminal shows: each cell as ch | attr << 8, kUnknownCell to send it again.
+    uint32_t shown[kScreenRows][kScreenCols];
+    int rows = 0, cols = 0;  // the terminal's size
+    int shown_cursor_row = -1, shown_cursor_col = -1;
+    int cursor_visibility = -1;  // as last sent to the terminal: 0 hidden, 1 shown, -1 unknown
+    bool full_redraw = true;     // the terminal was cleared: every cell and the notice again
+    CursorShape shape_sent = CursorShape::kHidden;  // kHidden: none sent yet
+
+    // Bytes read but not yet decoded.
+    uint8_t pending[256];
+    size_t pending_n = 0;
+    int end_of_input_keys = 0;
+
+    void set_up();
+    void set_up_colours();
+    void choose_shape_style();
+    void forget_shown();
+    void handle_resize();
+    int visible_rows() const;
+    int visible_cols() const;
+    bool too_small() const { return rows < kScreenRows || cols < kScreenCols; }
+    void draw_notice();
+    void draw_cell(int r, int c, Cell cell);
+    void style(uint8_t attr, attr_t* attrs, short* pair) const;
+    short pair_number(int fg, int bg) const;
+    void update();
+    void send_cursor_shape(CursorShape shape);
+    void send_default_cursor_shape();
+    void resume();
+    void restore();
+    bool wait_for_input(int timeout_ms);
+    int end_of_input();
+};
+
+void TerminalConsole::Impl::set_up() {
+    for (auto& row : buffer.cells) {
+        for (Cell& cell : row) cell = Cell{' ', 7};
+    }
+    install_winch_handler();
+    utf8 = select_utf8_ctype();
+    // newterm takes stdio streams; duplicates keep the caller's descriptors untouched by fclose.
+    int out_fd = dup(options.out_fd);
+    int in_fd = dup(options.in_fd);
+    if (out_fd >= 0) out_file = fdopen(out_fd, "w");
+    if (in_fd >= 0) in_file = fdopen(in_fd, "r");
+    if (!out_file || !in_file) return;
+    const char* term = options.term ? options.term : std::getenv("TERM");
+    if (!term || !*term) return;
+    screen = newterm(term, out_file, in_file);
+    if (!screen) return;
+    set_term(screen);
+    raw();
+    noecho();
+    nonl();
+    typeahead(-1);  // draw even while keys wait: the copy of the screen must stay true
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);  // escape sequences are decoded here, from the raw bytes
+    scrollok(stdscr, FALSE);
+    leaveok(stdscr, FALSE);
+    set_up_colours();
+    choose_shape_style();
+    for (int ch = 0; ch < 256; ++ch) {
+        wchar_t wc = utf8 ? static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(ch)))
+                          : ascii_fallback(static_cast<uint8_t>(ch));
+        if (ch == 0 || (utf8 && wcwidth(wc) != 1)) wc = ch == 0 ? L' ' : L'?';
+        glyphs[ch] = wc;
+    }
+    rows = LINES;
+    cols = COLS;
+    // ncurses switches to the alternate screen at the first refresh; going straight back to the
+    // main screen keeps the last screen visible after the program ends.
+    doupdate();
+    if (const char* leave_alternate = capability("rmcup"))
+        write_all(options.out_fd, leave_alternate, std::strlen(leave_alternate));
+    // Alt as an Esc prefix (xterm's metaSendsEscape).
+    write_all(options.out_fd, "\x1b[?1036h");
+    forget_shown();
+}
+
+void TerminalConsole::Impl::set_up_colours() {
+    colours = ColourMode::kMonochrome;
+    if (!has_colors() || start_color() != OK) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) {
+        colours = ColourMode::kSixteen;
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) {
+        colours = ColourMode::kEight;
+    } else {
+        return;
+    }
+    // Pair 0 is grey on black, the attribute 7 of most cells.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    int foregrounds = colours == ColourMode::kSixteen ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < foregrounds; ++fg) {
+            short pair = pair_number(fg, bg);
+            if (pair != 0) init_pair(pair, ansi_colour(fg), ansi_colour(bg));
+        }
+    }
+}
+
+// Pairs are numbered bg x foregrounds + fg, except that grey on black (7) and black on black
+// (0) trade places: pair 0 is fixed to the default colours.
+short TerminalConsole::Impl::pair_number(int fg, int bg) const {
+    int foregrounds = colours == ColourMode::kSixteen ? 16 : 8;
+    int n = bg * foregrounds + fg;
+    if (n == 7) return 0;
+    if (n == 0) return 7;
+    return static_cast<short>(n);
+}
+
+void TerminalConsole::Impl::choose_shape_style() {
+    const char* term = termname();
+    if (capability("Ss")) {
+        shape_style = ShapeStyle::kTerminfo;
+    } else if (starts_with(term, "linux")) {
+        shape_style = ShapeStyle::kLinux;
+    } else {
+        static const char* const kDecscusrTerminals[] = {
+            "xterm",     "screen", "tmux", "rxvt", "vte",     "gnome", "konsole",
+            "alacritty", "kitty",  "foot", "st-",  "wezterm", "iterm",
+        };
+        for (const char* prefix : kDecscusrTerminals) {
+            if (starts_with(term, prefix)) shape_style = ShapeStyle::kDecscusr;
+        }
+    }
+}
+
+void TerminalConsole::Impl::forget_shown() {
+    for (auto& row : shown) {
+        for (uint32_t& cell : row) cell = kUnknownCell;
+    }
+    shown_cursor_row = shown_cursor_col = -1;
+    cursor_visibility = -1;
+    full_redraw = true;
+}
+
+int TerminalConsole::Impl::visible_rows() const {
+    int r = too_small() ? rows - 1 : rows;
+    if (r > kScreenRows) r = kScreenRows;
+    return r < 0 ? 0 : r;
+}
+
+int TerminalConsole::Impl::visible_cols() const {
+    return cols < kScreenCols ? cols : kScreenCols;
+}
+
+void TerminalConsole::Impl::handle_resize() {
+    terminal_state().resized = 0;
+    struct winsize size;
+    if (ioctl(options.out_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resize_term(size.ws_row, size.ws_col);
+    }
+    rows = LINES;
+    cols = COLS;
+    erase();
+    clearok(curscr, TRUE);
+    forget_shown();
+}
+
+void TerminalConsole::Impl::draw_notice() {
+    if (!too_small() || rows < 1) return;
+    char text[96];
+    std::snprintf(text, sizeof text, " Screen %d x %d: 80 x 25 needed ", cols, rows);
+    wattrset(stdscr, A_REVERSE);
+    mvwaddnstr(stdscr, rows - 1, 0, text, cols);
+    wattrset(stdscr, A_NORMAL);
+    wclrtoeol(stdscr);
+}
+
+void TerminalConsole::Impl::style(uint8_t attr, attr_t* attrs, short* pair) const {
+    int fg = attr & 0x0F;
+    int bg = (attr >> 4) & 0x07;
+    bool blink = (attr & 0x80) != 0;
+    *attrs = blink ? A_BLINK : A_NORMAL;
+    switch (colours) {
+        case ColourMode::kSixteen:
+            *pair = pair_number(fg, bg);
+            break;
+        case ColourMode::kEight:
+            *pair = pair_number(fg & 7, bg);
+            if (fg & 8) *attrs |= A_BOLD;
+            break;
+        case ColourMode::kMonochrome:
+            *pair = 0;
+            if (bg != 0) *attrs |= A_REVERSE;
+            if (fg & 8) *attrs |= A_BOLD;
+            break;
+    }
+}
+
+void TerminalConsole::Impl::draw_cell(int r, int c, Cell cell) {
+    attr_t attrs = A_NORMAL;
+    short pair = 0;
+    style(cell.attr, &attrs, &pair);
+    wchar_t text[2] = {glyphs[cell.ch], 0};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, r, c, &cc);
+}
+
+void TerminalConsole::Impl::update() {
+    if (!screen || restored) return;
+    if (terminal_state().resized) handle_resize();
+    bool full = full_redraw;
+    full_redraw = false;
+    if (full) draw_notice();
+    int vr = visible_rows();
+    int vc = visible_cols();
+    bool changed = full;
+    for (int r = 0; r < vr; ++r) {
+        for (int c = 0; c < vc; ++c) {
+            Cell cell = buffer.cells[r][c];
+            uint32_t value = cell.ch | static_cast<uint32_t>(cell.attr) << 8;
+            if (shown[r][c] == value) continue;
+            draw_cell(r, c, cell);
+            shown[r][c] = value;
+            changed = true;
+        }
+    }
+    int row = buffer.cursor_row;
+    int col = buffer.cursor_col;
+    bool visible =
+        buffer.cursor_shape != CursorShape::kHidden && row >= 0 && row < vr && col >= 0 && col < vc;
+    if (visible && (row != shown_cursor_row || col != shown_cursor_col)) changed = true;
+    if (changed) {
+        if (visible) {
+            wmove(stdscr, row, col);
+            shown_cursor_row = row;
+            shown_cursor_col = col;
+        } else {
+            shown_cursor_row = shown_cursor_col = -2;  // drawing moved it
+        }
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+    if (static_cast<int>(visible) != cursor_visibility) {
+        curs_set(visible ? 1 : 0);
+        cursor_visibility = visible ? 1 : 0;
+    }
+    if (visible) send_cursor_shape(buffer.cursor_shape);
+}
+
+void TerminalConsole::Impl::send_cursor_shape(CursorShape shape) {
+    if (shape == shape_sent) return;
+    shape_sent = shape;
+    bool insert = shape == CursorShape::kHalfBlock;
+    switch (shape_style) {
+        case ShapeStyle::kNone:
+            break;
+        case ShapeStyle::kTerminfo:
+            write_all(options.out_fd, tiparm(capability("Ss"), insert ? 1 : 3));
+            break;
+        case ShapeStyle::kDecscusr:
+            // Blinking block for insert, blinking underline for overwrite.
+            write_all(options.out_fd, insert ? "\x1b[1 q" : "\x1b[3 q");
+            break;
+        case ShapeStyle::kLinux:
+            // The console's own sizes: lower half, underline.
+            write_all(options.out_fd, insert ? "\x1b[?4c" : "\x1b[?2c");
+            break;
+    }
+}
+
+void TerminalConsole::Impl::send_default_cursor_shape() {
+    if (shape_sent == CursorShape::kHidden) return;  // never changed
+    shape_sent = CursorShape::kHidden;
+    switch (shape_style) {
+        case ShapeStyle::kNone:
+            break;
+        case ShapeStyle::kTerminfo:
+            write_all(options.out_fd, tiparm(capability("Ss"), 0));
+            break;
+        case ShapeStyle::kDecscusr:
+            write_all(options.out_fd, "\x1b[0 q");
+            break;
+        case ShapeStyle::kLinux:
+            write_all(options.out_fd, "\x1b[?0c");
+            break;
+    }
+}
+
+void TerminalConsole::Impl::restore() {
+    if (restored) return;
+    if (!screen) {
+        restored = true;
+        return;
+    }
+    update();
+    // Leave the cursor where the program put it, or at the start of the last row, so that what
+    // the shell writes next does not land in the middle of the last screen.
+    int row = buffer.cursor_row;
+    int col = buffer.cursor_col;
+    if (row < 0 || row >= visible_rows() || col < 0 || col >= visible_cols()) {
+        row = (rows < kScreenRows ? rows : kScreenRows) - 1;
+        col = 0;
+    }
+    wmove(stdscr, row < 0 ? 0 : row, col);
+    wnoutrefresh(stdscr);
+    doupdate();
+    curs_set(1);
+    send_default_cursor_shape();
+    write_all(options.out_fd, "\x1b[?1036l");
+    if (const char* normal = capability("sgr0"))
+        write_all(options.out_fd, normal, std::strlen(normal));
+    reset_shell_mode();
+    restored = true;
+}
+
+void TerminalConsole::Impl::resume() {
+    if (!restored) return;
+    restored = false;
+    if (!screen) return;
+    reset_prog_mode();
+    write_all(options.out_fd, "\x1b[?1036h");
+    clearok(curscr, TRUE);
+    forget_shown();
+}
+
+bool TerminalConsole::Impl::wait_for_input(int timeout_ms) {
+    long long deadline = timeout_ms < 0 ? 0 : now_ms() + timeout_ms;
+    for (;;) {
+        struct pollfd fd = {options.in_fd, POLLIN, 0};
+        int wait = timeout_ms < 0 ? -1 : static_cast<int>(deadline - now_ms());
+        if (timeout_ms >= 0 && wait < 0) wait = 0;
+        int ready = poll(&fd, 1, wait);
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return true;  // let read() report the error
+        if (terminal_state().resized) update();
+    }
+}
+
+int TerminalConsole::Impl::end_of_input() {
+    if (++end_of_input_keys > kMostEndOfInputKeys) {
+        restore();
+        std::fprintf(stderr, "The keyboard input has ended.\n");
+        std::exit(1);
+    }
+    return 27;
+}
+
+TerminalConsole::TerminalConsole(const Options& options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = options;
+    impl_->set_up();
+    TerminalState& s = terminal_state();
+    if (options.restore_at_exit) {
+        s.live = this;
+        if (!s.exit_handler_registered) {
+            std::atexit(restore_live_console_at_exit);
+            s.exit_handler_registered = true;
+        }
+    }
+}
+
+TerminalConsole::~TerminalConsole() {
+    impl_->restore();
+    if (terminal_state().live == this) terminal_state().live = nullptr;
+    if (impl_->screen) delscreen(impl_->screen);
+    if (impl_->out_file) std::fclose(impl_->out_file);
+    if (impl_->in_file) std::fclose(impl_->in_file);
+}
+
+TextBuffer& TerminalConsole::buffer() {
+    return impl_->buffer;
+}
+
+void TerminalConsole::update() {
+    if (impl_->screen) set_term(impl_->screen);
+    impl_->update();
+}
+
+int TerminalConsole::read_key() {
+    Impl& m = *impl_;
+    if (m.screen) set_term(m.screen);
+    m.resume();
+    m.update();
+    for (;;) {
+        if (m.pending_n > 0) {
+            DecodeResult r = decode_key(m.pending, m.pending_n, true);
+            if (r.status == DecodeStatus::kNeedMore && !m.wait_for_input(kKeySequenceWaitMs)) {
+                r = decode_key(m.pending, m.pending_n, false);
+            }
+            if (r.status != DecodeStatus::kNeedMore) {
+                std::memmove(m.pending, m.pending + r.consumed, m.pending_n - r.consumed);
+                m.pending_n -= r.consumed;
+                if (r.status == DecodeStatus::kKey) {
+                    m.end_of_input_keys = 0;
+                    return r.key;
+                }
+                continue;
+            }
+        } else {
+            m.wait_for_input(-1);
+        }
+        // Bytes are waiting (or the input has ended).
+        if (m.pending_n == sizeof m.pending) continue;  // cannot happen: sequences are short
+        ssize_t got =
+            ::read(m.options.in_fd, m.pending + m.pending_n, sizeof m.pending - m.pending_n);
+        if (got > 0) {
+            m.pending_n += static_cast<size_t>(got);
+        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+            if (m.pending_n == 0) return m.end_of_input();
+            DecodeResult r = decode_key(m.pending, m.pending_n, false);
+            std::memmove(m.pending, m.pending + r.consumed, m.pending_n - r.consumed);
+            m.pending_n -= r.consumed;
+            if (r.status == DecodeStatus::kKey) return r.key;
+        }
+        if (terminal_state().resized) m.update();
+    }
+}
+
+void TerminalConsole::bell() {
+    if (impl_->screen && !impl_->restored) {
+        set_term(impl_->screen);
+        beep();
+    } else {
+        write_all(impl_->options.out_fd, "\a");
+    }
+}
+
+void TerminalConsole::restore() {
+    if (impl_->screen) set_term(impl_->screen);
+    impl_->restore();
+}
+
+bool TerminalConsole::in_use() const {
+    return !impl_->restored;
+}
+
+bool TerminalConsole::has_screen() const {
+    return impl_->screen != nullptr;
+}
+
+int TerminalConsole::terminal_rows() const {
+    return impl_->rows;
+}
+
+int TerminalConsole::terminal_cols() const {
+    return impl_->cols;
+}
+
+void TerminalConsole::redraw_all() {
+    if (!impl_->screen) return;
+    set_term(impl_->screen);
+    clearok(curscr, TRUE);
+    impl_->forget_shown();
+}
+
+std::unique_ptr<Console> make_default_terminal_console() {
+    TerminalConsole::Options options;
+    if (!isatty(options.out_fd) || !isatty(options.in_fd)) {
+        int tty = open("/dev/tty", O_RDWR | O_CLOEXEC);
+        if (tty >= 0) {
+            if (!isatty(options.out_fd)) options.out_fd = tty;
+            if (!isatty(options.in_fd)) options.in_fd = tty;
+        }
+    }
+    return std::make_unique<TerminalConsole>(options);
+}
+
+}  // namespace toolkit

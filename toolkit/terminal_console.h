@@ -1,0 +1,68 @@
+// The console on a terminal, through ncursesw.
+//
+// Shows the 25 x 80 text buffer with code page 437 as Unicode and attributes as the 16 CGA
+// colours (bright foreground from a 16-colour palette, or bold where the terminal has 8; blink
+// as blink), or as reverse, bold and blink on a terminal without colours. Each update sends only
+// the cells that differ from a copy of what the terminal shows, and places, hides and shapes the
+// hardware cursor (insert: block, overwrite: underline, where the terminal can change its shape).
+//
+// Keys are read as raw bytes and decoded by decode_key: the terminal is in raw mode (Ctrl-C,
+// Ctrl-S, Ctrl-Q, Ctrl-Z arrive as keys), asked to send Alt as an Esc prefix, and a sequence is
+// waited for kKeySequenceWaitMs at most, so a lone Esc arrives promptly.
+//
+// A terminal smaller than 80 x 25 shows the part that fits and a notice on its last row; a resize
+// redraws everything. The main screen is used (not the alternate one), so the last screen stays
+// visible after the program ends. restore() gives the terminal back (also from an exit handler):
+// modes, cursor shape, Alt handling.
+//
+// Nothing of ncurses appears in this header: the rest of the toolkit never sees it.
+#pragma once
+
+#include <memory>
+
+#include "toolkit/console.h"
+
+namespace toolkit {
+
+class TerminalConsole : public Console {
+  public:
+    struct Options {
+        int in_fd = 0;                // keys are read here
+        int out_fd = 1;               // the screen is drawn here (its terminal modes are set)
+        const char* term = nullptr;   // terminal type; null for $TERM
+        bool restore_at_exit = true;  // restore from an exit handler
+    };
+
+    explicit TerminalConsole(const Options& options);
+    ~TerminalConsole() override;
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    TextBuffer& buffer() override;
+    void update() override;
+    // Input that has ended (end of file, the terminal gone) reads as Esc, so that screens unwind;
+    // after 100 such keys in a row the terminal is restored and the process ends with code 1.
+    int read_key() override;
+    void bell() override;
+    void restore() override;
+    bool in_use() const override;
+
+    // False when the terminal could not be set up (unknown type): nothing is drawn, keys are
+    // still read and decoded.
+    bool has_screen() const;
+    // The terminal's size as last seen.
+    int terminal_rows() const;
+    int terminal_cols() const;
+    // Sends every cell again at the next update (after something else wrote to the terminal).
+    void redraw_all();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The console made by console() on first use: standard input and output when they are a
+// terminal, else /dev/tty.
+std::unique_ptr<Console> make_default_terminal_console();
+
+}  // namespace toolkit

@@ -126,6 +126,7 @@ struct NdxIndex::Impl {
     uint64_t generation = 1;  // changes with every change of the tree
     int leaf_depth = -1;      // levels below the root, -1 until a descent has found it
     size_t run_bytes = 16u << 20;
+    Path scratch;  // the path of an insert or removal, kept to spare an allocation each time
 
     size_t cache_capacity = kDefaultCacheBlocks;
     std::vector<Slot> slots;        // reserved to cache_capacity: slots never move
@@ -744,7 +745,7 @@ struct NdxIndex::Impl {
     }
 
     int insert(const uint8_t* k, uint32_t rec) {
-        Path p;
+        Path& p = scratch;
         if (unique) {
             int r = descend(k, key_length, false, p);
             if (r == 0) r = settle_forward(p);
@@ -837,7 +838,7 @@ struct NdxIndex::Impl {
     }
 
     int remove(const uint8_t* k, uint32_t rec) {
-        Path p;
+        Path& p = scratch;
         int r = locate(k, rec, p);
         if (r != 0) return r;
         ++generation;

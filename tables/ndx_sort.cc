@@ -32,12 +32,6 @@ constexpr size_t kMaxRuns = 256;
 constexpr size_t kMergeBufferBudget = 8u << 20;
 constexpr size_t kWriteChunk = 64u << 10;
 
-uint64_t load_le64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
 void store_le64(uint64_t v, uint8_t* p) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -105,13 +99,57 @@ struct RunReader {
     }
 };
 
-}  // namespace
-
-uint64_t numeric_sort_bits(const uint8_t key[8]) {
-    uint64_t bits = load_le64(key);
-    if (bits == kSign) bits = 0;  // -0 sorts and compares as +0
-    return (bits & kSign) ? ~bits : (bits | kSign);
+bool head_then_recno(const Rec& a, const Rec& b) {
+    return a.head != b.head ? a.head < b.head : a.recno < b.recno;
 }
+
+// In-place most-significant-byte radix sort by (head, recno): one counting pass per key byte
+// (skipped when every record shares the byte), buckets permuted in place, small buckets and
+// runs of equal heads finished by comparison. Needs no second buffer, so the whole run budget
+// holds records.
+void radix_sort(Rec* begin, Rec* end, int byte) {
+    size_t n = static_cast<size_t>(end - begin);
+    if (n < 64) {
+        std::sort(begin, end, head_then_recno);
+        return;
+    }
+    if (byte == 8) {  // equal heads: record order
+        std::sort(begin, end, [](const Rec& a, const Rec& b) { return a.recno < b.recno; });
+        return;
+    }
+    const int shift = 56 - 8 * byte;
+    size_t count[256] = {};
+    for (Rec* p = begin; p != end; ++p) ++count[(p->head >> shift) & 0xFF];
+    for (size_t c : count) {
+        if (c == n) {
+            radix_sort(begin, end, byte + 1);
+            return;
+        }
+    }
+    size_t start[257];
+    size_t next[256];
+    start[0] = 0;
+    for (int b = 0; b < 256; ++b) {
+        start[b + 1] = start[b] + count[b];
+        next[b] = start[b];
+    }
+    for (int b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+            Rec r = begin[next[b]];
+            int d = static_cast<int>((r.head >> shift) & 0xFF);
+            while (d != b) {
+                std::swap(r, begin[next[d]++]);
+                d = static_cast<int>((r.head >> shift) & 0xFF);
+            }
+            begin[next[b]++] = r;
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (count[b] > 1) radix_sort(begin + start[b], begin + start[b + 1], byte + 1);
+    }
+}
+
+}  // namespace
 
 void numeric_from_sort_bits(uint64_t s, uint8_t key[8]) {
     uint64_t bits = (s & kSign) ? (s & ~kSign) : ~s;
@@ -144,9 +182,7 @@ struct PairSorter::Impl {
 
     void sort_run() {
         if (tail_length == 0) {
-            std::sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) {
-                return a.head != b.head ? a.head < b.head : a.recno < b.recno;
-            });
+            radix_sort(recs.data(), recs.data() + recs.size(), 0);
         } else {
             std::sort(recs.begin(), recs.end(),
                       [this](const Rec& a, const Rec& b) { return less(a, b); });

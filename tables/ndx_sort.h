@@ -15,7 +15,13 @@ namespace tables::ndx_internal {
 
 // Numeric keys as unsigned integers that sort like the numbers they hold: -0 is taken as +0,
 // negative values have all bits flipped, positive values only the sign bit.
-uint64_t numeric_sort_bits(const uint8_t key[8]);
+inline uint64_t numeric_sort_bits(const uint8_t key[8]) {
+    constexpr uint64_t kSign = 0x8000000000000000ull;
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | key[i];
+    if (bits == kSign) bits = 0;  // -0 sorts and compares as +0
+    return (bits & kSign) ? ~bits : (bits | kSign);
+}
 void numeric_from_sort_bits(uint64_t bits, uint8_t key[8]);
 
 struct SortShape {

@@ -209,6 +209,11 @@ void store_date(char* date, const std::string& buffer, const std::string& pictur
     fill_part(day);
     if (century.present) {
         fill_part(century);
+    } else if (digits_only(date, 4) && std::memcmp(date + 2, year.digits, 2) == 0) {
+        // The year the variable already holds: its century stays, so that passing through the
+        // field never moves a date outside the window by a hundred years.
+        century.digits[0] = date[0];
+        century.digits[1] = date[1];
     } else {
         // A year typed without its century: the century that keeps it near the present.
         int cc = digits_only(year.digits, 2)

@@ -185,6 +185,35 @@ TEST_F(FormTest, CenturyOfDatesTypedWithoutOne) {
     }
 }
 
+TEST_F(FormTest, DateOutsideTheWindowKeepsItsCenturyUnlessTheYearIsRetyped) {
+    struct Case {
+        const char* held;
+        std::vector<int> keys;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"19260305", {kKeyEnter}, "19260305"},            // passed through
+        {"19260305", {'0', '6', kKeyEnter}, "19260306"},  // the day changed
+        {"21100101", {kKeyEnd, kKeyEnter}, "21100101"},   // far ahead, passed through
+        {"19260305",
+         {kKeyRight, kKeyRight, kKeyRight, kKeyRight, '2', '7'},
+         "20270305"},  // a new year takes the window
+        {"19260305",
+         {kKeyRight, kKeyRight, kKeyRight, kKeyRight, '2', '6'},
+         "19260305"},  // the same year typed again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        char date[8];
+        std::memcpy(date, c.held, 8);
+        get_date(0, 0, date);
+        for (int key : c.keys) screen.push_key(key);
+        EXPECT_EQ(form_read(), kKeyEnter);
+        EXPECT_EQ(screen.keys_left(), 0u);
+        EXPECT_EQ(text_of(date, 8), c.stored);
+    }
+}
+
 TEST_F(FormTest, CenturyFollowsTheRealYearByDefault) {
     form_set_current_year(0);
     char today[9];

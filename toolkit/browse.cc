@@ -1,0 +1,219 @@
+// The browse and edit screen: start and end, the screen's position in the table, building the
+// layouts and showing records.
+#include "toolkit/browse.h"
+
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "toolkit/browse_state.h"
+#include "toolkit/form.h"
+#include "toolkit/menu.h"
+#include "toolkit/window.h"
+
+namespace toolkit {
+
+namespace {
+
+// Where the screen's end of the table is: after the last record, on a blank record buffer.
+void go_to_blank_record() {
+    if (table_bottom() == 0) table_skip(1);
+}
+
+// The layout windows of the programs cover the top screen row with their border, where the bar
+// is. Raising the layout over the bar would hide the bar until the next layout switch, so the
+// bar is raised again on top of it (from its kept image) after the records are drawn.
+void raise_bar_again() {
+    BrowseState& b = browse_state();
+    Window* bar = window_record(b.bar);
+    if (!bar || !bar->shown) return;
+    window_activate(b.bar);
+    window_select(b.layout_window);
+}
+
+int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_browse) {
+    BrowseState& b = browse_state();
+    window_clear(-1);
+    b.browse_layout = browse_layout;
+    b.edit_layout = edit_layout;
+    b.pending_key = 0;
+    b.ordering_chosen = 0;
+    b.bar = -1;
+    b.switch_item = -1;
+    b.layout_window = -1;
+    b.previous_lock_mode = table_lock_mode(2);
+
+    browse_establish_position();
+    browse_build_layout(start_browse);
+    browse_build_menus();
+
+    menu_activate(b.bar);
+
+    window_close(b.layout_window);
+    b.layout_window = -1;
+    browse_close_menus();
+    table_lock_mode(b.previous_lock_mode);
+    window_clear(-1);
+    return 0;
+}
+
+}  // namespace
+
+BrowseState& browse_state() {
+    static BrowseState state;
+    return state;
+}
+
+void browse_state_reset() {
+    browse_state() = BrowseState{};
+}
+
+int browse_edit(BrowseLayout browse_layout, BrowseLayout edit_layout) {
+    return run_screen(browse_layout, edit_layout, 0);
+}
+
+int browse_edit_start_browse(BrowseLayout browse_layout, BrowseLayout edit_layout) {
+    return run_screen(browse_layout, edit_layout, browse_layout ? 1 : 0);
+}
+
+void browse_set_hook(BrowseRowHook hook) {
+    browse_state().row_hook = hook;
+}
+
+void browse_sync() {
+    BrowseState& b = browse_state();
+    if (b.no_record || b.current_record <= 0) return;
+    table_go(b.current_record);
+}
+
+void browse_establish_position() {
+    BrowseState& b = browse_state();
+    if (table_eof()) {
+        table_top();
+    } else if (table_skip(1) == -3) {
+        table_top();
+    } else {
+        table_skip(-1);
+    }
+    if (table_eof()) {
+        b.no_record = 1;
+        b.current_record = 0;
+    } else {
+        b.no_record = 0;
+        b.current_record = table_recno();
+    }
+}
+
+int browse_ordering_index() {
+    int order = index_select(-1);
+    index_select(order);
+    return order;
+}
+
+void browse_discard_edits() {
+    // The entry form edits the record buffer in place and marks the record changed, and the
+    // table layer writes a changed record back before it moves. Dropping the edits therefore
+    // clears the mark before the record is read again (or the blank buffer taken again).
+    if (tables::TableSlot* t = tables::selected_table()) t->changed = false;
+    BrowseState& b = browse_state();
+    if (b.no_record || b.current_record <= 0) {
+        go_to_blank_record();
+    } else {
+        table_go(b.current_record);
+    }
+}
+
+void browse_build_layout(int browse) {
+    BrowseState& b = browse_state();
+    BrowseLayout layout = browse ? b.browse_layout : b.edit_layout;
+    b.browse_mode = browse ? 1 : 0;
+    b.layout_window = layout ? layout() : window_select(-1);
+    window_select(b.layout_window);
+    int field_row = 0;
+    int field_col = 0;
+    form_first_field(&field_row, &field_col);
+    if (b.browse_mode) {
+        b.first_row = 3;
+        b.row_count = window_height(0) - 4;
+        if (b.row_count < 1) b.row_count = 1;
+    } else {
+        b.first_row = field_row;
+        b.row_count = 1;
+    }
+    b.current_row = 0;
+    b.cursor_col = field_col;
+    browse_update_switch_item();
+    browse_redisplay();
+    table_unlock(-1);
+}
+
+void browse_show_row(int row) {
+    BrowseState& b = browse_state();
+    int window_row = b.first_row + row;
+    if (b.browse_mode) form_set_row(window_row);
+    form_set_attribute(7);
+    if (b.row_hook) {
+        b.row_hook(b.layout_window, window_row);
+        window_select(b.layout_window);
+    }
+    if (b.cursor_col >= 1) window_write(window_row, b.cursor_col - 1, record_deleted() ? "*" : " ");
+    form_show_all();
+}
+
+void browse_redisplay() {
+    BrowseState& b = browse_state();
+    int32_t remembered = b.current_record;
+    int32_t start = 0;
+    if (!b.no_record) {
+        browse_sync();
+        // Step back to the record on the first row. Where fewer records lie before the current
+        // one than its row, the rows move up with it (the table stops on its first record), so
+        // that the record stays the current one.
+        int steps = 0;
+        int moved = 0;
+        while (steps < b.current_row && (moved = table_skip(-1)) == 0) ++steps;
+        if (moved < 0) {
+            steps = 0;
+            table_go(remembered);
+        }
+        b.current_row = steps;
+        start = table_eof() ? 0 : table_recno();
+    }
+
+    window_activate(b.layout_window);
+    b.current_record = -1;
+    b.records_shown = 0;
+    if (start <= 0) {
+        go_to_blank_record();
+    } else {
+        table_go(start);
+    }
+    for (int i = 0; i < b.row_count; ++i) {
+        browse_show_row(i);
+        if (table_eof()) continue;
+        ++b.records_shown;
+        if (i == b.current_row) b.current_record = table_recno();
+        table_skip(1);
+    }
+    if (b.current_record < 0) {
+        // Nothing on the current row: keep the record that was current, on the first row.
+        b.current_record = b.no_record ? 0 : remembered;
+        b.current_row = 0;
+    }
+    raise_bar_again();
+    browse_cursor();
+}
+
+void browse_cursor() {
+    BrowseState& b = browse_state();
+    window_select(b.layout_window);
+    window_cursor(b.first_row + b.current_row, b.cursor_col);
+}
+
+void browse_close_submenu() {
+    BrowseState& b = browse_state();
+    int current = window_select(-1);
+    if (current < 0 || current == b.bar || current == b.layout_window) return;
+    menu_redraw(current);
+    window_deactivate(current);
+}
+
+}  // namespace toolkit

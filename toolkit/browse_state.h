@@ -1,0 +1,110 @@
+// The process-wide state of the browse and edit screen and the steps its three source files
+// share: browse.cc (start and end, position, layouts, showing records), browse_commands.cc (the
+// commands) and browse_menus.cc (the command bar, its sub-menus, the ordering menu and the key
+// hook).
+//
+// Between commands the current record and the current row describe what the user sees; the
+// table layer's own position may differ and is put back on the current record (synced) before
+// every move.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/browse.h"
+
+namespace toolkit {
+
+// The pending key that asks for a redisplay after the ordering index changed.
+constexpr int kPendingReorder = -2;
+
+struct BrowseState {
+    BrowseLayout browse_layout = nullptr;
+    BrowseLayout edit_layout = nullptr;
+    BrowseRowHook row_hook = nullptr;
+    int layout_window = -1;
+    int browse_mode = 0;         // 1: browse layout (many rows); 0: edit layout (one record)
+    int row_count = 1;           // records on the screen
+    int first_row = 0;           // window row of the first record row
+    int cursor_col = 0;          // column of the layout's first entry field
+    int current_row = 0;         // 0 .. row_count - 1
+    int32_t current_record = 0;  // 0: none
+    int records_shown = 0;
+    int no_record = 0;        // 1: the table in its present order has no record to show
+    int pending_key = 0;      // 0 none; a key for the key hook, or kPendingReorder
+    int ordering_chosen = 0;  // 1: the next key closes the ordering menu
+    int previous_lock_mode = 0;
+
+    // The menus of the screen (window refs, -1 none) and the layout switch item.
+    int bar = -1;
+    int modify_menu = -1;
+    int add_menu = -1;
+    int position_menu = -1;
+    int find_menu = -1;
+    int ordering_menu = -1;
+    int switch_item = -1;
+    // The texts of the ordering menu's index items; the menu refers to them while it lives.
+    std::vector<std::string> index_names;
+};
+
+BrowseState& browse_state();
+// Puts the screen's state back as at process start (the row hook included). Tests call it.
+void browse_state_reset();
+
+// --- browse.cc --------------------------------------------------------------------------------
+
+// Puts the table on the current record unless there is none.
+void browse_sync();
+// Makes the table's position the screen's: the first record when at the end, else the record
+// the table is on; sets the no-record flag and the current record.
+void browse_establish_position();
+// Calls a layout function (browse: 1) and shows the first screen of records.
+void browse_build_layout(int browse);
+// Shows the current record on screen row i (counted from the first row).
+void browse_show_row(int row);
+// Shows row_count rows of records from the current record's screen position.
+void browse_redisplay();
+// Puts the hardware cursor on the current row at the cursor column.
+void browse_cursor();
+// Takes an open sub-menu off the screen (it comes back at its next key) so records can be shown.
+void browse_close_submenu();
+// The selected table's ordering index; -1 for record-number order.
+int browse_ordering_index();
+// Forgets the edits made in the record buffer and reads the current record again from the file.
+void browse_discard_edits();
+
+// --- browse_commands.cc -----------------------------------------------------------------------
+
+// Up or Down: true when the current record changed.
+void browse_step(int direction);
+void browse_page_up();
+void browse_page_down();
+void browse_top();
+void browse_bottom();
+void browse_go_record();
+// 0, or -1 when the table layer failed the seek.
+int browse_find();
+void browse_modify();
+void browse_add(bool copy);
+void browse_mark_deleted(bool deleted);
+void browse_help();
+// Switches to the other layout when both exist.
+void browse_switch_layout();
+// After an ordering index was chosen: the new order from the record that was current.
+void browse_reorder();
+
+// --- browse_menus.cc --------------------------------------------------------------------------
+
+// Builds the ordering menu (when the table has index files), the bar and its sub-menus, and
+// installs the key hook.
+void browse_build_menus();
+// Closes every menu window of the screen and removes the key hook.
+void browse_close_menus();
+// The text of the layout switch item for the present mode.
+void browse_update_switch_item();
+int browse_key_hook();
+// Runs the ordering menu when it exists.
+void browse_run_ordering_menu();
+
+}  // namespace toolkit

@@ -530,6 +530,7 @@ TerminalConsole::TerminalConsole(const Options& options) : impl_(std::make_uniqu
 }
 
 TerminalConsole::~TerminalConsole() {
+    if (impl_->screen) set_term(impl_->screen);
     impl_->restore();
     if (terminal_state().live == this) terminal_state().live = nullptr;
     if (impl_->screen) delscreen(impl_->screen);

@@ -1,0 +1,160 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "accounts_fixture.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "toolkit/browse_state.h"
+#include "toolkit/error_display.h"
+#include "toolkit/form.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "tools/homebooks/check.h"
+#include "tools/homebooks/export.h"
+#include "tools/homebooks/init.h"
+
+namespace accounts_test {
+
+namespace {
+
+void reset_everything() {
+    tables_reset_for_tests();
+    toolkit::toolkit_state_reset();
+    toolkit::form_state_reset();
+    toolkit::browse_state_reset();
+    accounts::accounts_state_reset();
+}
+
+// Splits CSV text of `homebooks export` (no quoted commas in these tests' data).
+std::vector<std::vector<std::string>> parse_csv(const std::string& csv) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(csv);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream fields(line);
+        while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        if (line.back() == ',') cells.push_back("");
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<int> field_keys(const std::string& text, int field_length) {
+    std::vector<int> keys(text.begin(), text.end());
+    if (static_cast<int>(text.size()) < field_length) keys.push_back(toolkit::kKeyEnter);
+    return keys;
+}
+
+void AccountsTest::SetUp() {
+    char pattern[] = "/tmp/accounts-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_dir_ = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    homebooks::InitRequest request;
+    request.program = &homebooks::accounts_schema();
+    std::string error;
+    ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
+    reset_everything();
+    toolkit::set_console(&screen);
+    toolkit::toolkit_attach_to_tables();
+}
+
+void AccountsTest::TearDown() {
+    reset_everything();
+    toolkit::set_console(nullptr);
+    if (!old_dir_.empty()) {
+        EXPECT_EQ(chdir(old_dir_.c_str()), 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void AccountsTest::keys(const std::vector<int>& codes) {
+    for (int code : codes) screen.push_key(code);
+}
+
+void AccountsTest::text(const std::string& typed) {
+    screen.push_text(typed.c_str());
+}
+
+accounts::AccountsEnd AccountsTest::run() {
+    return accounts::accounts_run();
+}
+
+std::vector<Row> AccountsTest::rows(const std::string& table) {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(homebooks::export_table(table, out, &error), 0) << error;
+    std::vector<std::vector<std::string>> lines = parse_csv(out.str());
+    std::vector<Row> result;
+    if (lines.empty()) return result;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        Row record;
+        for (size_t c = 0; c < lines[0].size(); ++c) {
+            record[lines[0][c]] = c < lines[i].size() ? lines[i][c] : "";
+        }
+        result.push_back(record);
+    }
+    return result;
+}
+
+int AccountsTest::check(std::string* report) {
+    std::ostringstream out;
+    int code = homebooks::check_files(out);
+    if (report) *report = out.str();
+    return code;
+}
+
+bool AccountsTest::file_exists(const std::string& name) const {
+    return std::filesystem::exists(dir_ + "/" + name);
+}
+
+void AccountsTest::add_records(const std::string& table, const std::vector<Row>& records,
+                               const std::vector<int>& marked) {
+    // The table layer on its own, with every index of the table open so their keys are added.
+    table_init();
+    ASSERT_GE(table_use(table.c_str()), 0);
+    const char* const* indexes = nullptr;
+    static const char* const kOptions[] = {"HOM31", nullptr};
+    static const char* const kEntries[] = {"HACC2", "HACC3", "HACC4", nullptr};
+    static const char* const kNames[] = {"HOM35", "HOM36", "HOM37", nullptr};
+    if (table == "HOME30") indexes = kOptions;
+    if (table == "HOMEACC2") indexes = kEntries;
+    if (table == "HOME33") indexes = kNames;
+    ASSERT_NE(indexes, nullptr);
+    for (const char* const* name = indexes; *name; ++name) ASSERT_GE(index_use(*name), 0);
+    for (const Row& record : records) {
+        record_blank();
+        for (const auto& [name, value] : record) {
+            FieldHandle field = f4ref(name.c_str());
+            if (field_type(field) == 'N') {
+                field_assign_double(field, std::atof(value.c_str()));
+            } else {
+                field_assign_str(field, value.c_str());
+            }
+        }
+        ASSERT_EQ(table_append(), 0);
+    }
+    for (int recno : marked) ASSERT_EQ(record_delete(recno), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    reset_everything();
+}
+
+bool AccountsTest::screen_has(const std::string& wanted) const {
+    for (int r = 0; r < toolkit::kScreenRows; ++r) {
+        if (row(r).find(wanted) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace accounts_test

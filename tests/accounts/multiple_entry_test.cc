@@ -1,0 +1,176 @@
+// The multiple entry form: totals, the second reading and which lines are posted.
+#include "accounts/multiple_entry.h"
+
+#include <string>
+#include <vector>
+
+#include "accounts_fixture.h"
+#include "toolkit/window.h"
+
+namespace accounts_test {
+namespace {
+
+struct Line {
+    std::string details, receivable, payable, analysis;
+};
+
+// Keys from the main menu through the head and the lines given (later lines left empty); the
+// first reading then ends with end_key.
+std::vector<int> form_keys(const std::vector<Line>& lines, int end_key) {
+    std::vector<int> keys = {'4', 13};
+    auto add = [&keys](const std::string& text, int length) {
+        std::vector<int> more = field_keys(text, length);
+        keys.insert(keys.end(), more.begin(), more.end());
+    };
+    add("M1", 6);
+    add("150", 3);
+    add("010224", 6);
+    for (const Line& line : lines) {
+        add(line.details, 15);
+        add(line.receivable, 8);
+        add(line.payable, 8);
+        add(line.analysis.empty() ? "" : std::string(3 - line.analysis.size(), '0') + line.analysis,
+            3);
+    }
+    keys.push_back(end_key);
+    return keys;
+}
+
+TEST(MultipleEntryLine, IsPostedWhenItsAmountsAddUpToMoreThanZero) {
+    struct Case {
+        double receivable, payable;
+        bool posted;
+    };
+    for (Case c : std::vector<Case>{{10, 0, true},
+                                    {0, 0.01, true},
+                                    {0, 0, false},
+                                    {-10, 0, false},
+                                    {-10, 15, true},
+                                    {-10, 10, false},
+                                    {5, -5, false},
+                                    {20, -19.99, true}}) {
+        accounts::MultipleEntryLine line{};
+        line.receivable = c.receivable;
+        line.payable = c.payable;
+        EXPECT_EQ(accounts::line_is_posted(line), c.posted) << c.receivable << " " << c.payable;
+    }
+}
+
+TEST_F(AccountsTest, LinesWithAmountsArePostedInOrderAndOthersSkipped) {
+    const std::vector<Line> lines = {
+        {"Rent", "", "300", "400"},    {"Nothing", "", "", "401"},  // no amounts: skipped
+        {"Refund", "-10", "", "402"},   // adds up to less than 0: skipped
+        {"Mixed", "-10", "15", "403"},  // adds up to 5: posted as entered
+        {"Square", "5", "-5", "404"},   // adds up to 0: skipped
+        {"Sales", "99.9", "", "405"},
+    };
+    keys(form_keys(lines, 27));
+    keys({' ', 27, 'y', 'n'});
+    run();
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 3u);
+    const char* details[] = {"Rent", "Mixed", "Sales"};
+    const char* recd[] = {"0.00", "-10.00", "99.90"};
+    const char* paid[] = {"300.00", "15.00", "0.00"};
+    const char* nominal[] = {"400", "403", "405"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].at("DETAILS"), details[i]);
+        EXPECT_EQ(entries[i].at("NETRECD"), recd[i]);
+        EXPECT_EQ(entries[i].at("NETPAID"), paid[i]);
+        EXPECT_EQ(entries[i].at("NL_NO"), nominal[i]);
+        EXPECT_EQ(entries[i].at("REF"), "M1");
+        EXPECT_EQ(entries[i].at("ACC_NO"), "150");
+        EXPECT_EQ(entries[i].at("DATE"), "20240201");
+        EXPECT_EQ(entries[i].at("REC"), "0");
+        EXPECT_EQ(entries[i].at("deleted"), "0");
+    }
+    EXPECT_EQ(check(), 0);
+}
+
+TEST_F(AccountsTest, TenLinesGiveTenEntries) {
+    std::vector<Line> lines;
+    for (int n = 1; n <= 10; ++n)
+        lines.push_back(
+            {"Line " + std::to_string(n), std::to_string(n), "", std::to_string(800 + n)});
+    // The first reading ends with Enter on the last field: no totals, straight to the second.
+    keys(form_keys(lines, 13));
+    keys({27, 'y', 'n'});
+    run();
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 10u);
+    for (int n = 1; n <= 10; ++n) {
+        EXPECT_EQ(entries[n - 1].at("DETAILS"), "Line " + std::to_string(n));
+        EXPECT_EQ(entries[n - 1].at("NL_NO"), std::to_string(800 + n));
+    }
+}
+
+// Totals appear only when the first reading ends with Esc; the difference may be negative.
+TEST_F(AccountsTest, TotalsAreShownOnlyAfterEscape) {
+    const std::vector<Line> lines = {{"A", "10", "", "1"}, {"B", "", "25.5", "2"}};
+    for (int end_key : {27, toolkit::kKeyPgDn}) {
+        SCOPED_TRACE(end_key);
+        std::string totals_row;
+        bool box_seen = false;
+        screen.set_on_read([&] {
+            if (screen_has("Modify entries & press ESC to finish")) box_seen = true;
+            if (screen_has("Do you want to post entries ?")) totals_row = screen.row_text(17);
+        });
+        keys(form_keys(lines, end_key));
+        if (end_key == 27) keys({' '});
+        keys({27, 'n', 'n'});
+        run();
+        EXPECT_EQ(screen.keys_left(), 0u);
+        EXPECT_NE(totals_row.find("Totals"), std::string::npos) << totals_row;
+        if (end_key == 27) {
+            EXPECT_TRUE(box_seen);
+            // "Totals " is at column 1 of the window, the totals at columns 17, 27 and 37.
+            size_t column_one = totals_row.find("Totals") - 1;
+            EXPECT_EQ(totals_row.substr(column_one + 17, 28),
+                      "   10.00  "
+                      "   25.50  "
+                      "  -15.50")
+                << totals_row;
+        } else {
+            EXPECT_FALSE(box_seen);
+            EXPECT_EQ(totals_row.find("10.00"), std::string::npos) << totals_row;
+        }
+        // "n" at the posting question: nothing written.
+        EXPECT_EQ(rows("HOMEACC2").size(), 0u);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The second reading corrects a value typed in the first.
+TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
+    keys(form_keys({{"Wrong", "5", "", "7"}}, 27));
+    keys({' '});
+    // Second reading: reference, account and date kept; the first line's receivable retyped.
+    keys({13, 13, 13, 13});
+    keys({25, '6', '0', 27, 'y', 'n'});  // Ctrl-Y blanks the field
+    run();
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].at("NETRECD"), "60.00");
+    EXPECT_EQ(entries[0].at("DETAILS"), "Wrong");
+}
+
+TEST_F(AccountsTest, PostingMoreStartsAnEmptyForm) {
+    keys(form_keys({{"First", "1", "", "1"}}, 27));
+    keys({' ', 27, 'y', 'y'});
+    std::string second_form;
+    int reads = 0;
+    int before_second = static_cast<int>(form_keys({{"First", "1", "", "1"}}, 27).size()) + 4;
+    screen.set_on_read([&] {
+        if (reads++ == before_second) second_form = screen.screen();
+    });
+    keys({27, ' ', 27, 'y', 'n'});
+    run();
+    EXPECT_NE(second_form.find("MULTIPLE ENTRY ANALYSIS"), std::string::npos);
+    EXPECT_EQ(second_form.find("First"), std::string::npos) << second_form;
+    EXPECT_EQ(rows("HOMEACC2").size(), 1u);
+}
+
+}  // namespace
+}  // namespace accounts_test

@@ -283,7 +283,9 @@ int form_read() {
     int key = 0;
     for (;;) {
         key = edit_field(current, window_attr);
-        Window& form = *window_record(window_ref);
+        Window* alive = window_record(window_ref);
+        if (!alive) return key;  // a field function closed the form's window
+        Window& form = *alive;
         EntryField& field = s.fields[current];
         Leave leave = leave_for(key);
         if (leave == Leave::kNext) {
@@ -300,7 +302,7 @@ int form_read() {
         }
     }
 
-    Window& form = *window_record(window_ref);
+    Window& form = *window_record(window_ref);  // checked in the loop above
     if (form.release_fields != 0) release_all_fields(form);
     form.attribute = window_attr;
     help_line_show(nullptr, &s.form_help_length);

@@ -38,6 +38,15 @@ uint32_t get32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
+// Unsigned byte order of equally long keys (spelled out: the library's vector comparison draws a
+// false overread warning from the compiler).
+struct BytesLess {
+    bool operator()(const Bytes& a, const Bytes& b) const {
+        int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+        return c != 0 ? c < 0 : a.size() < b.size();
+    }
+};
+
 Bytes char_key(const std::string& text, int length) {
     Bytes k(length, ' ');
     std::memcpy(k.data(), text.data(), std::min<size_t>(text.size(), length));
@@ -402,7 +411,7 @@ TEST_P(WriterLayout, InsertedTreeFollowsTheLayout) {
                                   OpenMode::kCreateNew, nullptr);
     ASSERT_NE(index, nullptr);
     // Expected order: by key, equal keys in insertion order (multimaps insert after equals).
-    std::multimap<Bytes, uint32_t> chars;
+    std::multimap<Bytes, uint32_t, BytesLess> chars;
     std::multimap<double, uint32_t> numbers;
     std::mt19937 rng(7);
     for (uint32_t r = 1; r <= 1500; ++r) {
@@ -501,7 +510,7 @@ class Model {
     }
     bool less(const Bytes& a, const Bytes& b) const {
         if (numeric_) return ndx_key_double(a.data()) < ndx_key_double(b.data());
-        return a < b;
+        return BytesLess()(a, b);
     }
     const std::vector<Entry>& entries() const { return v_; }
 
@@ -793,7 +802,7 @@ TEST_P(RebuildTest, SortsStablyThroughRuns) {
                             : char_key("N" + std::to_string(v * 7 % 500), c.key_length);
     }
     Model model(c.numeric);
-    std::set<Bytes> seen_keys;
+    std::set<Bytes, BytesLess> seen_keys;
     for (uint32_t r = 1; r <= c.count; ++r) {
         if (r % 7 == 0) continue;
         if (c.unique && !seen_keys.insert(keys[r]).second) continue;
@@ -961,11 +970,13 @@ class DamagedFile : public ::testing::Test {
         std::string problem;
         if (index->verify(&problem)) {
             EXPECT_TRUE(listed_ok);
-            EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+            EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), BytesLess()));
         }
-        index->seek(char_key("2500", 6).data(), 6, c);
-        index->insert(char_key("2500", 6).data(), 9999);  // changes must not crash either
-        index->remove(char_key("2500", 6).data(), 9999);
+        // Changes must not crash either (keys as long as the damaged header says).
+        Bytes k = char_key("2500", index->key_length());
+        index->seek(k.data(), index->key_length(), c);
+        index->insert(k.data(), 9999);
+        index->remove(k.data(), 9999);
         return 0;
     }
 

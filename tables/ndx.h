@@ -66,7 +66,9 @@ class NdxIndex {
     // Removes the entry (key, recno). 0; 1 when there is no such entry; or an NdxError.
     int remove(const uint8_t* key, uint32_t recno);
 
-    // Positioning. Results: 0 on an entry, 1 off either end (cursor invalid), or an NdxError.
+    // Positioning. Results: 0 on an entry, 1 off either end (cursor invalid), or an NdxError
+    // (kNdxNotAnIndex for a damaged tree). next() and prev() on an invalid cursor return 1 and
+    // leave it invalid: start again with first(), last() or seek().
     int first(Cursor& c);
     int last(Cursor& c);
     int next(Cursor& c);
@@ -75,21 +77,27 @@ class NdxIndex {
     // are compared: a shorter value matches as a prefix); otherwise the first greater key.
     // 0 exact, 2 greater, 3 none greater (cursor invalid), or an NdxError.
     int seek(const uint8_t* key, int prefix_length, Cursor& c);
-    // Positions on the entry (key, recno). 0 found; 1 not present (cursor on the next entry, or
-    // invalid); or an NdxError.
+    // Positions on the entry (key, recno). 0 found; 1 not present (cursor on the first entry with
+    // a greater key, or invalid); or an NdxError.
     int find(const uint8_t* key, uint32_t recno, Cursor& c);
 
     // Rebuilds the whole tree. produce(i, key_out) is called for recno 1..count in order and
     // writes the key of that record (return false to leave the record out). Equal keys keep
-    // record order. Sorts within a bounded memory budget, spilling to temporary files beside the
-    // index when needed. 0 or an NdxError.
+    // record order; a unique index keeps the first record of each key. key_out comes filled with
+    // blanks (character keys) or zeros. Sorts within a bounded memory budget, spilling runs to
+    // temporary files beside the index (its name with the extension .S00, .S01, ...; removed
+    // afterwards). The file is truncated and written anew, the header last. 0 or an NdxError.
     int rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t*)>& produce);
 
-    // Writes every changed block and the header. 0 or an NdxError.
+    // Writes every changed block and the header. 0 or an NdxError. While the index is open the
+    // file may run on past its last block (blocks are written ahead in chunks); closing (the
+    // destructor, which also flushes) cuts it back. Readers accept such a longer file.
     int flush();
 
-    // Structural check of the whole file: header, block numbers, key order, separator keys,
-    // equal leaf depth. Returns true when sound; otherwise false with *problem set.
+    // Structural check of the whole file: header, block numbers, key counts, key order across
+    // the walk, separator keys (not below the highest key of their subtree, not above the next
+    // subtree's keys), equal leaf depth, no block reached twice. Blocks no node refers to (left
+    // by removals) are not errors. Returns true when sound; otherwise false with *problem set.
     bool verify(std::string* problem);
     // Every (key, recno) in key order; false on a read failure.
     bool for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit);

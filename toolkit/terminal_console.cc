@@ -226,6 +226,13 @@ void TerminalConsole::Impl::set_up() {
     screen = newterm(term, out_file, in_file);
     if (!screen) return;
     set_term(screen);
+    if (!capability("cup")) {
+        // A terminal that cannot place the cursor (dumb, a printing terminal) cannot show the
+        // screen: keys are still read.
+        delscreen(screen);
+        screen = nullptr;
+        return;
+    }
     raw();
     noecho();
     nonl();

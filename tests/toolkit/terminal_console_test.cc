@@ -7,11 +7,13 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -243,6 +245,39 @@ TEST_F(TerminalConsoleTest, RawModeWhileInUseAndTheShellsModesAfterRestore) {
     console_->restore();
     struct termios after;
     ASSERT_EQ(tcgetattr(pty_->slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+TEST(TerminalConsoleExit, ExitWithoutRestoreStillGivesTheTerminalBack) {
+    // A fatal exit path: the process ends through exit() with the console in use.
+    Pty pty(kScreenRows, kScreenCols);
+    ASSERT_TRUE(pty.ok());
+    struct termios before;
+    ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TerminalConsole::Options options;
+        options.in_fd = pty.slave();
+        options.out_fd = pty.slave();
+        options.term = "xterm-256color";
+        options.restore_at_exit = true;
+        TerminalConsole* console = new TerminalConsole(options);  // never destroyed
+        console->buffer().cells[0][0] = Cell{'Z', 7};
+        console->update();
+        std::exit(1);
+    }
+    std::string sent;
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) sent += pty.drain();
+    sent += pty.drain();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(contains(sent, "\x1b[?1036h"));
+    EXPECT_TRUE(contains(sent, "\x1b[?1036l"));
+    struct termios after;
+    ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(after.c_iflag, before.c_iflag);
 }

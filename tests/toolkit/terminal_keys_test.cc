@@ -45,6 +45,8 @@ class TerminalKeysTest : public ::testing::Test {
             "LC_ALL=C.UTF-8 " + tmux_ + "new-session -d -x 80 -y 25 '" + program + " " + log_ + "'";
         ASSERT_EQ(std::system(start.c_str()), 0);
         started_ = true;
+        // Keep the pane after the program ends, to see what it left on the screen.
+        std::system((tmux_ + "set-option -t 0 remain-on-exit on").c_str());
         ASSERT_TRUE(wait_for([&] { return !read_lines(log_).empty(); })) << "keyecho not ready";
     }
 
@@ -118,6 +120,11 @@ TEST_F(TerminalKeysTest, KeysArriveAsDosCodesAndTheBoxIsShown) {
     EXPECT_NE(styled.find("44m"), std::string::npos) << styled;
 
     EXPECT_EQ(press("q"), 'q');
+    // The program has ended and the terminal is back with the shell: the last screen stays.
+    EXPECT_TRUE(wait_for([&] { return run(tmux_ + "display -p -t 0 '#{pane_dead}'") == "1\n"; }));
+    std::string after = run(tmux_ + "capture-pane -p -t 0");
+    EXPECT_NE(after.find("╔"), std::string::npos) << after;
+    EXPECT_NE(after.find("Last key: 113"), std::string::npos) << after;
 }
 
 TEST_F(TerminalKeysTest, ShrinkingAndGrowingTheTerminalRedraws) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "accounts/entry_screens.h"
+#include "accounts/screen_lines.h"
 #include "accounts/start.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
@@ -85,12 +86,7 @@ void multiple_entry_screen() {
 
 int multiple_entry() {
     multiple_entry_reset();
-    int form = toolkit::window_define(1, 0, 24, 78);
-    toolkit::window_border(toolkit::kBorderDouble, 7);
-    toolkit::window_title(0, -1, " MULTIPLE ENTRY ANALYSIS ", 7);
-    toolkit::window_keep_image();
-    toolkit::window_activate(-1);
-    toolkit::form_release(0);
+    int form = layout_window(1, 0, 24, 78, " MULTIPLE ENTRY ANALYSIS ", 7);
 
     toolkit::window_write(1, 1, "Reference           ");
     toolkit::get_char(1, 20, values.reference);

@@ -69,12 +69,7 @@ void post_cash() {
 
 int post_cash_form() {
     post_cash_reset();
-    int form = toolkit::window_define(1, 0, 23, 78);
-    toolkit::window_border(toolkit::kBorderDouble, 7);
-    toolkit::window_title(0, -1, " POST CASH TO LEDGERS ", 7);
-    toolkit::window_keep_image();
-    toolkit::window_activate(-1);
-    toolkit::form_release(0);
+    int form = layout_window(1, 0, 23, 78, " POST CASH TO LEDGERS ", 7);
     date_time_line();
 
     toolkit::window_write(2, 1, "Reference           ");

@@ -109,36 +109,45 @@ TEST_F(AccountsTest, DamagedNamesTableIsReportedAsNotADatabase) {
     EXPECT_TRUE(watcher.menu_seen);
 }
 
-// With a table missing, every main-menu action still runs to its end and the program ends
+// With a file missing, every main-menu action still runs to its end and the program ends
 // normally: each error display is answered and the menus come back.
-TEST_F(AccountsTest, EveryActionSurvivesAMissingEntriesTable) {
-    std::remove("HOMEACC2.DBF");
-    std::remove("HACC3.NDX");
+TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
     const std::vector<std::vector<int>> actions = {
-        {'3', 13, 27, 'y', 'n'},           // post cash, posting into no table
+        {'1', 13, 'X'},                    // names
+        {'2', 13, 'X'},                    // enter accounts, with the names hook
+        {'3', 13, 27, 'y', 'n'},           // post cash
         {'4', 13, 27, ' ', 27, 'y', 'n'},  // multiple entry
-        {'5', 13, 'X'},                    // browse
-        {'2', 13, 'X'},                    // enter accounts
+        {'5', 13, 'X'},                    // browse accounts
+        {'6', 13, 'X'},                    // options
+        {'7', 13, '1', 13, 'Q', 13},       // reports menu
         {'8', 13},                         // reindex
         {'9', 13, ' '},                    // pack
-        {'7', 13, 'Q', 13},                // reports menu
     };
-    std::vector<int> script;
-    for (const auto& action : actions) script.insert(script.end(), action.begin(), action.end());
-    script.push_back('Q');
-    script.push_back(13);
-    size_t next = 0;
-    int error_screens = 0;
-    screen.set_underflow([&]() -> int {
-        if (screen.screen().find("Error Number:") != std::string::npos) {
-            ++error_screens;
-            return ' ';
+    for (const char* missing :
+         {"HOMEACC2.DBF", "HOME33.DBF", "HOME30.DBF", "HOM36.NDX", "HACC4.NDX"}) {
+        SCOPED_TRACE(missing);
+        std::remove(missing);
+        std::vector<int> script;
+        for (const auto& action : actions) {
+            script.insert(script.end(), action.begin(), action.end());
         }
-        return next < script.size() ? script[next++] : 27;
-    });
-    EXPECT_EQ(run(), AccountsEnd::kQuit);
-    EXPECT_EQ(next, script.size());
-    EXPECT_GT(error_screens, 0);
+        script.push_back('Q');
+        script.push_back(13);
+        size_t next = 0;
+        int error_screens = 0;
+        screen.set_underflow([&]() -> int {
+            if (screen.screen().find("Error Number:") != std::string::npos) {
+                ++error_screens;
+                return ' ';
+            }
+            return next < script.size() ? script[next++] : 27;
+        });
+        EXPECT_EQ(run(), AccountsEnd::kQuit);
+        EXPECT_EQ(next, script.size());
+        EXPECT_GT(error_screens, 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

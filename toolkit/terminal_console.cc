@@ -469,6 +469,14 @@ void TerminalConsole::Impl::restore() {
         restored = true;
         return;
     }
+    if (isendwin()) {
+        // ncurses has ended the screen itself (its SIGTERM handler): drawing now would take the
+        // terminal back; only undo what it does not know of.
+        send_default_cursor_shape();
+        write_all(options.out_fd, "\x1b[?1036l");
+        restored = true;
+        return;
+    }
     update();
     // Leave the cursor where the program put it, or at the start of the last row, so that what
     // the shell writes next does not land in the middle of the last screen.
@@ -578,7 +586,8 @@ int TerminalConsole::read_key() {
             m.wait_for_input(-1);
         }
         // Bytes are waiting (or the input has ended).
-        if (m.pending_n == sizeof m.pending) continue;  // cannot happen: sequences are short
+        // A full buffer (a long paste): decode what is there first; no sequence is that long.
+        if (m.pending_n == sizeof m.pending) continue;
         ssize_t got =
             ::read(m.options.in_fd, m.pending + m.pending_n, sizeof m.pending - m.pending_n);
         if (got > 0) {

@@ -4,7 +4,8 @@
 // colours (bright foreground from a 16-colour palette, or bold where the terminal has 8; blink
 // as blink), or as reverse, bold and blink on a terminal without colours. Each update sends only
 // the cells that differ from a copy of what the terminal shows, and places, hides and shapes the
-// hardware cursor (insert: block, overwrite: underline, where the terminal can change its shape).
+// hardware cursor (insert: a block, or the Linux console's half block; overwrite: an underline;
+// where the terminal can change its shape).
 //
 // Keys are read as raw bytes and decoded by decode_key: the terminal is in raw mode (Ctrl-C,
 // Ctrl-S, Ctrl-Q, Ctrl-Z arrive as keys), asked to send Alt as an Esc prefix, and a sequence is

@@ -36,6 +36,12 @@ void labelled_field(int row, const char* label, int field_col, FieldHandle field
 // Looks a number up in the names table through one of its indexes and writes the name found,
 // or kNotFound, as kNameWidth columns at (row, 50).
 void show_name(int index, double number, FieldHandle number_field, int row) {
+    // Without the names table the lookup would act on the entries table (selecting an index
+    // of another table puts the selected one in record-number order): show "not found".
+    if (refs().names < 0) {
+        toolkit::window_write_len(row, 50, kNotFound, kNameWidth);
+        return;
+    }
     table_select(refs().names);
     index_select(index);
     table_seek_number(number);

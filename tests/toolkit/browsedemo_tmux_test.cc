@@ -1,0 +1,178 @@
+// The browse and edit screen on a real terminal (tmux): paging, finding, modifying, adding,
+// deleting and undeleting with the command keys, then the table as `homebooks export` sees it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::vector<std::string> csv_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class BrowseDemoTmuxTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+#if !__has_include("toolkit/terminal_console.h")
+        GTEST_SKIP() << "the terminal console is not in this build";
+#endif
+        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+        char dir_template[] = "/tmp/browsedemo-XXXXXX";
+        ASSERT_NE(mkdtemp(dir_template), nullptr);
+        dir = dir_template;
+        tmux = "tmux -L hb-" + std::to_string(getpid()) + " ";
+        std::string binary = std::string(HOMEBOOKS_BIN_DIR) + "/test_browsedemo";
+        std::string start = tmux + "new-session -d -x 80 -y 25 '" + binary + " " + dir + " 20'";
+        ASSERT_EQ(std::system(start.c_str()), 0);
+        started = true;
+    }
+
+    void TearDown() override {
+        if (started) std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
+
+    std::string capture() {
+        return run(tmux + "capture-pane -p");
+    }
+
+    // The screen row (0-24) as tmux shows it.
+    std::string screen_row(int r) {
+        std::vector<std::string> lines = csv_lines(capture());
+        return r < int(lines.size()) ? lines[size_t(r)] : "";
+    }
+
+    // Waits (up to 5 seconds) until the condition holds.
+    template <typename Condition>
+    bool wait_for(Condition condition) {
+        for (int i = 0; i < 250; ++i) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return condition();
+    }
+
+    bool shows(const std::string& text) {
+        return wait_for([&] { return capture().find(text) != std::string::npos; });
+    }
+
+    // Waits until a browse row (window row 3 + i, screen row 4 + i) starts with the REF.
+    bool row_shows(int i, const std::string& ref) {
+        return wait_for([&] {
+            // After the border character (three bytes of UTF-8) and the deletion mark column.
+            std::string line = screen_row(4 + i);
+            return line.size() > 4 && line.compare(4, ref.size() + 1, ref + " ") == 0;
+        });
+    }
+
+    void keys(const std::string& tmux_keys) {
+        std::system((tmux + "send-keys " + tmux_keys).c_str());
+    }
+
+    // Typed text, then a pause so the screen has taken it before the next command key.
+    void type(const std::string& text) {
+        keys("-l '" + text + "'");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    std::string dir;
+    std::string tmux;
+    bool started = false;
+};
+
+TEST_F(BrowseDemoTmuxTest, PagesFindsModifiesAddsDeletesAndTheTableShowsIt) {
+    // The bar covers the layouts' titles on the top row.
+    ASSERT_TRUE(shows("Reference          R01")) << capture();
+    ASSERT_TRUE(shows(" Help   Modify   Add   Position   Find   Browse   Exit")) << capture();
+
+    keys("Z");  // to the browse layout
+    ASSERT_TRUE(shows("Ref    A/C  Date        Details")) << capture();
+    ASSERT_TRUE(row_shows(0, "R01")) << capture();
+    EXPECT_TRUE(row_shows(18, "R19")) << capture();
+
+    keys("NPage");  // to the last shown row
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    keys("NPage");  // a page: the last record on the last row
+    EXPECT_TRUE(row_shows(18, "R20")) << capture();
+    EXPECT_TRUE(row_shows(0, "R02")) << capture();
+
+    keys("F");  // find R05 in REF order
+    ASSERT_TRUE(shows("Find Index: HACC2.NDX")) << capture();
+    type("R05");
+    keys("Enter");
+    ASSERT_TRUE(row_shows(0, "R05")) << capture();
+
+    keys("M C-y");  // modify R05's REF; Enter through the eight fields
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    type("MOD");
+    keys("Enter Enter Enter Enter Enter Enter Enter Enter");
+    // MOD sorts before R01 now: the record stays current, on row 0.
+    ASSERT_TRUE(row_shows(0, "MOD")) << capture();
+
+    keys("A");  // add a blank record
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    type("ADD");
+    keys("C-w");
+    ASSERT_TRUE(shows(" ADD ")) << capture();
+
+    keys("D");  // the new record is current: mark it
+    ASSERT_TRUE(shows("*ADD")) << capture();
+    keys("Down");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    keys("D");  // mark the next one, then take the mark away again
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    keys("U");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+
+    keys("X");
+    ASSERT_TRUE(wait_for([&] {
+        return std::system((tmux + "has-session 2>/dev/null").c_str()) != 0;
+    })) << "the demo did not end\n"
+        << capture();
+
+    std::string csv = run("cd '" + dir + "' && '" + std::string(HOMEBOOKS_BIN_DIR) +
+                          "/homebooks' export HOMEACC2");
+    std::vector<std::string> lines = csv_lines(csv);
+    ASSERT_EQ(lines.size(), 22u) << csv;  // header, 20 entries and the added one
+    EXPECT_EQ(lines[0], "REF,ACC_NO,DATE,DETAILS,NETRECD,NETPAID,NL_NO,REC,deleted");
+    // Record 5 is the modified one, record 21 the added one, marked for deletion.
+    EXPECT_EQ(lines[5].substr(0, 4), "MOD,") << lines[5];
+    EXPECT_NE(lines[5].find("demo entry"), std::string::npos) << lines[5];
+    EXPECT_EQ(lines[5].back(), '0');
+    EXPECT_EQ(lines[21].substr(0, 4), "ADD,") << lines[21];
+    EXPECT_EQ(lines[21].back(), '1');
+    // Every other record is as it was and none is marked: D then U left the next one unmarked.
+    for (int i = 1; i <= 20; ++i) {
+        if (i == 5) continue;
+        char ref[8];
+        std::snprintf(ref, sizeof ref, "R%02d,", i);
+        EXPECT_EQ(lines[size_t(i)].substr(0, 4), ref);
+        EXPECT_EQ(lines[size_t(i)].back(), '0') << lines[size_t(i)];
+    }
+}
+
+}  // namespace

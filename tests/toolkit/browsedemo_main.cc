@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if __has_include("toolkit/terminal_console.h")
-
 #include <unistd.h>
 
 #include "tables/dbf.h"
@@ -158,11 +156,3 @@ int main(int argc, char** argv) {
     fatal_exit(0);
 }
 
-#else
-
-int main() {
-    std::fprintf(stderr, "test_browsedemo: no terminal console in this build\n");
-    return 77;
-}
-
-#endif

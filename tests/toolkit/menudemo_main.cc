@@ -4,8 +4,6 @@
 // again; Ctrl-C or "Q Quit" ends the program.
 #include <cstdio>
 
-#if __has_include("toolkit/terminal_console.h")
-
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
@@ -109,11 +107,3 @@ int main(int argc, char** argv) {
     fatal_exit(0);
 }
 
-#else
-
-int main() {
-    std::fprintf(stderr, "test_menudemo: no terminal console in this build\n");
-    return 77;
-}
-
-#endif

@@ -36,9 +36,6 @@ std::vector<std::string> read_lines(const std::string& path) {
 class MenuDemoTmuxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-#if !__has_include("toolkit/terminal_console.h")
-        GTEST_SKIP() << "the terminal console is not in this build";
-#endif
         if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
         char dir_template[] = "/tmp/menudemo-XXXXXX";
         ASSERT_NE(mkdtemp(dir_template), nullptr);

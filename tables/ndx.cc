@@ -6,7 +6,7 @@
 //   offset size
 //   0      u32  root block
 //   4      u32  number of blocks, header included (the next block to allocate)
-//   8      4    reserved: written 0, ignored on reading
+//   8      4    reserved: 0, or "OPEN" while this layer has changes not yet flushed (below)
 //   12     u16  key length (field width for a character key, 8 for numeric and date keys)
 //   14     u16  keys per block = (512 - 8) / group length (31 for group 16, 21 for group 24)
 //   16     u16  key type: 0 character, 1 numeric (a date key is numeric: the Julian day number)
@@ -47,6 +47,15 @@
 //
 // Blocks are read through a cache of 512-byte buffers (clock eviction, write-back of changed
 // blocks); misses are copied from the file's read-only mapping when there is one.
+//
+// The "not closed cleanly" mark: changed blocks wait in the cache until a flush, so a process
+// killed in between leaves a file that is sound to walk but misses its latest changes. Before the
+// first change after opening or flushing, the four ASCII bytes "OPEN" are written into the
+// reserved bytes 8-11 of the header (one small write, before any changed block can reach the
+// file); a complete flush, and so closing, writes 0 there again. A file found with the mark is
+// reported by not_closed_cleanly() and keeps the mark until it is rebuilt. A rebuild first lays
+// down a marked header over an empty tree, so that one cut short is marked too. Other writers
+// may keep counters in these bytes: only the exact mark counts, anything else is ignored.
 #include "tables/ndx.h"
 
 #include <algorithm>
@@ -69,6 +78,8 @@ constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
 constexpr size_t kDefaultCacheBlocks = 6144;  // 3 MiB of blocks
 constexpr size_t kMinCacheBlocks = 64;        // more than one operation ever holds
 constexpr size_t kEvictBatch = 32;
+constexpr uint8_t kOpenMark[4] = {'O', 'P', 'E', 'N'};
+constexpr uint8_t kNoMark[4] = {0, 0, 0, 0};
 
 uint16_t get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
@@ -122,6 +133,10 @@ struct NdxIndex::Impl {
     bool numeric = false;
     bool unique = false;
     bool header_dirty = false;
+    // The file carried the mark when it was opened (or a rebuild of it failed): its tree may miss
+    // changes, and the mark stays until a rebuild succeeds.
+    bool stale = false;
+    bool mark_on_disk = false;  // the mark is in the file now
 
     uint64_t generation = 1;  // changes with every change of the tree
     int leaf_depth = -1;      // levels below the root, -1 until a descent has found it
@@ -371,6 +386,22 @@ struct NdxIndex::Impl {
         return node_sane(out, block) ? 0 : kNdxNotAnIndex;
     }
 
+    // --- The "not closed cleanly" mark ----------------------------------------------------------
+
+    int write_mark(const uint8_t bytes[4]) {
+        map_stale = true;
+        map = nullptr;
+        return file->write_at(8, bytes, 4) == 0 ? 0 : kNdxWriting;
+    }
+
+    // Called before every change: the first one after opening or flushing marks the file.
+    int mark_changing() {
+        if (mark_on_disk) return 0;
+        int r = write_mark(kOpenMark);
+        if (r == 0) mark_on_disk = true;
+        return r;
+    }
+
     void drop_cache() {
         slots.clear();
         slot_of.clear();
@@ -388,9 +419,11 @@ struct NdxIndex::Impl {
         put16(h + 18, group_length);
         h[23] = unique ? 1 : 0;
         std::memcpy(h + 24, expression.data(), expression.size());
+        if (stale) std::memcpy(h + 8, kOpenMark, 4);
     }
 
-    // Changed blocks in block order, then the header.
+    // Changed blocks in block order, then the header, which clears the mark (unless the file was
+    // found marked: then only a rebuild clears it).
     int flush() {
         if (!writable) return 0;
         std::vector<Slot*> dirty;
@@ -410,6 +443,11 @@ struct NdxIndex::Impl {
             int r = write_to_file(0, h);
             if (r != 0) return r;
             header_dirty = false;
+            mark_on_disk = stale;
+        } else if (mark_on_disk && !stale) {
+            int r = write_mark(kNoMark);
+            if (r != 0) return r;
+            mark_on_disk = false;
         }
         return 0;
     }
@@ -440,6 +478,8 @@ struct NdxIndex::Impl {
         }
         if (h[23] > 1) return kNdxNotAnIndex;
         unique = h[23] == 1;
+        stale = std::memcmp(h + 8, kOpenMark, 4) == 0;
+        mark_on_disk = stale;
         if (block_count < 2 || uint64_t(block_count) * kBlockSize > uint64_t(size)) {
             return kNdxNotAnIndex;
         }
@@ -1065,13 +1105,24 @@ int NdxIndex::compare(const uint8_t* a, const uint8_t* b) const {
 int NdxIndex::insert(const uint8_t* key, uint32_t recno) {
     if (!impl_->writable) return kNdxWriting;
     ++impl_->epoch;
+    if (int r = impl_->mark_changing(); r != 0) return r;
     return impl_->insert(key, recno);
 }
 
 int NdxIndex::remove(const uint8_t* key, uint32_t recno) {
     if (!impl_->writable) return kNdxWriting;
     ++impl_->epoch;
+    if (int r = impl_->mark_changing(); r != 0) return r;
     return impl_->remove(key, recno);
+}
+
+bool NdxIndex::not_closed_cleanly() const {
+    return impl_->stale;
+}
+
+int NdxIndex::mark_changing() {
+    if (!impl_->writable) return kNdxWriting;
+    return impl_->mark_changing();
 }
 
 int NdxIndex::first(Cursor& c) {
@@ -1168,12 +1219,23 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     }
     int r = sorter.finish();
     if (r != 0) return r;
-    // The old tree is abandoned: its cached blocks are not written back.
+    // The old tree is abandoned: its cached blocks are not written back. Until the new header
+    // goes down last, the file holds a marked header over an empty leaf: a rebuild cut short
+    // leaves an index that opens as not closed cleanly, to be rebuilt again.
     x.drop_cache();
     x.map = nullptr;
     x.map_stale = true;
+    x.stale = true;
+    x.mark_on_disk = true;
     if (x.file->truncate(0) != 0) return kNdxWriting;
     x.file_size = 0;
+    uint8_t placeholder[2 * kBlockSize];
+    x.encode_header(placeholder);
+    put32(placeholder, 1);
+    put32(placeholder + 4, 2);
+    std::memset(placeholder + kBlockSize, 0, kBlockSize);
+    if (x.file->write_at(0, placeholder, sizeof placeholder) != 0) return kNdxWriting;
+    x.file_size = sizeof placeholder;
     ndx_internal::TreeShape tree;
     tree.key_length = x.key_length;
     tree.group_length = x.group_length;
@@ -1186,9 +1248,10 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     if (r != 0) {
         int64_t size = x.file->size();
         x.file_size = size > 0 ? static_cast<uint64_t>(size) : 0;
-        x.header_dirty = false;  // a file without a header: open() refuses it until rebuilt
+        x.header_dirty = false;  // the marked placeholder header stays
         return r;
     }
+    x.stale = false;
     x.root = result.root;
     x.block_count = result.block_count;
     x.file_size = uint64_t(result.block_count) * kBlockSize;

@@ -86,11 +86,21 @@ class NdxIndex {
     // record order; a unique index keeps the first record of each key. key_out comes filled with
     // blanks (character keys) or zeros. Sorts within a bounded memory budget, spilling runs to
     // temporary files beside the index (its name with the extension .S00, .S01, ...; removed
-    // afterwards). The file is truncated and written anew, the header last. 0 or an NdxError.
+    // afterwards). The file is truncated and written anew: first a header marked "not closed
+    // cleanly" over an empty tree, then the tree, the real header last. 0 or an NdxError.
     int rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t*)>& produce);
 
-    // Writes every changed block and the header. 0 or an NdxError. While the index is open the
-    // file may run on past its last block (blocks are written ahead in chunks); closing (the
+    // True when the file carried the "not closed cleanly" mark when it was opened (a process
+    // changed it and stopped before flushing): its tree may miss changes, so it must be rebuilt
+    // before use. The mark stays on the file until a rebuild succeeds.
+    bool not_closed_cleanly() const;
+    // Writes the mark now, as the first change after opening or flushing does, for callers about
+    // to change the table behind the index; the next complete flush clears it. 0 or an NdxError.
+    int mark_changing();
+
+    // Writes every changed block and the header, and clears the "not closed cleanly" mark that
+    // the first change wrote (see not_closed_cleanly). 0 or an NdxError. While the index is open
+    // the file may run on past its last block (blocks are written ahead in chunks); closing (the
     // destructor, which also flushes) cuts it back. Readers accept such a longer file.
     int flush();
 

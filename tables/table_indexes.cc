@@ -61,9 +61,20 @@ int index_use(const char* index_name) {
     slot.key = key;
     s.indexes.push_back(std::move(slot));
     int ref = int(s.indexes.size()) - 1;
+    const int previous_order = t->order;
     t->indexes.push_back(ref);
     t->order = ref;
     t->cursor_on_current = false;
+    // A file left marked by a process that stopped before flushing it may miss entries: it is
+    // rebuilt from the table before anything reads it. One that cannot be rebuilt is not used.
+    IndexSlot& opened = s.indexes.back();
+    if (opened.ndx->not_closed_cleanly() && rebuild_index(opened) != 0) {
+        t->indexes.pop_back();
+        t->order = previous_order;
+        opened.ndx.reset();
+        opened.open = false;
+        return -1;
+    }
     return ref;
 }
 

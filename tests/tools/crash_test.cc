@@ -1,7 +1,9 @@
 // Crash safety of appends: a child appending through the table layer is killed with SIGKILL at
 // random moments. Every append it acknowledged must be in the table with its values, the table
-// must pass check's table checks at once, and after `homebooks reindex` the whole set must pass
-// check.
+// must pass check's table checks at once, and check must name the three indexes the child left
+// "not closed cleanly". Opening the table and its indexes through the table layer (as the
+// programs do) rebuilds those indexes, so that the whole set passes check without `homebooks
+// reindex`; and after `homebooks reindex` it passes too.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,8 @@
 #include <thread>
 
 #include "tables/dbf.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
@@ -128,6 +132,26 @@ TEST_F(CrashTest, AcknowledgedAppendsSurviveSigkill) {
 
         RunResult check = run_homebooks({"check"});
         EXPECT_EQ(table_problems(check.out), "") << check.out;
+        if (!acknowledged.empty()) {  // the child changed its indexes and never flushed them
+            EXPECT_EQ(check.exit_code, 1) << check.out;
+            for (const char* index : {"HACC2.NDX", "HACC3.NDX", "HACC4.NDX"}) {
+                EXPECT_NE(
+                    check.out.find(std::string(index) + " was not closed cleanly: run reindex\n"),
+                    std::string::npos)
+                    << check.out;
+            }
+        }
+        // A plain start through the table layer mends the indexes by itself.
+        table_init();
+        EXPECT_GE(table_use("HOMEACC2"), 0);
+        EXPECT_GE(index_use("HACC2"), 0);
+        EXPECT_GE(index_use("HACC3"), 0);
+        EXPECT_GE(index_use("HACC4"), 0);
+        EXPECT_EQ(table_close_all(), 0);
+        tables_reset_for_tests();
+        check = run_homebooks({"check"});
+        EXPECT_EQ(check.exit_code, 0) << check.out;
+
         RunResult reindex = run_homebooks({"reindex"});
         ASSERT_EQ(reindex.exit_code, 0) << reindex.err;
         check = run_homebooks({"check"});

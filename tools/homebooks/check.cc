@@ -23,23 +23,29 @@ class Problems {
     explicit Problems(std::ostream& out) : out_(out) {}
 
     void add(const std::string& file, const std::string& what) {
-        ++count_;
-        if (file != last_file_) {
-            last_file_ = file;
-            shown_in_file_ = 0;
-        }
-        if (++shown_in_file_ <= kShownPerFile) {
-            out_ << file << ": " << what << "\n";
-        } else if (shown_in_file_ == kShownPerFile + 1) {
-            out_ << file << ": (further problems in this file not shown)\n";
-        }
+        add_shown(file, file + ": " + what);
     }
+    // A problem whose text names its file itself.
+    void add_line(const std::string& file, const std::string& line) { add_shown(file, line); }
     void note(const std::string& file, const std::string& what) {
         out_ << file << ": note: " << what << "\n";
     }
     int count() const { return count_; }
 
   private:
+    void add_shown(const std::string& file, const std::string& line) {
+        ++count_;
+        if (file != last_file_) {
+            last_file_ = file;
+            shown_in_file_ = 0;
+        }
+        if (++shown_in_file_ <= kShownPerFile) {
+            out_ << line << "\n";
+        } else if (shown_in_file_ == kShownPerFile + 1) {
+            out_ << file << ": (further problems in this file not shown)\n";
+        }
+    }
+
     static constexpr int kShownPerFile = 20;
     std::ostream& out_;
     std::string last_file_;
@@ -265,6 +271,12 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
         return;
     }
     bool header_ok = check_index_header(index, *ndx, path, problems);
+    // A program changed it and stopped before writing its changes out: its entries are not to
+    // be trusted (the programs rebuild such an index when they open it).
+    if (ndx->not_closed_cleanly()) {
+        problems.add_line(path, path + " was not closed cleanly: run reindex");
+        return;
+    }
     std::string problem;
     if (!ndx->verify(&problem)) {
         problems.add(path, "damaged: " + problem);

@@ -1,101 +1,53 @@
 // Journeys through the built accounts program in a real terminal: tmux runs it at 80 x 25 in a
 // folder made by `homebooks init accounts`, keys are sent as a person would type them, and the
 // files are read afterwards. Skipped where tmux is not installed.
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "support/tmux_session.h"
 
 namespace accounts_test {
 namespace {
 
-bool have_tmux() {
-    return std::system("command -v tmux >/dev/null 2>&1") == 0;
-}
+using test_support::shell_quoted;
 
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
-class Terminal {
+// The program in a tmux terminal, started in the test's folder; the shell there writes its exit
+// code to the file exit_code when it ends.
+class Terminal : public test_support::TmuxSession {
   public:
-    explicit Terminal(const std::string& dir)
-        : socket_("hb-" + std::to_string(getpid())), dir_(dir) {}
-    ~Terminal() { tmux("kill-server"); }
+    explicit Terminal(const std::string& dir) : dir_(dir) {}
 
     bool start(const std::string& program) {
-        std::string command = "cd " + shell_quoted(dir_) + " && " + shell_quoted(program) +
-                              "; echo $? > exit_code; sleep 60";
-        return tmux("new-session -d -x 80 -y 25 " + shell_quoted(command)) == 0;
-    }
-    // Sends tmux key names (Enter, Escape, Down, C-y) or literal text.
-    void keys(const std::string& names) { tmux("send-keys " + names); }
-    void text(const std::string& typed) { tmux("send-keys -l " + shell_quoted(typed)); }
-
-    std::string screen() {
-        std::string out;
-        std::FILE* pipe =
-            popen(("tmux -L " + socket_ + " capture-pane -p 2>/dev/null").c_str(), "r");
-        if (!pipe) return out;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-        return out;
+        return TmuxSession::start("cd " + shell_quoted(dir_) + " && " + shell_quoted(program) +
+                                  "; echo $? > exit_code; sleep 60");
     }
     // Waits up to 10 seconds for the text to be on the screen.
-    bool wait_for(const std::string& wanted) {
-        for (int i = 0; i < 200; ++i) {
-            if (screen().find(wanted) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    bool wait_gone(const std::string& unwanted) {
-        for (int i = 0; i < 200; ++i) {
-            if (screen().find(unwanted) == std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
+    bool wait_for(const std::string& wanted) { return shows(wanted, kPatience); }
+    bool wait_gone(const std::string& unwanted) { return stops_showing(unwanted, kPatience); }
     // The program's exit code once it has ended, -1 if it did not end within 10 seconds.
     int exit_code() {
-        for (int i = 0; i < 200; ++i) {
-            std::ifstream in(dir_ + "/exit_code");
-            int code = -1;
-            if (in >> code) return code;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+        int code = -1;
+        bool ended = test_support::wait_until(
+            [&] {
+                std::ifstream in(dir_ + "/exit_code");
+                return bool(in >> code);
+            },
+            kPatience);
+        return ended ? code : -1;
     }
 
   private:
-    int tmux(const std::string& args) {
-        return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
-    }
-    std::string socket_;
+    static constexpr std::chrono::milliseconds kPatience{10000};
     std::string dir_;
 };
 
 const char kMainMenu[] = "9 Pack data awaiting deletion";
 
 TEST_F(AccountsTest, JourneyNamesPostingsCorrectionPackAndQuit) {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     Terminal term(dir_);
     ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/accounts"));
     ASSERT_TRUE(term.wait_for(kMainMenu)) << term.screen();
@@ -236,7 +188,7 @@ TEST_F(AccountsTest, JourneyNamesPostingsCorrectionPackAndQuit) {
 
 // Esc in the main menu ends at once with exit code 0 and leaves the menu's screen behind.
 TEST_F(AccountsTest, JourneyEscapeLeavesTheScreen) {
-    if (!have_tmux()) GTEST_SKIP() << "tmux is not installed";
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     Terminal term(dir_);
     ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/accounts"));
     ASSERT_TRUE(term.wait_for(kMainMenu)) << term.screen();

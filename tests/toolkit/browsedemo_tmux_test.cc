@@ -1,104 +1,58 @@
 // The browse and edit screen on a real terminal (tmux): paging, finding, modifying, adding,
 // deleting and undeleting with the command keys, then the table as `homebooks export` sees it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/tmux_session.h"
+
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::vector<std::string> csv_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test_support::text_lines;
+using test_support::wait_until;
 
 class BrowseDemoTmuxTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        char dir_template[] = "/tmp/browsedemo-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir = dir_template;
-        tmux = "tmux -L hb-" + std::to_string(getpid()) + " ";
+        if (!test_support::tmux_installed()) GTEST_SKIP() << "no tmux";
+        ASSERT_FALSE(dir.path().empty());
         std::string binary = std::string(HOMEBOOKS_BIN_DIR) + "/test_browsedemo";
-        std::string start = tmux + "new-session -d -x 80 -y 25 '" + binary + " " + dir + " 20'";
-        ASSERT_EQ(std::system(start.c_str()), 0);
-        started = true;
+        ASSERT_TRUE(term.start(binary + " " + dir.path() + " 20"));
     }
 
-    void TearDown() override {
-        if (started) std::system((tmux + "kill-server >/dev/null 2>&1").c_str());
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
-    std::string capture() {
-        return run(tmux + "capture-pane -p");
-    }
+    std::string capture() { return term.screen(); }
 
     // The screen row (0-24) as tmux shows it.
     std::string screen_row(int r) {
-        std::vector<std::string> lines = csv_lines(capture());
+        std::vector<std::string> lines = text_lines(capture());
         return r < int(lines.size()) ? lines[size_t(r)] : "";
     }
 
-    // Waits (up to 5 seconds) until the condition holds.
-    template <typename Condition>
-    bool wait_for(Condition condition) {
-        for (int i = 0; i < 250; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return condition();
-    }
-
-    bool shows(const std::string& text) {
-        return wait_for([&] { return capture().find(text) != std::string::npos; });
-    }
+    bool shows(const std::string& text) { return term.shows(text); }
 
     // Waits until a browse row (window row 3 + i, screen row 4 + i) starts with the REF.
     bool row_shows(int i, const std::string& ref) {
-        return wait_for([&] {
+        return wait_until([&] {
             // After the border character (three bytes of UTF-8) and the deletion mark column.
             std::string line = screen_row(4 + i);
             return line.size() > 4 && line.compare(4, ref.size() + 1, ref + " ") == 0;
         });
     }
 
-    void keys(const std::string& tmux_keys) {
-        std::system((tmux + "send-keys " + tmux_keys).c_str());
-    }
+    void keys(const std::string& tmux_keys) { term.keys(tmux_keys); }
 
     // Typed text, then a pause so the screen has taken it before the next command key.
     void type(const std::string& text) {
-        keys("-l '" + text + "'");
+        term.text(text);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
-    std::string dir;
-    std::string tmux;
-    bool started = false;
+    test_support::TempDir dir{"/tmp/browsedemo-"};
+    test_support::TmuxSession term;
 };
 
 TEST_F(BrowseDemoTmuxTest, PagesFindsModifiesAddsDeletesAndTheTableShowsIt) {
@@ -146,14 +100,12 @@ TEST_F(BrowseDemoTmuxTest, PagesFindsModifiesAddsDeletesAndTheTableShowsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 
     keys("X");
-    ASSERT_TRUE(wait_for([&] {
-        return std::system((tmux + "has-session 2>/dev/null").c_str()) != 0;
-    })) << "the demo did not end\n"
-        << capture();
+    ASSERT_TRUE(term.ends()) << "the demo did not end\n" << capture();
 
-    std::string csv = run("cd '" + dir + "' && '" + std::string(HOMEBOOKS_BIN_DIR) +
-                          "/homebooks' export HOMEACC2");
-    std::vector<std::string> lines = csv_lines(csv);
+    std::string csv = test_support::command_output("cd '" + dir.path() + "' && '" +
+                                                   std::string(HOMEBOOKS_BIN_DIR) +
+                                                   "/homebooks' export HOMEACC2");
+    std::vector<std::string> lines = text_lines(csv);
     ASSERT_EQ(lines.size(), 22u) << csv;  // header, 20 entries and the added one
     EXPECT_EQ(lines[0], "REF,ACC_NO,DATE,DETAILS,NETRECD,NETPAID,NL_NO,REC,deleted");
     // Record 5 is the modified one, record 21 the added one, marked for deletion.

@@ -1,80 +1,42 @@
 // The terminal console in a real terminal (tmux): keys pressed there reach read_key as their DOS
 // codes, and the screen shows code page 437 box characters.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/tmux_session.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::file_lines;
+using test_support::wait_until;
 
 class TerminalKeysTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
-        char dir_template[] = "/tmp/hb-keyecho-XXXXXX";
-        ASSERT_NE(mkdtemp(dir_template), nullptr);
-        dir_ = dir_template;
-        log_ = dir_ + "/keys.log";
-        tmux_ = "tmux -f /dev/null -L hb-" + std::to_string(getpid()) + " ";
+        if (!test_support::tmux_installed()) GTEST_SKIP() << "no tmux";
+        ASSERT_FALSE(dir_.path().empty());
+        log_ = dir_.path() + "/keys.log";
         std::string program = std::string(HOMEBOOKS_BIN_DIR) + "/test_keyecho";
-        std::string start =
-            "LC_ALL=C.UTF-8 " + tmux_ + "new-session -d -x 80 -y 25 '" + program + " " + log_ + "'";
-        ASSERT_EQ(std::system(start.c_str()), 0);
-        started_ = true;
+        ASSERT_TRUE(term_.start(program + " " + log_, "LC_ALL=C.UTF-8"));
         // Keep the pane after the program ends, to see what it left on the screen.
-        std::system((tmux_ + "set-option -t 0 remain-on-exit on").c_str());
-        ASSERT_TRUE(wait_for([&] { return !read_lines(log_).empty(); })) << "keyecho not ready";
-    }
-
-    void TearDown() override {
-        if (started_) std::system((tmux_ + "kill-server >/dev/null 2>&1").c_str());
-        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    template <typename Condition>
-    bool wait_for(Condition condition) {
-        for (int i = 0; i < 500; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return condition();
+        term_.tmux("set-option -t 0 remain-on-exit on");
+        ASSERT_TRUE(wait_until([&] { return !file_lines(log_).empty(); })) << "keyecho not ready";
     }
 
     // Sends one key (tmux key name, or literal text with -l) and returns the code logged for it.
     int press(const std::string& keys) {
-        size_t before = read_lines(log_).size();
-        std::system((tmux_ + "send-keys -t 0 " + keys).c_str());
-        if (!wait_for([&] { return read_lines(log_).size() > before; })) return -1;
-        std::vector<std::string> lines = read_lines(log_);
+        size_t before = file_lines(log_).size();
+        term_.keys("-t 0 " + keys);
+        if (!wait_until([&] { return file_lines(log_).size() > before; })) return -1;
+        std::vector<std::string> lines = file_lines(log_);
         return std::stoi(lines[before]);
     }
 
-    std::string dir_, log_, tmux_;
-    bool started_ = false;
+    test_support::TempDir dir_{"/tmp/hb-keyecho-"};
+    test_support::TmuxSession term_;
+    std::string log_;
 };
 
 TEST_F(TerminalKeysTest, KeysArriveAsDosCodesAndTheBoxIsShown) {
@@ -111,30 +73,31 @@ TEST_F(TerminalKeysTest, KeysArriveAsDosCodesAndTheBoxIsShown) {
     };
     for (const Key& key : keys) EXPECT_EQ(press(key.tmux), key.code) << key.tmux;
 
-    std::string screen = run(tmux_ + "capture-pane -p -t 0");
+    std::string screen = term_.output("capture-pane -p -t 0");
     for (const char* glyph : {"═", "║", "╔", "╗", "╚", "╝", "Key echo", "Last key: 107", "£ ☺ ⌂"}) {
         EXPECT_NE(screen.find(glyph), std::string::npos) << glyph << "\n" << screen;
     }
     // The box body is yellow on blue (attribute 0x1E).
-    std::string styled = run(tmux_ + "capture-pane -p -e -t 0");
+    std::string styled = term_.output("capture-pane -p -e -t 0");
     EXPECT_NE(styled.find("44m"), std::string::npos) << styled;
 
     EXPECT_EQ(press("q"), 'q');
     // The program has ended and the terminal is back with the shell: the last screen stays.
-    EXPECT_TRUE(wait_for([&] { return run(tmux_ + "display -p -t 0 '#{pane_dead}'") == "1\n"; }));
-    std::string after = run(tmux_ + "capture-pane -p -t 0");
+    EXPECT_TRUE(
+        wait_until([&] { return term_.output("display -p -t 0 '#{pane_dead}'") == "1\n"; }));
+    std::string after = term_.output("capture-pane -p -t 0");
     EXPECT_NE(after.find("╔"), std::string::npos) << after;
     EXPECT_NE(after.find("Last key: 113"), std::string::npos) << after;
 }
 
 TEST_F(TerminalKeysTest, ShrinkingAndGrowingTheTerminalRedraws) {
-    auto screen = [&] { return run(tmux_ + "capture-pane -p -t 0"); };
-    std::system((tmux_ + "resize-window -t 0 -x 50 -y 12").c_str());
-    EXPECT_TRUE(wait_for([&] { return screen().find("Screen 50 x 12") != std::string::npos; }))
+    auto screen = [&] { return term_.output("capture-pane -p -t 0"); };
+    term_.tmux("resize-window -t 0 -x 50 -y 12");
+    EXPECT_TRUE(wait_until([&] { return screen().find("Screen 50 x 12") != std::string::npos; }))
         << screen();
     EXPECT_EQ(press("Down"), 0x5000);  // still reading keys
-    std::system((tmux_ + "resize-window -t 0 -x 80 -y 25").c_str());
-    EXPECT_TRUE(wait_for([&] {
+    term_.tmux("resize-window -t 0 -x 80 -y 25");
+    EXPECT_TRUE(wait_until([&] {
         std::string shown = screen();
         return shown.find("╚") != std::string::npos && shown.find("Screen") == std::string::npos;
     })) << screen();

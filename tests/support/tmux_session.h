@@ -7,61 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
-#include <vector>
+
+#include "files.h"
 
 namespace test_support {
-
-// What the shell command writes on its standard output.
-inline std::string command_output(const std::string& command) {
-    std::string out;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-// The lines of a text, without a carriage return at their end.
-inline std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-// The lines of a file; none when it is missing.
-inline std::vector<std::string> file_lines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The text in single quotes for the shell, its own single quotes escaped.
-inline std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
 
 // Polls the condition until it holds or the time is up; true when it held.
 template <typename Condition>
@@ -74,27 +26,6 @@ bool wait_until(Condition condition,
     }
     return condition();
 }
-
-// A fresh folder below /tmp, removed with everything in it when the object goes.
-class TempDir {
-  public:
-    // The prefix names the folder, e.g. "/tmp/menudemo-"; path() is empty if it could not be made.
-    explicit TempDir(const std::string& prefix) {
-        std::string pattern = prefix + "XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
 
 inline bool tmux_installed() {
     return std::system("command -v tmux >/dev/null 2>&1") == 0;

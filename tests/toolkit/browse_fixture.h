@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/entries_layouts.h"
 #include "tables/tables.h"
 #include "toolkit/memory_console.h"
 
@@ -36,17 +37,11 @@ struct ReportedError {
 // The text without its trailing blanks.
 std::string trimmed(std::string text);
 
-// Field handles of HOMEACC2, used by the layouts.
-struct EntryFields {
-    FieldHandle ref = -1, acc_no = -1, date = -1, details = -1, netrecd = -1, netpaid = -1,
-                nl_no = -1, rec = -1;
-};
-EntryFields& entry_fields();
-
-// The layouts of the accounts program's entries screens: the browse view (window 1, 0, 23, 79:
-// 19 record rows on window rows 3 to 21) and the edit view (window 1, 0, 23, 78).
-int entries_browse_layout();
-int entries_edit_layout();
+// Field handles of HOMEACC2 and the layouts of the accounts program's entries screens.
+using test_support::entries_browse_layout;
+using test_support::entries_edit_layout;
+using test_support::entry_fields;
+using test_support::EntryFields;
 
 // Field offsets in a HOMEACC2 record (the deletion byte is offset 0).
 constexpr int kRefOffset = 1;
@@ -106,7 +101,9 @@ class BrowseTest : public ::testing::Test {
 };
 
 // "R01" .. as the REF values.
-std::string ref_name(int i);
+inline std::string ref_name(int i) {
+    return test_support::entry_ref(i);
+}
 // The screen row of window row r of the layouts (their inner area starts on screen row 1).
 inline int screen_row(int window_row) {
     return window_row + 1;

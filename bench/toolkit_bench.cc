@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_menu.h"
 #include "toolkit/menu.h"
 #include "toolkit/terminal_console.h"
 #include "toolkit/window.h"
@@ -99,36 +100,19 @@ int nothing(int) {
 }
 
 // The programs' main menu: a bordered pop-up of items over a background window.
-int run_main_menu() {
-    int background = window_define(1, 1, 22, 78);
-    window_clear(-1);
-    window_cursor(-1, -1);
-    window_activate(background);
-    int menu = window_define(-1, -1, -1, -1);
-    window_title(0, -1, " Brenmoor Home Accounts v2 ", 15);
-    menu_skip_over(menu_item("Use cursor keys and press enter "), 1);
-    menu_skip_over(menu_item(""), 1);
-    static const char* const kTexts[] = {
-        "1 Names                           ", "2 Enter Accounts                  ",
-        "3 Post Cash to Ledgers            ", "4 Multiple Entry Analysis         ",
-        "5 Reports                         ", "6 Options                         ",
-        "7 Reindex                         ", "8 Pack                            ",
-        "Q Quit                            ",
-    };
-    for (const char* text : kTexts) {
-        menu_item(text);
-        menu_action(&nothing);
-        menu_key(text[0], 0, 0);
-    }
-    menu_message("......................Remember to make a backup copy of your data today!");
-    n4calc(menu, 2, 20);
-    window_select(menu);
-    window_border(kBorderDoubleTopSingleSides, 7);
-    int result = menu_activate(menu);
-    window_close(menu);
-    window_close(background);
-    return result;
-}
+const test_support::MenuLine kMainMenu[] = {
+    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
+    {"", 0, nullptr, nullptr},
+    {"1 Names                           ", '1', &nothing, nullptr},
+    {"2 Enter Accounts                  ", '2', &nothing, nullptr},
+    {"3 Post Cash to Ledgers            ", '3', &nothing, nullptr},
+    {"4 Multiple Entry Analysis         ", '4', &nothing, nullptr},
+    {"5 Reports                         ", '5', &nothing, nullptr},
+    {"6 Options                         ", '6', &nothing, nullptr},
+    {"7 Reindex                         ", '7', &nothing, nullptr},
+    {"8 Pack                            ", '8', &nothing, nullptr},
+    {"Q Quit                            ", 'Q', &nothing, test_support::kBackupReminder},
+};
 
 // A screen with something in every cell, different each time.
 void fill_screen(TextBuffer& b, int round) {
@@ -178,7 +162,7 @@ int main(int argc, char** argv) {
     // Menu bar moves: the first key's cost includes nothing of the first drawing (measured from
     // the start of the menu below); every Down after it is one bar move.
     measuring.start();
-    run_main_menu();
+    test_support::run_program_menu(kMainMenu);
     std::vector<KeyCost> menu_costs = measuring.costs;
     std::vector<KeyCost> first(menu_costs.begin(), menu_costs.begin() + 1);
     std::vector<KeyCost> bar_moves(

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/program_menu.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -14,32 +15,27 @@ namespace {
 
 using namespace toolkit;
 
-// Items of the accounts program's main menu: labels have no hot key.
-struct MainMenuItem {
-    const char* text;
-    int hot_key;  // 0 = label
-    const char* message;
-};
+using test_support::MenuLine;
 
-const MainMenuItem kMainMenu[] = {
-    {"Use cursor keys and press enter ", 0, nullptr},
-    {"", 0, nullptr},
-    {"Enter or Browse:-", 0, nullptr},
-    {"1 Names                           ", '1', nullptr},
-    {"2 Enter Accounts                  ", '2', nullptr},
-    {"3 POST CASH TO LEDGERS            ", '3', nullptr},
-    {"4 Multiple Entry Analysis         ", '4', nullptr},
-    {"5 Browse Accounts                 ", '5', nullptr},
-    {"6 Options & Setup                 ", '6', "Modify option before reviewing reports"},
-    {"", 0, nullptr},
-    {"7 Reports Menu                    ", '7', nullptr},
-    {"", 0, nullptr},
-    {"Other :-", 0, nullptr},
-    {"8 Reindex Options,Accounts & Names", '8',
+// Texts of the accounts program's main menu: labels have no hot key; the tests give the actions.
+const MenuLine kMainMenu[] = {
+    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
+    {"", 0, nullptr, nullptr},
+    {"Enter or Browse:-", 0, nullptr, nullptr},
+    {"1 Names                           ", '1', nullptr, nullptr},
+    {"2 Enter Accounts                  ", '2', nullptr, nullptr},
+    {"3 POST CASH TO LEDGERS            ", '3', nullptr, nullptr},
+    {"4 Multiple Entry Analysis         ", '4', nullptr, nullptr},
+    {"5 Browse Accounts                 ", '5', nullptr, nullptr},
+    {"6 Options & Setup                 ", '6', nullptr, "Modify option before reviewing reports"},
+    {"", 0, nullptr, nullptr},
+    {"7 Reports Menu                    ", '7', nullptr, nullptr},
+    {"", 0, nullptr, nullptr},
+    {"Other :-", 0, nullptr, nullptr},
+    {"8 Reindex Options,Accounts & Names", '8', nullptr,
      "Please wait a few minutes .Depends on number of entries"},
-    {"9 Pack data awaiting deletion     ", '9', "Backup data before using"},
-    {"Q Quit                            ", 'Q',
-     "......................Remember to make a backup copy of your data today!"},
+    {"9 Pack data awaiting deletion     ", '9', nullptr, "Backup data before using"},
+    {"Q Quit                            ", 'Q', nullptr, test_support::kBackupReminder},
 };
 
 std::vector<int>& chosen() {
@@ -61,27 +57,9 @@ class MenuTest : public ToolkitTest {
 
     // Builds the main menu as the programs do; returns the menu window.
     int build_main_menu(MenuAction action = &record_choice) {
-        int background = window_define(1, 1, 22, 78);
-        window_clear(-1);
-        window_cursor(-1, -1);
-        window_activate(background);
-        int menu = window_define(-1, -1, -1, -1);
-        window_title(0, -1, " Brenmoor Home Accounts v2 ", 15);
-        for (const MainMenuItem& entry : kMainMenu) {
-            int item = menu_item(entry.text);
-            items.push_back(item);
-            if (entry.hot_key == 0) {
-                menu_skip_over(item, 1);
-                continue;
-            }
-            menu_action(action);
-            menu_key(entry.hot_key, 0, 0);
-            if (entry.message) menu_message(entry.message);
-        }
-        n4calc(menu, 2, 20);
-        window_select(menu);
-        window_border(kBorderDoubleTopSingleSides, 7);
-        return menu;
+        test_support::ProgramMenu built = test_support::build_program_menu(kMainMenu, action);
+        items.insert(items.end(), built.items.begin(), built.items.end());
+        return built.menu;
     }
 
     // Builds a plain menu of the given texts with automatic positions, no actions.

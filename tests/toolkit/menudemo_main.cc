@@ -4,6 +4,7 @@
 // again; Ctrl-C or "Q Quit" ends the program.
 #include <cstdio>
 
+#include "tests/support/program_menu.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
@@ -57,36 +58,14 @@ int quit(int) {
     return -1;
 }
 
-// Builds and runs the menu once; returns its result.
-int main_menu() {
-    int background = window_define(1, 1, 22, 78);
-    window_clear(-1);
-    window_cursor(-1, -1);
-    window_activate(background);
-    int menu = window_define(-1, -1, -1, -1);
-    window_title(0, -1, " Brenmoor Home Accounts v2 ", 15);
-    menu_skip_over(menu_item("Use cursor keys and press enter "), 1);
-    menu_skip_over(menu_item(""), 1);
-    const char* const texts[] = {"1 Names                           ",
-                                 "2 Enter Accounts                  ",
-                                 "P Pull-down bar                   "};
-    for (const char* text : texts) {
-        menu_item(text);
-        menu_action(text[0] == 'P' ? &run_bar : &nothing);
-        menu_key(text[0], 0, 0);
-    }
-    menu_item("Q Quit                            ");
-    menu_action(&quit);
-    menu_key('Q', 0, 0);
-    menu_message("......................Remember to make a backup copy of your data today!");
-    n4calc(menu, 2, 20);
-    window_select(menu);
-    window_border(kBorderDoubleTopSingleSides, 7);
-    int result = menu_activate(menu);
-    window_close(menu);
-    window_close(background);
-    return result;
-}
+const test_support::MenuLine kMenu[] = {
+    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
+    {"", 0, nullptr, nullptr},
+    {"1 Names                           ", '1', &nothing, nullptr},
+    {"2 Enter Accounts                  ", '2', &nothing, nullptr},
+    {"P Pull-down bar                   ", 'P', &run_bar, nullptr},
+    {"Q Quit                            ", 'Q', &quit, test_support::kBackupReminder},
+};
 
 }  // namespace
 
@@ -97,7 +76,7 @@ int main(int argc, char** argv) {
     }
     menu_set_key_hook(&logged_key);
     for (;;) {
-        int result = main_menu();
+        int result = test_support::run_program_menu(kMenu);
         std::fprintf(key_log, "menu ended %d\n", result);
         std::fflush(key_log);
         if (result == 3 || result == -1) break;
@@ -106,4 +85,3 @@ int main(int argc, char** argv) {
     window_clear(-1);
     fatal_exit(0);
 }
-

@@ -1,9 +1,8 @@
 // The multiple entry analysis form, its totals and its posting.
 #include "accounts/multiple_entry.h"
 
-#include <cstring>
-
 #include "accounts/entry_screens.h"
+#include "accounts/posting.h"
 #include "accounts/screen_lines.h"
 #include "accounts/start.h"
 #include "tables/tables.h"
@@ -19,15 +18,6 @@ MultipleEntryValues values;
 
 constexpr int kTotalsRow = 16;
 
-bool answered_no(int key) {
-    return key == 'n' || key == 'N';
-}
-
-void blank_text(char* text, int width) {
-    std::memset(text, ' ', static_cast<size_t>(width));
-    text[width] = 0;
-}
-
 void add_up_columns() {
     values.receivable_total = 0;
     values.payable_total = 0;
@@ -41,18 +31,12 @@ void add_up_columns() {
     toolkit::window_write_double(kTotalsRow, 37, values.difference, 8, 2);
 }
 
-void post_line(const MultipleEntryLine& line) {
-    const AccountsRefs& r = refs();
-    record_blank();
-    field_assign_str(r.ref, values.reference);
-    field_assign_int(r.acc_no, values.account);
-    field_assign_str(r.date, values.date);
-    field_assign_str(r.details, line.details);
-    field_assign_double(r.netrecd, line.receivable);
-    field_assign_double(r.netpaid, line.payable);
-    field_assign_int(r.nl_no, line.analysis);
-    field_assign_int(r.rec, 0);
-    table_append();
+void post_lines() {
+    for (const MultipleEntryLine& line : values.lines) {
+        if (!line_is_posted(line)) continue;
+        append_new_entry({values.reference, values.account, values.date, line.details,
+                          line.receivable, line.payable, line.analysis});
+    }
 }
 
 }  // namespace
@@ -130,23 +114,8 @@ int multiple_entry() {
 }
 
 bool post_entries(int form_window) {
-    int key = toolkit::message_box("Do you want to post entries ?", "",
-                                   "Yes or No? Enter Y  or N ! ", nullptr);
-    if (!answered_no(key)) {
-        for (const MultipleEntryLine& line : values.lines) {
-            if (line_is_posted(line)) post_line(line);
-        }
-        toolkit::window_select(form_window);
-        toolkit::form_release(1);
-    }
-    key = toolkit::message_box("Do you want to post more entries ?", "",
-                               "Yes or No? Enter Y or N !", nullptr);
-    toolkit::window_select(form_window);
-    bool more = !answered_no(key);
-    if (!more) toolkit::form_release(1);
-    toolkit::window_deactivate(form_window);
-    toolkit::window_close(form_window);
-    return more;
+    return ask_to_post(form_window, "Do you want to post entries ?",
+                       "Do you want to post more entries ?", &post_lines);
 }
 
 }  // namespace accounts

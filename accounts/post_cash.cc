@@ -1,8 +1,7 @@
 // The cash posting form and its two entries.
 #include "accounts/post_cash.h"
 
-#include <cstring>
-
+#include "accounts/posting.h"
 #include "accounts/screen_lines.h"
 #include "accounts/start.h"
 #include "tables/tables.h"
@@ -15,23 +14,10 @@ namespace {
 
 PostCashValues values;
 
-bool answered_no(int key) {
-    return key == 'n' || key == 'N';
-}
-
-// Appends one new entry built from a blank, undeleted record.
+// An entry of the current values on that account.
 void append_entry(int32_t account, double netrecd, double netpaid, int32_t nominal) {
-    const AccountsRefs& r = refs();
-    record_blank();
-    field_assign_str(r.ref, values.reference);
-    field_assign_int(r.acc_no, account);
-    field_assign_str(r.date, values.date);
-    field_assign_str(r.details, values.details);
-    field_assign_double(r.netrecd, netrecd);
-    field_assign_double(r.netpaid, netpaid);
-    field_assign_int(r.nl_no, nominal);
-    field_assign_int(r.rec, 0);
-    table_append();
+    append_new_entry(
+        {values.reference, account, values.date, values.details, netrecd, netpaid, nominal});
 }
 
 }  // namespace
@@ -42,12 +28,9 @@ PostCashValues& post_cash_values() {
 
 void post_cash_reset() {
     values = PostCashValues{};
-    std::memset(values.reference, ' ', 6);
-    values.reference[6] = 0;
-    std::memset(values.date, ' ', 8);
-    values.date[8] = 0;
-    std::memset(values.details, ' ', 15);
-    values.details[15] = 0;
+    blank_text(values.reference, 6);
+    blank_text(values.date, 8);
+    blank_text(values.details, 15);
 }
 
 int32_t control_nominal(int32_t ledger_account) {
@@ -103,21 +86,8 @@ int post_cash_form() {
 }
 
 bool post_cash_confirm(int form_window) {
-    int key = toolkit::message_box("Do you want to post entries", "", "Yes or No? Enter Y  or N ! ",
-                                   nullptr);
-    if (!answered_no(key)) {
-        post_cash_entries();
-        toolkit::window_select(form_window);
-        toolkit::form_release(1);
-    }
-    key = toolkit::message_box("Do you want to post more entries", "", "Yes or No? Enter Y or N !",
-                               nullptr);
-    toolkit::window_select(form_window);
-    bool more = !answered_no(key);
-    if (!more) toolkit::form_release(1);
-    toolkit::window_deactivate(form_window);
-    toolkit::window_close(form_window);
-    return more;
+    return ask_to_post(form_window, "Do you want to post entries",
+                       "Do you want to post more entries", &post_cash_entries);
 }
 
 void post_cash_entries() {

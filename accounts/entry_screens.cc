@@ -25,14 +25,6 @@ void use_entries() {
     index_use("HACC2");
 }
 
-// A label and the field bound on its row.
-void labelled_field(int row, const char* label, int field_col, FieldHandle field,
-                    const char* help) {
-    toolkit::window_write(row, 1, label);
-    toolkit::get_field(toolkit::window_row(), field_col, field);
-    if (help) toolkit::get_message(help);
-}
-
 // Looks a number up in the names table through one of its indexes and writes the name found,
 // or kNotFound, as kNameWidth columns at (row, 50).
 void show_name(int index, double number, FieldHandle number_field, int row) {
@@ -93,8 +85,7 @@ int entries_browse_layout() {
         {"Analysis", 60, r.nl_no},   {"Rec", 70, r.rec},
     };
     for (const Column& column : columns) {
-        toolkit::window_write(1, column.col, column.label);
-        toolkit::get_field(-1, column.col, column.field);
+        browse_column(column.label, column.col, column.col, column.field);
         if (column.field == r.acc_no) toolkit::get_width(field_len(r.acc_no), 3);
     }
     return toolkit::window_select(-1);

@@ -24,13 +24,10 @@ int names_browse_layout() {
     const AccountsRefs& r = refs();
     // The right edge left of the left edge: the window reaches the last screen column.
     layout_window(1, 51, 23, 26, " Browse names  ", 7);
-    toolkit::window_write(1, 1, "Allnames ");
-    toolkit::get_field(-1, 1, r.allnames);
+    browse_column("Allnames ", 1, 1, r.allnames);
     toolkit::get_width(field_len(r.allnames), 15);
-    toolkit::window_write(1, 19, "A/c");
-    toolkit::get_field(-1, 19, r.account);
-    toolkit::window_write(1, 23, "Nom");
-    toolkit::get_field(-1, 23, r.nominal_no);
+    browse_column("A/c", 19, 19, r.account);
+    browse_column("Nom", 23, 23, r.nominal_no);
     return toolkit::window_select(-1);
 }
 
@@ -55,11 +52,8 @@ int names_edit_layout() {
         {9, "Address:-", 20, r.nadd3, nullptr},
         {10, "Address:-", 20, r.nadd4, nullptr},
     };
-    for (const Line& line : lines) {
-        toolkit::window_write(line.row, 1, line.label);
-        toolkit::get_field(toolkit::window_row(), line.col, line.field);
-        if (line.help) toolkit::get_message(line.help);
-    }
+    for (const Line& line : lines)
+        labelled_field(line.row, line.label, line.col, line.field, line.help);
     toolkit::window_write(12, 1, "Select Index to move between nominal & accounts");
     return toolkit::window_select(-1);
 }

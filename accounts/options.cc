@@ -55,9 +55,7 @@ int edit_layout(bool with_address) {
     memory_line();
     for (const OptionLine& line : kOptionLines) {
         if (line.address && !with_address) continue;
-        toolkit::window_write(line.row, 1, line.label);
-        toolkit::get_field(line.row, line.col, refs().*line.field);
-        if (line.help) toolkit::get_message(line.help);
+        labelled_field(line.row, line.label, line.col, refs().*line.field, line.help);
     }
     return toolkit::window_select(-1);
 }
@@ -102,8 +100,7 @@ int options_browse_layout() {
         {"Print Add", 63, 62, r.pradd},
     };
     for (const Column& column : columns) {
-        toolkit::window_write(1, column.label_col, column.label);
-        toolkit::get_field(-1, column.field_col, column.field);
+        browse_column(column.label, column.label_col, column.field_col, column.field);
     }
     return toolkit::window_select(-1);
 }

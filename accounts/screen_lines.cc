@@ -87,6 +87,18 @@ int layout_window(int top, int left, int bottom, int right, const char* title,
     return ref;
 }
 
+void labelled_field(int row, const char* label, int field_col, FieldHandle field,
+                    const char* help) {
+    toolkit::window_write(row, 1, label);
+    toolkit::get_field(toolkit::window_row(), field_col, field);
+    if (help) toolkit::get_message(help);
+}
+
+void browse_column(const char* heading, int heading_col, int field_col, FieldHandle field) {
+    toolkit::window_write(1, heading_col, heading);
+    toolkit::get_field(-1, field_col, field);
+}
+
 void memory_line() {
     toolkit::window_write(0, 40, "Unused Memory left ");
     toolkit::window_write_long(0, 60, free_memory_figure(), 6);

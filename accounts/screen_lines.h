@@ -1,7 +1,10 @@
-// The two lines the accounts screens write on row 0 of their window.
+// The two lines the accounts screens write on row 0 of their window, and the pieces their
+// layouts are built of.
 #pragma once
 
 #include <cstdint>
+
+#include "tables/tables.h"
 
 namespace accounts {
 
@@ -15,6 +18,13 @@ void memory_line();
 // Returns the window's ref.
 int layout_window(int top, int left, int bottom, int right, const char* title,
                   int32_t title_attribute);
+
+// A label at column 1 of the row and the field bound on that row at field_col, with the help line
+// shown while it is edited when one is given.
+void labelled_field(int row, const char* label, int field_col, FieldHandle field, const char* help);
+// A column of a browse layout: its heading on row 1 at heading_col, and the field bound at
+// field_col of every record row.
+void browse_column(const char* heading, int heading_col, int field_col, FieldHandle field);
 
 // The memory still free for the program, in megabytes (MiB, 1,048,576 bytes): what the system
 // reports it can still hand out without swapping (MemAvailable in /proc/meminfo), lowered to the

@@ -1120,9 +1120,12 @@ bool NdxIndex::not_closed_cleanly() const {
     return impl_->stale;
 }
 
-int NdxIndex::mark_changing() {
-    if (!impl_->writable) return kNdxWriting;
-    return impl_->mark_changing();
+int NdxIndex::mark_out_of_step() {
+    Impl& x = *impl_;
+    if (!x.writable) return kNdxWriting;
+    x.stale = true;
+    x.mark_on_disk = false;  // written again even if there already
+    return x.mark_changing();
 }
 
 int NdxIndex::first(Cursor& c) {
@@ -1225,16 +1228,17 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     x.drop_cache();
     x.map = nullptr;
     x.map_stale = true;
+    // The placeholder goes down before the file is cut, so that at no moment is it without a
+    // header (a longer file than its block count is accepted on opening).
     x.stale = true;
-    x.mark_on_disk = true;
-    if (x.file->truncate(0) != 0) return kNdxWriting;
-    x.file_size = 0;
     uint8_t placeholder[2 * kBlockSize];
     x.encode_header(placeholder);
     put32(placeholder, 1);
     put32(placeholder + 4, 2);
     std::memset(placeholder + kBlockSize, 0, kBlockSize);
     if (x.file->write_at(0, placeholder, sizeof placeholder) != 0) return kNdxWriting;
+    x.mark_on_disk = true;
+    if (x.file->truncate(sizeof placeholder) != 0) return kNdxWriting;
     x.file_size = sizeof placeholder;
     ndx_internal::TreeShape tree;
     tree.key_length = x.key_length;

@@ -91,12 +91,13 @@ class NdxIndex {
     int rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t*)>& produce);
 
     // True when the file carried the "not closed cleanly" mark when it was opened (a process
-    // changed it and stopped before flushing): its tree may miss changes, so it must be rebuilt
-    // before use. The mark stays on the file until a rebuild succeeds.
+    // changed it and stopped before flushing), or mark_out_of_step was called since: its tree may
+    // not match its table, so it must be rebuilt before use. The mark then stays on the file until
+    // a rebuild succeeds.
     bool not_closed_cleanly() const;
-    // Writes the mark now, as the first change after opening or flushing does, for callers about
-    // to change the table behind the index; the next complete flush clears it. 0 or an NdxError.
-    int mark_changing();
+    // Writes the mark now, to stay until the next successful rebuild: for callers about to change
+    // the table behind the index's back. 0 or an NdxError.
+    int mark_out_of_step();
 
     // Writes every changed block and the header, and clears the "not closed cleanly" mark that
     // the first change wrote (see not_closed_cleanly). 0 or an NdxError. While the index is open

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "tables/error_hook.h"
+#include "tables/table_rewrite.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -61,6 +62,11 @@ int open_table(const char* table_name, bool take_lock) {
         }
         locked = true;
     }
+    // A pack cut short is finished before anything reads the table, under the lock: without
+    // the lock for the run, only when no other program holds it (one may be packing right now).
+    const bool pack_left =
+        file_system().exists(pack_draft_name(name)) || file_system().exists(pack_side_name(name));
+    const bool lock_for_repair = pack_left && !locked && file->lock(false) == 0;
     int error = 0;
     std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error);
     if (!dbf) {
@@ -70,6 +76,11 @@ int open_table(const char* table_name, bool take_lock) {
     // Bytes beyond the counted records are an append cut short before its count was written;
     // with the lock held they are cut off so that the file is consistent again.
     if (locked && dbf->excess_bytes() > 0) dbf->truncate_records(dbf->record_count());
+    if (pack_left && (locked || lock_for_repair)) {
+        int finished = finish_interrupted_pack(*dbf, name);
+        if (lock_for_repair) dbf->file().unlock();
+        if (finished != 0) return -1;
+    }
 
     if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);
     TableSlot slot;

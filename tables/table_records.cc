@@ -1,5 +1,4 @@
-// Records of the selected table: blanking, appending, writing, deletion marks, locks and the
-// in-place pack.
+// Records of the selected table: blanking, appending, writing, deletion marks and locks.
 #include <cstring>
 
 #include "tables/error_hook.h"
@@ -90,44 +89,4 @@ int table_lock_mode(int mode) {
     int before = state().lock_mode;
     if (mode >= -1 && mode <= 2) state().lock_mode = mode;
     return before;
-}
-
-// Moves the kept records down over the marked ones. Each kept record is copied to a lower place
-// before anything overwrites its old place, so at every moment every kept record is in the file
-// at least once; the count is lowered only after the moves are on the disk.
-int table_pack() {
-    TableSlot* t = selected_or_report("When Calling 'table_pack()'");
-    if (t == nullptr) return -1;
-    if (write_back(*t) < 0) return -1;
-    DbfFile& dbf = *t->dbf;
-    const uint32_t count = dbf.record_count();
-    std::vector<char> record(size_t(dbf.record_length()));
-    uint32_t kept = 0;
-    int result = 0;
-    for (uint32_t recno = 1; recno <= count; ++recno) {
-        if (dbf.read(recno, record.data()) != kDbfOk) {
-            report_error(140, {t->name, "Record: " + std::to_string(recno)});
-            result = -1;
-            break;
-        }
-        if (record[0] == '*') continue;
-        ++kept;
-        if (kept != recno && dbf.write(kept, record.data()) != kDbfOk) {
-            report_error(160, {t->name});
-            result = -1;
-            break;
-        }
-    }
-    if (result == 0 && kept != count) {
-        if (dbf.sync() != kDbfOk || dbf.truncate_records(kept) != kDbfOk) {
-            report_error(160, {t->name});
-            result = -1;
-        }
-    }
-    for (int ref : t->indexes) {
-        IndexSlot* ix = index_at(ref);
-        if (ix != nullptr && rebuild_index(*ix) != 0) result = -1;
-    }
-    unposition(*t);
-    return result;
 }

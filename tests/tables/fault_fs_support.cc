@@ -46,6 +46,11 @@ void FaultFileSystem::arm(FaultOp op, int nth, bool for_good) {
 
 bool FaultFileSystem::should_fail(FaultOp op) {
     int n = ++counts_[int(op)];
+    int any = ++counts_[int(FaultOp::kAny)];
+    if (armed_ && op_ == FaultOp::kAny) {
+        op = FaultOp::kAny;
+        n = any;
+    }
     if (!armed_ || op != op_) return false;
     if (n == nth_ || (for_good_ && n > nth_)) {
         fired_ = true;
@@ -68,6 +73,7 @@ std::unique_ptr<tables::File> FaultFileSystem::open(const std::string& path, tab
 }
 
 int FaultFileSystem::rename(const std::string& from, const std::string& to) {
+    if (should_fail(FaultOp::kRename)) return -EIO;
     return tables::posix_file_system().rename(from, to);
 }
 

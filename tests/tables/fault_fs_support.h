@@ -1,5 +1,7 @@
 // A file system for tests that forwards to the POSIX one and fails chosen operations: the Nth
-// write, truncate, sync, remove or create (counted from when it was armed), once or from then on.
+// write, truncate, sync, remove, create or rename (counted from when it was armed), once or from
+// then on. kAny counts every one of these together: armed for good, it stands for a process that
+// stops dead after its Nth change to the file system (nothing later reaches the files).
 #pragma once
 
 #include <memory>
@@ -9,7 +11,7 @@
 
 namespace tables_test {
 
-enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate };
+enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate, kRename, kAny };
 
 class FaultFileSystem : public tables::FileSystem {
   public:
@@ -38,7 +40,7 @@ class FaultFileSystem : public tables::FileSystem {
     int nth_ = 0;
     bool for_good_ = false;
     bool fired_ = false;
-    int counts_[5] = {};
+    int counts_[7] = {};
     int sleeps_ = 0;
 };
 

@@ -80,7 +80,7 @@ TEST_F(NdxMarkTest, AMarkFoundOnOpeningStaysUntilARebuild) {
         auto ndx = open_index();
         ASSERT_EQ(ndx->insert(numeric_key(1).data(), 1), 0);
         ASSERT_EQ(ndx->flush(), 0);
-        ASSERT_EQ(ndx->mark_changing(), 0);  // as a table rewrite does before it starts
+        ASSERT_EQ(ndx->mark_out_of_step(), 0);  // as a table rewrite does before it starts
         EXPECT_EQ(mark_of("HACC3.NDX"), kMarked);
         std::vector<uint8_t> marked = read_file("HACC3.NDX");
         ndx.reset();
@@ -135,59 +135,15 @@ TEST_F(NdxMarkTest, ARebuildCutShortLeavesAMarkedFile) {
         fs.disarm();
         int error = 0;
         auto left = tables::NdxIndex::open("HACC3.NDX", tables::OpenMode::kReadOnly, &error);
-        if (nth == 1) {  // not even the marked header went down: the file is refused
-            EXPECT_EQ(left, nullptr);
+        ASSERT_NE(left, nullptr) << "error " << error;
+        if (nth == 1) {  // not even the marked header went down: the file is as it was
+            EXPECT_FALSE(left->not_closed_cleanly());
         } else {
             ASSERT_NE(left, nullptr) << "error " << error;
             EXPECT_TRUE(left->not_closed_cleanly());
         }
     }
     tables::set_file_system(nullptr);
-}
-
-// The entries in an index, in its order, as (key value, record number).
-using Entries = std::vector<std::pair<std::string, uint32_t>>;
-
-Entries entries_of(int index_ref) {
-    Entries out;
-    tables::IndexSlot* ix = tables::index_at(index_ref);
-    if (ix == nullptr) return out;
-    ix->ndx->for_each([&](const uint8_t* key, uint32_t recno) {
-        if (ix->key.type == 'C') {
-            out.emplace_back(
-                std::string(reinterpret_cast<const char*>(key), size_t(ix->key.length)), recno);
-        } else {
-            out.emplace_back(std::to_string(tables::ndx_key_double(key)), recno);
-        }
-    });
-    return out;
-}
-
-// What the index must hold for the table's records: each record once, by key, equal keys in
-// record order.
-Entries expected_entries(int index_ref) {
-    tables::IndexSlot* ix = tables::index_at(index_ref);
-    tables::TableSlot* t = tables::table_at(ix->table);
-    std::vector<std::pair<std::vector<uint8_t>, uint32_t>> keyed;
-    std::vector<char> record(size_t(t->dbf->record_length()));
-    for (uint32_t r = 1; r <= t->dbf->record_count(); ++r) {
-        EXPECT_EQ(t->dbf->read(r, record.data()), 0);
-        std::vector<uint8_t> key(size_t(ix->key.length));
-        tables::build_key(ix->key, record.data(), key.data());
-        keyed.emplace_back(key, r);
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-        return ix->ndx->compare(a.first.data(), b.first.data()) < 0;
-    });
-    Entries out;
-    for (const auto& [key, r] : keyed) {
-        if (ix->key.type == 'C') {
-            out.emplace_back(std::string(key.begin(), key.end()), r);
-        } else {
-            out.emplace_back(std::to_string(tables::ndx_key_double(key.data())), r);
-        }
-    }
-    return out;
 }
 
 class IndexRecoveryTest : public EntriesTest {
@@ -248,9 +204,7 @@ TEST_F(IndexRecoveryTest, IndexesLeftMarkedByAKilledProcessAreRebuiltOnUse) {
     EXPECT_EQ(table_reccount(), 700);
     for (int ix : {by_ref, by_acc, by_nl}) {
         SCOPED_TRACE(index_name(ix));
-        Entries want = expected_entries(ix);
-        EXPECT_EQ(want.size(), 700u);
-        EXPECT_EQ(entries_of(ix), want);
+        EXPECT_EQ(index_disagreement(ix), "");
         EXPECT_EQ(mark_of(index_name(ix)), kClean);  // rebuilt, so sound on disk again
     }
     // The ordering index after opening is still the one opened last, and a walk sees everything.
@@ -277,8 +231,8 @@ TEST_F(IndexRecoveryTest, UnchangedIndexesAreNotRebuilt) {
     }
     EXPECT_EQ(mark_of("HACC3.NDX"), kClean);
     reopen();
-    EXPECT_EQ(entries_of(by_acc).size(), 49u);
-    EXPECT_EQ(entries_of(by_ref).size(), 50u);
+    EXPECT_NE(index_disagreement(by_acc), "");  // still missing record 1
+    EXPECT_EQ(index_disagreement(by_ref), "");
 }
 
 TEST_F(IndexRecoveryTest, AMarkedIndexThatCannotBeRebuiltIsNotUsed) {
@@ -303,7 +257,7 @@ TEST_F(IndexRecoveryTest, AMarkedIndexThatCannotBeRebuiltIsNotUsed) {
     clear_errors();
     by_acc = index_use("HACC3");
     ASSERT_GE(by_acc, 0);
-    EXPECT_EQ(entries_of(by_acc), expected_entries(by_acc));
+    EXPECT_EQ(index_disagreement(by_acc), "");
     EXPECT_TRUE(errors().empty());
 }
 

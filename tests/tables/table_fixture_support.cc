@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "tables/error_hook.h"
+#include "tables/expression.h"
 #include "tables/file.h"
 #include "tables/ndx.h"
 #include "tables/table_state.h"
@@ -104,6 +106,57 @@ std::vector<std::string> EntriesTest::refs_in_order() {
     std::vector<std::string> out;
     for (int r = table_top(); r == 0 && !table_eof(); r = table_skip(1)) {
         out.push_back(trimmed(field_str(ref)));
+    }
+    return out;
+}
+
+std::string index_disagreement(int index_ref) {
+    tables::IndexSlot* ix = tables::index_at(index_ref);
+    if (ix == nullptr) return "no open index " + std::to_string(index_ref);
+    tables::TableSlot* t = tables::table_at(ix->table);
+    if (t == nullptr) return "no table";
+    using Entry = std::pair<std::vector<uint8_t>, uint32_t>;
+    std::vector<Entry> want;
+    std::vector<char> record(size_t(t->dbf->record_length()));
+    for (uint32_t r = 1; r <= t->dbf->record_count(); ++r) {
+        if (t->dbf->read(r, record.data()) != 0) return "record " + std::to_string(r) + " unread";
+        std::vector<uint8_t> key(size_t(ix->key.length));
+        tables::build_key(ix->key, record.data(), key.data());
+        want.emplace_back(key, r);
+    }
+    std::stable_sort(want.begin(), want.end(), [&](const Entry& a, const Entry& b) {
+        return ix->ndx->compare(a.first.data(), b.first.data()) < 0;
+    });
+    std::vector<Entry> have;
+    if (!ix->ndx->for_each([&](const uint8_t* key, uint32_t recno) {
+            have.emplace_back(std::vector<uint8_t>(key, key + ix->key.length), recno);
+        })) {
+        return ix->name + " cannot be walked";
+    }
+    for (size_t i = 0; i < want.size() || i < have.size(); ++i) {
+        if (i >= have.size())
+            return ix->name + ": record " + std::to_string(want[i].second) + " missing";
+        if (i >= want.size())
+            return ix->name + ": extra entry for record " + std::to_string(have[i].second);
+        if (have[i] != want[i]) {
+            return ix->name + ": entry " + std::to_string(i) + " is record " +
+                   std::to_string(have[i].second) + ", expected record " +
+                   std::to_string(want[i].second);
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> records_in_file(const std::string& path, bool* opened) {
+    std::vector<std::string> out;
+    int error = 0;
+    auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &error);
+    if (opened) *opened = dbf != nullptr;
+    if (!dbf) return out;
+    std::vector<char> record(size_t(dbf->record_length()));
+    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
+        if (dbf->read(r, record.data()) != 0) break;
+        out.emplace_back(record.data(), record.size());
     }
     return out;
 }

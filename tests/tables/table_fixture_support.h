@@ -57,6 +57,13 @@ class EntriesTest : public TableTest {
                 nl_no = -1, rec = -1;
 };
 
+// "" when the open index holds exactly the keys of its table's records on disk, each record once,
+// in key order with equal keys in record order; otherwise what differs first.
+std::string index_disagreement(int index_ref);
+// Every record of a table file (deletion flag included), in record order; empty when the file
+// does not open as a table (*opened tells which).
+std::vector<std::string> records_in_file(const std::string& path, bool* opened = nullptr);
+
 // The text of a character field without its trailing blanks.
 std::string trimmed(const char* text);
 

@@ -1,0 +1,49 @@
+// The steps shared by the two rewrites of a table through a side file (table_copy_via_backup with
+// its .BAK, table_pack with its .PK$) and by the completion of an interrupted pack at table_use:
+// copying the kept records into a new side file, and refilling the table in place from one.
+//
+// The table file is refilled in place, never replaced: it keeps its open file and its whole-file
+// lock, so that no other program can slip in between, and other programs holding it open keep
+// seeing the same file.
+#pragma once
+
+#include <string>
+
+#include "tables/table_state.h"
+
+namespace tables {
+
+// Decides for the record in the table's buffer: 0 keeps it, above 0 leaves it out, below 0 stops
+// the copy.
+using KeepVerdict = int (*)(const TableSlot& t);
+
+// Copies the records the verdict keeps, in record-number order, into a new table file side_name
+// (of the same structure), then stamps and syncs it. The table's record buffer is used for each
+// record. 0, or -1 when the verdict stopped the copy or after reporting; unless it succeeded,
+// the side file is removed again.
+int write_kept_records(TableSlot& t, const std::string& side_name, OpenMode mode,
+                       KeepVerdict verdict);
+
+// Empties the table in place and appends every record of the side file, then stamps and syncs
+// it. 0, or -1 after reporting (the side file is left as it is).
+int refill_from(DbfFile& dbf, const std::string& table_name, const std::string& side_name);
+
+// Marks every open index of the table "not closed cleanly" until its next rebuild, before the
+// records change behind the indexes' back: a crash before the rebuild then leaves indexes that
+// are rebuilt on their next use. 0, or -1 after reporting.
+int mark_indexes_out_of_step(TableSlot& t);
+
+// Rebuilds every open index of the table. 0, or -1 when one failed (reported).
+int rebuild_indexes(TableSlot& t);
+
+// The side file of a pack under way ("<NAME>.PK_") and of one whose kept records are all safely
+// written ("<NAME>.PK$"): only the second is ever used to refill the table.
+std::string pack_draft_name(const std::string& table_name);
+std::string pack_side_name(const std::string& table_name);
+
+// At table_use, with the lock held: finishes a pack that was interrupted after its side file was
+// complete (refilling the table from it), and removes side files a pack left behind. 0, or -1
+// after reporting when the table must not be used.
+int finish_interrupted_pack(DbfFile& dbf, const std::string& table_name);
+
+}  // namespace tables

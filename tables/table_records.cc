@@ -76,6 +76,11 @@ int record_deleted() {
     return t != nullptr && t->record[0] == '*' ? 1 : 0;
 }
 
+void record_discard_changes() {
+    TableSlot* t = selected_table();
+    if (t != nullptr) t->changed = false;
+}
+
 // One user holds the whole-file lock of every table for the run, so record locks always succeed.
 int record_lock(int32_t) {
     return selected_table() != nullptr ? 0 : -1;

@@ -78,6 +78,9 @@ int record_write(int32_t recno);  // 0 appends; -3 when a unique index refuses t
 int record_delete(int32_t recno);
 int record_recall(int32_t recno);
 int record_deleted();  // 1 when the current record carries the deletion mark
+// Clears the changed mark of the selected table's current record, so the next move does not
+// write the edits back; the caller then reads the record again.
+void record_discard_changes();
 int record_lock(int32_t recno);
 int table_unlock(int what);
 int table_lock_mode(int mode);
@@ -99,11 +102,11 @@ void field_assign_int(FieldHandle field, int32_t value);
 void field_assign_str(FieldHandle field, const char* text);
 
 // What entry forms need to edit a field in place in its table's record buffer.
-char field_type(FieldHandle field);    // 'C', 'N', 'D', 'L', 'M' or 'F'; 0 for a bad handle
+char field_type(FieldHandle field);     // 'C', 'N', 'D', 'L', 'M' or 'F'; 0 for a bad handle
 int field_decimals(FieldHandle field);  // -1 for a bad handle
 const char* field_name(FieldHandle field);
-char* field_ptr(FieldHandle field);        // the field's bytes in the record buffer, null if bad
-void field_changed(FieldHandle field);     // marks the field's table's current record changed
+char* field_ptr(FieldHandle field);     // the field's bytes in the record buffer, null if bad
+void field_changed(FieldHandle field);  // marks the field's table's current record changed
 
 // --- Expressions and dates --------------------------------------------------------------------
 

@@ -133,6 +133,51 @@ TEST_F(RecordsTest, ChangedRecordIsWrittenBackBeforeEveryMove) {
     }
 }
 
+TEST_F(RecordsTest, DiscardedEditsAreNeverWrittenBack) {
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"skip", [] { table_skip(1); }},         {"go", [] { table_go(1); }},
+        {"seek", [] { table_seek_number(20); }}, {"flush", [] { table_flush(-1); }},
+        {"close", [] { table_close_all(); }},  // last: the table is opened again afterwards
+    };
+    for (const auto& [what, move] : moves) {
+        ASSERT_EQ(add("A", 1, 10), 0);
+        ASSERT_EQ(add("B", 2, 20), 0);
+        ASSERT_EQ(table_go(table_recno() - 1), 0);
+        ASSERT_EQ(table_flush(-1), 0);
+        const std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+        field_assign_str(ref, "EDITED");
+        field_assign_int(nl_no, 77);
+        record_discard_changes();
+        move();
+        const std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+        // Only the date of last update in the header may differ (stamped on closing).
+        EXPECT_EQ(std::vector<uint8_t>(after.begin() + 4, after.end()),
+                  std::vector<uint8_t>(before.begin() + 4, before.end()))
+            << what;
+    }
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_nl = index_use("HACC4");
+    for (const auto& [key, recno] : index_entries(by_ref)) EXPECT_NE(key, "EDITED") << recno;
+    for (const auto& [key, recno] : index_entries(by_nl)) EXPECT_NE(key, "77") << recno;
+    EXPECT_EQ(index_entries(by_ref).size(), 10u);
+    // The caller reads the record again and sees what is on disk; a later edit of it is
+    // written back as usual.
+    ASSERT_EQ(table_go(1), 0);
+    field_assign_str(ref, "EDITED");
+    record_discard_changes();
+    ASSERT_EQ(table_go(1), 0);
+    EXPECT_EQ(trimmed(field_str(ref)), "A");
+    field_assign_str(ref, "KEPT");
+    ASSERT_EQ(table_go(2), 0);
+    ASSERT_EQ(table_go(1), 0);
+    EXPECT_EQ(trimmed(field_str(ref)), "KEPT");
+    EXPECT_EQ(index_entries(by_ref).back(), (std::pair<std::string, uint32_t>{"KEPT", 1}));
+    ASSERT_EQ(table_close_all(), 0);
+    record_discard_changes();  // no table selected: nothing happens
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(RecordsTest, DeleteAndRecallReadMarkAndWriteThatRecord) {
     ASSERT_EQ(add("A", 1, 10), 0);
     ASSERT_EQ(add("B", 2, 20), 0);

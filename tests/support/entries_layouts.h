@@ -11,15 +11,22 @@ namespace test_support {
 
 inline const char kDoubleBorder[] = "\xCD\xCD\xBA\xBA\xC9\xBB\xC8\xBC";
 
-inline int entries_browse_layout() {
+// Defines the layout's window with the double border and its title, keeps the image beneath,
+// shows it and keeps its entry fields between reads (as the accounts program's layouts do).
+inline void open_layout_window(int top, int left, int bottom, int right, const char* title) {
     using namespace toolkit;
-    const EntryFields& f = entry_fields();
-    window_define(1, 0, 23, 79);
+    window_define(top, left, bottom, right);
     window_border(kDoubleBorder, 7);
-    window_title(0, -1, " Browse Accounts Data ", 7);
+    window_title(0, -1, title, 7);
     window_keep_image();
     window_activate(-1);
     form_release(0);
+}
+
+inline int entries_browse_layout() {
+    using namespace toolkit;
+    const EntryFields& f = entry_fields();
+    open_layout_window(1, 0, 23, 79, " Browse Accounts Data ");
     window_write(1, 1, "Ref  ");
     get_field(-1, 1, f.ref);
     window_write(1, 8, "A/C ");
@@ -43,12 +50,7 @@ inline int entries_browse_layout() {
 inline int entries_edit_layout() {
     using namespace toolkit;
     const EntryFields& f = entry_fields();
-    window_define(1, 0, 23, 78);
-    window_border(kDoubleBorder, 7);
-    window_title(0, -1, " Ue this screen to enter data ", 7);
-    window_keep_image();
-    window_activate(-1);
-    form_release(0);
+    open_layout_window(1, 0, 23, 78, " Ue this screen to enter data ");
     window_write(2, 1, "Reference");
     get_field(2, 20, f.ref);
     window_write(3, 1, "Account Number");

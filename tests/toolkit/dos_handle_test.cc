@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,43 @@ std::string read_file(const std::string& path) {
     text << in.rdbuf();
     return text.str();
 }
+
+// Sends standard output and standard error to a file until restore (or the end of its life), so
+// that a test sees what would have reached the terminal.
+class OutputsToFile {
+  public:
+    explicit OutputsToFile(const char* path) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        saved_out_ = dup(1);
+        saved_err_ = dup(2);
+        sink_ = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (sink_ < 0) return;
+        dup2(sink_, 1);
+        dup2(sink_, 2);
+    }
+    ~OutputsToFile() { restore(); }
+    OutputsToFile(const OutputsToFile&) = delete;
+    OutputsToFile& operator=(const OutputsToFile&) = delete;
+
+    bool redirected() const { return sink_ >= 0; }
+    void restore() {
+        if (sink_ >= 0) {
+            dup2(saved_out_, 1);
+            dup2(saved_err_, 2);
+            close(sink_);
+            sink_ = -1;
+        }
+        if (saved_out_ >= 0) close(saved_out_);
+        if (saved_err_ >= 0) close(saved_err_);
+        saved_out_ = saved_err_ = -1;
+    }
+
+  private:
+    int saved_out_ = -1;
+    int saved_err_ = -1;
+    int sink_ = -1;
+};
 
 void write_text(int handle, const std::string& text) {
     ASSERT_EQ(dos_write(handle, text.data(), text.size()), static_cast<int>(text.size()));
@@ -172,22 +210,13 @@ TEST_F(PrinterTest, CommandGetsEachJobAsOneRun) {
 
 TEST_F(PrinterTest, CommandOutputAndAFailingCommandStayOffTheScreen) {
     setenv("HOMEBOOKS_PRINTER", "|echo on stdout; echo on stderr >&2; cat > copy.txt", 1);
-    fflush(stdout);
-    fflush(stderr);
-    int saved_out = dup(1), saved_err = dup(2);
-    int sink = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(sink, 0);
-    dup2(sink, 1);
-    dup2(sink, 2);
+    OutputsToFile outputs("screen.txt");
+    ASSERT_TRUE(outputs.redirected());
     print_job("report\r\n");
     setenv("HOMEBOOKS_PRINTER", "|no-such-printer-command-here", 1);
     int written = dos_write(kHandlePrinter, "lost\r\n", 6);
     printer_end_job();
-    dup2(saved_out, 1);
-    dup2(saved_err, 2);
-    close(saved_out);
-    close(saved_err);
-    close(sink);
+    outputs.restore();
     EXPECT_EQ(read_file("copy.txt"), "report\r\n");
     EXPECT_EQ(read_file("screen.txt"), "");
     // The failure is not reported and does not end the process.
@@ -206,20 +235,11 @@ TEST_F(PrinterTest, UnsetGoesToTheSpoolerAndItsMessagesAreHidden) {
     }
     ASSERT_EQ(chmod((bin + "/lp").c_str(), 0755), 0);
     setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
-    fflush(stdout);
-    fflush(stderr);
-    int saved_out = dup(1), saved_err = dup(2);
-    int sink = open("screen.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(sink, 0);
-    dup2(sink, 1);
-    dup2(sink, 2);
+    OutputsToFile outputs("screen.txt");
+    ASSERT_TRUE(outputs.redirected());
     print_job("page one\f");
     print_job("page two\f");
-    dup2(saved_out, 1);
-    dup2(saved_err, 2);
-    close(saved_out);
-    close(saved_err);
-    close(sink);
+    outputs.restore();
     EXPECT_EQ(read_file(dir_ + "/spooled.txt"), "page one\f<job>\npage two\f<job>\n");
     EXPECT_EQ(read_file("screen.txt"), "");
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "accounts/start.h"
+#include "support/files.h"
 #include "toolkit/memory_console.h"
 
 namespace accounts_test {
@@ -52,8 +53,8 @@ class AccountsTest : public ::testing::Test {
     bool screen_has(const std::string& text) const;
 
     toolkit::MemoryConsole screen;
+    test_support::WorkFolder work_;
     std::string dir_;
-    std::string old_dir_;
 };
 
 }  // namespace accounts_test

@@ -55,11 +55,8 @@ std::vector<int> field_keys(const std::string& text, int field_length) {
 }
 
 void AccountsTest::SetUp() {
-    char pattern[] = "/tmp/accounts-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    old_dir_ = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(work_.enter("/tmp/accounts-test-"));
+    dir_ = work_.path();
     homebooks::InitRequest request;
     request.program = &homebooks::accounts_schema();
     std::string error;
@@ -72,11 +69,8 @@ void AccountsTest::SetUp() {
 void AccountsTest::TearDown() {
     reset_everything();
     toolkit::set_console(nullptr);
-    if (!old_dir_.empty()) {
-        EXPECT_EQ(chdir(old_dir_.c_str()), 0);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    EXPECT_TRUE(work_.go_back());
+    work_.remove();
 }
 
 void AccountsTest::keys(const std::vector<int>& codes) {

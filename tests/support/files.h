@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +91,53 @@ class TempDir {
 
   private:
     std::string path_;
+};
+
+// A fresh folder made the current directory for a test that works on the current directory;
+// go_back() makes the directory that was current the current one again, remove() takes the
+// folder away with everything in it (both happen at the end of its life at the latest).
+class WorkFolder {
+  public:
+    WorkFolder() = default;
+    ~WorkFolder() {
+        go_back();
+        remove();
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    // Makes the folder (the prefix and six random characters) and enters it; true when both
+    // worked.
+    bool enter(const std::string& prefix) {
+        std::error_code error;
+        previous_ = std::filesystem::current_path(error).string();
+        if (error) return false;
+        std::string pattern = prefix + "XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) return false;
+        path_ = pattern;
+        return chdir(path_.c_str()) == 0;
+    }
+    // True when the directory that was current is current again (or nothing was entered).
+    bool go_back() {
+        if (previous_.empty()) return true;
+        bool ok = chdir(previous_.c_str()) == 0;
+        previous_.clear();
+        return ok;
+    }
+    // True when the folder is gone (or none was made).
+    bool remove() {
+        if (path_.empty()) return true;
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+        path_.clear();
+        return !error;
+    }
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string previous_;
 };
 
 }  // namespace test_support

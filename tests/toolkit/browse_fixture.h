@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/entries_layouts.h"
+#include "support/files.h"
 #include "tables/tables.h"
 #include "toolkit/memory_console.h"
 
@@ -96,8 +97,8 @@ class BrowseTest : public ::testing::Test {
 
   private:
     void queue(std::initializer_list<int> keys);
+    test_support::WorkFolder work_;
     std::string dir_;
-    std::string previous_dir_;
 };
 
 // "R01" .. as the REF values.

@@ -51,13 +51,8 @@ std::vector<ReportedError>& BrowseTest::errors() {
 }
 
 void BrowseTest::SetUp() {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_dir_ = cwd;
-    std::string pattern = (std::filesystem::temp_directory_path() / "browse_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(work_.enter((std::filesystem::temp_directory_path() / "browse_test_").string()));
+    dir_ = work_.path();
 
     tables_reset_for_tests();
     tables::set_error_reporter(record_error);
@@ -92,9 +87,8 @@ void BrowseTest::TearDown() {
     toolkit::form_state_reset();
     toolkit::set_console(nullptr);
     screen.set_on_read(nullptr);
-    ASSERT_EQ(chdir(previous_dir_.c_str()), 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    ASSERT_TRUE(work_.go_back());
+    work_.remove();
 }
 
 void BrowseTest::make_entries(bool unique_ref) {

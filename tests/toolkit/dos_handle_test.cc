@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "toolkit/console.h"
 #include "toolkit/memory_console.h"
 
@@ -150,13 +151,8 @@ TEST_F(ConsoleStreamTest, HiddenCursorBelowTheScreenWritesOnTheLastRow) {
 class PrinterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/hb-printer-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        old_cwd_ = here;
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(work_.enter("/tmp/hb-printer-"));
+        dir_ = work_.path();
         if (const char* p = std::getenv("PATH")) old_path_ = p;
         if (const char* p = std::getenv("HOMEBOOKS_PRINTER")) old_printer_ = p, had_printer_ = true;
         dos_handles_reset();
@@ -169,9 +165,8 @@ class PrinterTest : public ::testing::Test {
         } else {
             unsetenv("HOMEBOOKS_PRINTER");
         }
-        EXPECT_EQ(chdir(old_cwd_.c_str()), 0);
-        std::string remove = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(std::system(remove.c_str()), 0);
+        EXPECT_TRUE(work_.go_back());
+        EXPECT_TRUE(work_.remove());
     }
 
     void print_job(const std::string& text) {
@@ -179,7 +174,8 @@ class PrinterTest : public ::testing::Test {
         printer_end_job();
     }
 
-    std::string dir_, old_cwd_, old_path_, old_printer_;
+    test_support::WorkFolder work_;
+    std::string dir_, old_path_, old_printer_;
     bool had_printer_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "support/files.h"
 #include "tables/dbf.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -23,13 +24,7 @@ class FormTableTest : public FormTest {
   protected:
     void SetUp() override {
         FormTest::SetUp();
-        char pattern[] = "/tmp/form_table_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        char* previous = getcwd(nullptr, 0);
-        previous_dir_ = previous;
-        free(previous);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        ASSERT_TRUE(work_.enter("/tmp/form_table_"));
         tables_reset_for_tests();
 
         std::vector<tables::FieldDef> fields = {
@@ -63,9 +58,8 @@ class FormTableTest : public FormTest {
     void TearDown() override {
         table_close_all();
         tables_reset_for_tests();
-        EXPECT_EQ(chdir(previous_dir_.c_str()), 0);
-        std::string command = "rm -rf '" + dir_ + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
+        EXPECT_TRUE(work_.go_back());
+        EXPECT_TRUE(work_.remove());
         FormTest::TearDown();
     }
 
@@ -85,8 +79,7 @@ class FormTableTest : public FormTest {
     FieldHandle name = -1, amount = -1, when = -1, paid = -1, rate = -1, note = -1;
 
   private:
-    std::string dir_;
-    std::string previous_dir_;
+    test_support::WorkFolder work_;
 };
 
 TEST_F(FormTableTest, NumericFieldIsStoredRightAlignedWithItsDecimals) {

@@ -103,24 +103,13 @@ uint32_t u32_at(const std::string& bytes, size_t offset) {
 }
 
 void TempDirTest::SetUp() {
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    char name[] = "/tmp/homebooks_tools_XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(work_.enter("/tmp/homebooks_tools_"));
+    dir_ = work_.path();
 }
 
 void TempDirTest::TearDown() {
-    if (!previous_.empty()) {
-        int ignored = ::chdir(previous_.c_str());
-        (void)ignored;
-    }
-    if (!dir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    work_.go_back();
+    work_.remove();
 }
 
 }  // namespace tool_tests

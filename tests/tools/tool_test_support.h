@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace tool_tests {
 
 struct RunResult {
@@ -39,7 +41,7 @@ class TempDirTest : public ::testing::Test {
     std::string dir_;
 
   private:
-    std::string previous_;
+    test_support::WorkFolder work_;
 };
 
 }  // namespace tool_tests

@@ -77,6 +77,15 @@ class DbfFile {
     // A pointer to record recno inside the file's mapping, or null (then use read). Valid until
     // the next write through this object.
     const char* mapped_record(uint32_t recno);
+    // Asks the processor to fetch record recno from the mapping into its caches ahead of use.
+    // Does nothing without a mapping that holds the record.
+    void prefetch_record(uint32_t recno) const {
+        if (map_ == nullptr || recno == 0 || recno > mapped_records_) return;
+        const char* p = reinterpret_cast<const char*>(map_) + header_length_ +
+                        uint64_t(recno - 1) * uint64_t(record_length_);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + record_length_ - 1);
+    }
     // Writes today's date and the record count into the header.
     int stamp_header();
     // Cuts the table to count records (rewriting the marker and the header). 0, or a DbfError.

@@ -55,12 +55,92 @@ int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* o
     return 0;
 }
 
+namespace {
+
+constexpr int kMaxNumberText = 259;  // the longest text the parses look at
+
+// 10^0 .. 10^22: every one an exact double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The number of a field as it is usually stored: blanks, an optional sign, digits with at most
+// one decimal point, blanks. Read without its point the number is a whole number m with d
+// decimals; for m up to 2^53 and d up to 22 both m and 10^d are exact doubles and one division
+// rounds m / 10^d once, so the result is exactly the correctly rounded value strtod gives for the
+// same text. False for any other text (exponents, other white space, long digit strings, ...).
+bool plain_decimal(const char* text, int length, double* out) {
+    int i = 0;
+    while (i < length && text[i] == ' ') ++i;
+    if (i == length) {
+        *out = 0.0;
+        return true;
+    }
+    bool negative = false;
+    if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
+    uint64_t whole = 0;
+    int digits = 0;
+    int decimals = -1;  // -1 until the point
+    for (; i < length; ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18) return false;
+            whole = whole * 10 + uint64_t(c - '0');
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    while (i < length && text[i] == ' ') ++i;
+    if (i != length || whole > (uint64_t{1} << 53) || decimals > 22) return false;
+    double value = double(whole);
+    if (decimals > 0) value /= kPowersOfTen[decimals];
+    *out = negative ? -value : value;
+    return true;
+}
+
+// The whole number at the start of a text as strtol reads it, for the usual case of at most
+// nine digits after blanks and a sign. False when strtol must decide (other white space first,
+// or more digits).
+bool plain_integer(const char* text, int length, int32_t* out) {
+    int i = 0;
+    while (i < length && text[i] == ' ') ++i;
+    if (i < length && std::isspace(static_cast<unsigned char>(text[i]))) return false;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int32_t value = 0;
+    int digits = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (++digits > 9) return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    *out = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 double text_value(const char* text, int length) {
-    char buffer[260];
-    int n = length < 259 ? length : 259;
+    int n = length < kMaxNumberText ? length : kMaxNumberText;
+    double value = 0;
+    if (plain_decimal(text, n, &value)) return value;
+    char buffer[kMaxNumberText + 1];
     std::memcpy(buffer, text, size_t(n));
     buffer[n] = 0;
     return std::strtod(buffer, nullptr);
+}
+
+int32_t text_int(const char* text, int length) {
+    int n = length < kMaxNumberText ? length : kMaxNumberText;
+    int32_t value = 0;
+    if (plain_integer(text, n, &value)) return value;
+    char buffer[kMaxNumberText + 1];
+    std::memcpy(buffer, text, size_t(n));
+    buffer[n] = 0;
+    return int32_t(std::strtol(buffer, nullptr, 10));
 }
 
 void build_key(const KeyExpr& key, const char* record, uint8_t* out) {

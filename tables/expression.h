@@ -29,7 +29,10 @@ int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* o
 // Builds the on-disk key (key.length bytes) of a record.
 void build_key(const KeyExpr& key, const char* record, uint8_t* out);
 
-// The numeric value of a field's text: leading blanks skipped, blank gives 0.
+// The numeric value of a field's text as strtod reads it: leading blanks skipped, blank gives 0.
 double text_value(const char* text, int length);
+// The whole number at the start of a field's text as strtol reads it (blank gives 0), cut to 32
+// bits.
+int32_t text_int(const char* text, int length);
 
 }  // namespace tables

@@ -1189,6 +1189,18 @@ int NdxIndex::seek(const uint8_t* key, int prefix_length, Cursor& c) {
     return x.compare(c.key.data(), key, len) == 0 ? 0 : 2;
 }
 
+int NdxIndex::recnos_ahead(const Cursor& c, int n, uint32_t* out) {
+    Impl& x = *impl_;
+    if (!c.valid || c.generation != x.generation || c.path.empty()) return 0;
+    const Impl::Slot* s = x.cached(c.path.back().first);
+    if (s == nullptr) return 0;
+    const int count = Impl::count(s->data);
+    int got = 0;
+    for (int i = c.path.back().second + 1; i < count && got < n; ++i)
+        out[got++] = x.recno(s->data, i);
+    return got;
+}
+
 int NdxIndex::find(const uint8_t* key, uint32_t recno, Cursor& c) {
     Impl& x = *impl_;
     ++x.epoch;

@@ -80,6 +80,10 @@ class NdxIndex {
     // Positions on the entry (key, recno). 0 found; 1 not present (cursor on the first entry with
     // a greater key, or invalid); or an NdxError.
     int find(const uint8_t* key, uint32_t recno, Cursor& c);
+    // The record numbers of up to n entries after the cursor's in the same leaf, into out; the
+    // count given. Reads nothing from the file (0 when the leaf is not cached or the tree has
+    // changed since the cursor was made): a cheap look ahead for walks that fetch records early.
+    int recnos_ahead(const Cursor& c, int n, uint32_t* out);
 
     // Rebuilds the whole tree. produce(i, key_out) is called for recno 1..count in order and
     // writes the key of that record (return false to leave the record out). Equal keys keep

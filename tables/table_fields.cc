@@ -71,11 +71,7 @@ double field_double(FieldHandle field) {
 int32_t field_int(FieldHandle field) {
     FieldAt f = resolve(field);
     if (f.def == nullptr) return 0;
-    char buffer[260];
-    int n = f.def->length < 259 ? f.def->length : 259;
-    std::memcpy(buffer, f.table->record.data() + f.def->offset, size_t(n));
-    buffer[n] = 0;
-    return int32_t(std::strtol(buffer, nullptr, 10));
+    return text_int(f.table->record.data() + f.def->offset, f.def->length);
 }
 
 const char* field_str(FieldHandle field) {

@@ -21,11 +21,21 @@ int report_index_read(const IndexSlot& ix) {
     return -1;
 }
 
+// How many records ahead of a forward walk in index order are fetched early: a walk reads its
+// records in key order, all over the file, and waits for memory at nearly every one otherwise.
+constexpr int kPrefetchAhead = 8;
+
 // Reads the record the cursor is on and keeps the cursor as its position.
 int read_at_cursor(TableSlot& t) {
     if (read_current(t, t.cursor.recno) != 0) return -1;
     t.cursor_on_current = true;
     return 0;
+}
+
+void prefetch_ahead(TableSlot& t, IndexSlot& ix) {
+    uint32_t ahead[kPrefetchAhead];
+    int n = ix.ndx->recnos_ahead(t.cursor, kPrefetchAhead, ahead);
+    for (int i = 0; i < n; ++i) t.dbf->prefetch_record(ahead[i]);
 }
 
 // Puts the cursor on the current record. 0 on it; 1 when the record is not in the index (the
@@ -115,6 +125,7 @@ int skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
         return 1;
     }
     if (read_at_cursor(t) != 0) return -1;
+    if (forward) prefetch_ahead(t, ix);
     t.bof = false;
     return 0;
 }
@@ -145,7 +156,9 @@ int go_end(bool first) {
         return 3;
     }
     if (got != 0) return report_index_read(*ix);
-    return read_at_cursor(*t);
+    if (read_at_cursor(*t) != 0) return -1;
+    if (first) prefetch_ahead(*t, *ix);
+    return 0;
 }
 
 // Seeks a key in the seek index: 0 exact, 1 prefix only (character keys), 2 next greater, 3 end.

@@ -139,7 +139,9 @@ TEST_F(MovesTest, SeekNumberResults) {
         EXPECT_EQ(table_seek_number(c.value), c.result) << c.value;
         EXPECT_EQ(table_recno(), c.recno) << c.value;
         EXPECT_EQ(table_eof(), c.result == 3) << c.value;
-        if (c.result == 3) EXPECT_TRUE(buffer_blank());
+        if (c.result == 3) {
+            EXPECT_TRUE(buffer_blank());
+        }
     }
     EXPECT_TRUE(errors().empty());
 }

@@ -65,10 +65,12 @@ int index_use(const char* index_name) {
     t->indexes.push_back(ref);
     t->order = ref;
     t->cursor_on_current = false;
-    // A file left marked by a process that stopped before flushing it may miss entries: it is
-    // rebuilt from the table before anything reads it. One that cannot be rebuilt is not used.
+    // A file left marked by a process that stopped before flushing it may miss entries, and so
+    // may any index of a table that opening refilled from an interrupted pack: it is rebuilt
+    // from the table before anything reads it. One that cannot be rebuilt is not used.
     IndexSlot& opened = s.indexes.back();
-    if (opened.ndx->not_closed_cleanly() && rebuild_index(opened) != 0) {
+    const bool out_of_step = opened.ndx->not_closed_cleanly() || t->refilled_on_open;
+    if (out_of_step && rebuild_index(opened) != 0) {
         t->indexes.pop_back();
         t->order = previous_order;
         opened.ndx.reset();

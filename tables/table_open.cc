@@ -76,16 +76,18 @@ int open_table(const char* table_name, bool take_lock) {
     // Bytes beyond the counted records are an append cut short before its count was written;
     // with the lock held they are cut off so that the file is consistent again.
     if (locked && dbf->excess_bytes() > 0) dbf->truncate_records(dbf->record_count());
+    int finished = 0;
     if (pack_left && (locked || lock_for_repair)) {
-        int finished = finish_interrupted_pack(*dbf, name);
+        finished = finish_interrupted_pack(*dbf, name);
         if (lock_for_repair) dbf->file().unlock();
-        if (finished != 0) return -1;
+        if (finished < 0) return -1;
     }
 
     if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);
     TableSlot slot;
     slot.open = true;
     slot.locked = locked;
+    slot.refilled_on_open = finished == 1;
     slot.name = name;
     slot.record.assign(size_t(dbf->record_length()), ' ');
     slot.stored.assign(size_t(dbf->record_length()), ' ');

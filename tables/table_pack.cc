@@ -123,7 +123,7 @@ int finish_interrupted_pack(DbfFile& dbf, const std::string& table_name) {
     }
     if (left == 1 && refill_from(dbf, table_name, side_name) != 0) return -1;
     discard_side_file(side_name, draft);  // if it stays, the next table_use looks again
-    return 0;
+    return left;
 }
 
 }  // namespace tables

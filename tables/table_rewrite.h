@@ -42,8 +42,9 @@ std::string pack_draft_name(const std::string& table_name);
 std::string pack_side_name(const std::string& table_name);
 
 // At table_use, with the lock held: finishes a pack that was interrupted after its side file was
-// complete (refilling the table from it), and removes side files a pack left behind. 0, or -1
-// after reporting when the table must not be used.
+// complete (refilling the table from it), and removes side files a pack left behind. 1 when the
+// table was refilled, 0 when it was left as it was, or -1 after reporting when the table must not
+// be used.
 int finish_interrupted_pack(DbfFile& dbf, const std::string& table_name);
 
 }  // namespace tables

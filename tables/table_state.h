@@ -30,6 +30,9 @@ struct IndexSlot {
 struct TableSlot {
     bool open = false;
     bool locked = false;
+    // Opening finished an interrupted pack: the table changed without its indexes (which may
+    // have been rebuilt from the half-refilled table meanwhile), so each is rebuilt as it opens.
+    bool refilled_on_open = false;
     std::string name;  // the file name in upper case, e.g. "HOMEACC2.DBF"
     std::unique_ptr<DbfFile> dbf;
     std::vector<char> record;  // the record buffer the fields are read from and assigned to

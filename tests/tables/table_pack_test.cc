@@ -196,6 +196,29 @@ TEST_F(PackTest, ASideFileThatNoLongerFitsTheTableIsOnlyRemoved) {
     EXPECT_TRUE(errors().empty());
 }
 
+// Between the stop and the next use, the indexes may have been rebuilt from the half-refilled
+// table by a tool, which clears their marks: the use that finishes the pack rebuilds them all.
+TEST_F(PackTest, IndexesOfATableFinishedOnOpeningAreRebuiltEvenWithoutMarks) {
+    fill(30);
+    tables_reset_for_tests();
+    {
+        FaultFileSystem fs;
+        tables::set_file_system(&fs);
+        open_entries();
+        fs.arm(tables_test::FaultOp::kTruncate, 1, true);  // the refill's first step
+        table_pack();
+        tables_reset_for_tests();
+        tables::set_file_system(nullptr);
+    }
+    ASSERT_TRUE(exists("HOMEACC2.PK$"));
+    // Clean index files that know nothing of the refill to come.
+    for (const char* name : {"HACC2.NDX", "HACC3.NDX", "HACC4.NDX"}) std::remove(name);
+    create_index("HACC2.NDX", "REF", false, 6);
+    create_index("HACC3.NDX", "ACC_NO", true, 8);
+    create_index("HACC4.NDX", "NL_NO", true, 8);
+    expect_sound_after_reopen("after clean indexes");
+}
+
 TEST_F(PackTest, UseWithoutTheLockFinishesAPackWhenNoOneHoldsTheLock) {
     fill(9);
     tables_reset_for_tests();

@@ -24,7 +24,7 @@
 // left to the caller.
 //
 // The line editor: Home/Ctrl-A, End/Ctrl-F (after the last non-blank; on a full field the last
-// position), Right/Ctrl-D, Left/Ctrl-S, Backspace (nothing at the first position), Del/Ctrl-G and
+// position), Right/Ctrl-D, Left/Ctrl-S, Backspace (Left, then Del), Del/Ctrl-G and
 // Ctrl-Y (within the run of editable positions at the cursor), Ins/Ctrl-V (insert mode, half-block
 // cursor). Enter, Tab, Ctrl-B and Down go to the next field, Up, Shift-Tab and Ctrl-Z to the
 // previous one, Ctrl-Home and Ctrl-End to the first and last; Esc, Ctrl-Q, Ctrl-W and every other

@@ -172,11 +172,10 @@ bool apply_edit_key(LineEdit& edit, int key) {
             move_left(edit);
             return true;
         case kKeyBackspace:
-            // At the first position there is nothing before the cursor to take away.
-            if (previous_editable(edit, edit.cursor) >= 0) {
-                move_left(edit);
-                delete_at_cursor(edit);
-            }
+            // Left, then Del where the cursor ends up: at the first editable position, where Left
+            // does not move, this takes away the character under the cursor.
+            move_left(edit);
+            delete_at_cursor(edit);
             return true;
         case kKeyDel:
         case kCtrlG:

@@ -428,7 +428,8 @@ TEST_F(FormTest, EditingKeys) {
         {"Ctrl-S", "abcdefgh", nullptr, {kKeyRight, kCtrlS, 'Z'}, "Zbcdefgh"},
         {"Left at the start", "abcdefgh", nullptr, {kKeyLeft, 'Z'}, "Zbcdefgh"},
         {"Backspace", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kKeyBackspace}, "acdefgh "},
-        {"Backspace at the start", "abcdefgh", nullptr, {kKeyBackspace}, "abcdefgh"},
+        // Left does not move from the first position; Del then takes the character there.
+        {"Backspace at the start", "abcdefgh", nullptr, {kKeyBackspace}, "bcdefgh "},
         {"Del", "abcdefgh", nullptr, {kKeyRight, kKeyDel}, "acdefgh "},
         {"Ctrl-G", "abcdefgh", nullptr, {kCtrlG, kCtrlG}, "cdefgh  "},
         {"Ctrl-Y", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kCtrlY}, "ab      "},

@@ -1,7 +1,9 @@
 // Building menus and sizing their windows (n4calc, n4pulldown).
 #include "toolkit/menu.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/error_display.h"
 #include "toolkit/window.h"
@@ -24,9 +26,18 @@ bool opens_submenu(const MenuItem& item) {
     return item.action == &menu_open_submenu || item.before_key == &menu_open_submenu;
 }
 
-// Sub-menus are sized from their parent; a sub-menu that names itself must not loop.
-constexpr int kMostNestedMenus = 16;
-int sizing_depth = 0;
+// Sub-menus are sized from their parent. A window already being sized further up the chain
+// (a sub-menu that opens itself or one of its parents) is not sized again, so a cycle of
+// sub-menus neither recurses without end nor repeats itself.
+std::vector<int>& windows_being_sized() {
+    static std::vector<int> chain;
+    return chain;
+}
+
+bool being_sized(int window_ref) {
+    const std::vector<int>& chain = windows_being_sized();
+    return std::find(chain.begin(), chain.end(), window_ref) != chain.end();
+}
 
 }  // namespace
 
@@ -135,8 +146,8 @@ void n4calc(int window_ref, int row, int col) {
         error_report(700, "(n4calc)", nullptr);
         return;
     }
-    if (sizing_depth >= kMostNestedMenus) return;
-    ++sizing_depth;
+    if (being_sized(window_ref)) return;
+    windows_being_sized().push_back(window_ref);
     int previous = window_select(window_ref);
     Window* w = window_record(window_ref);
     int widest = w->title ? text_length(w->title) - 2 : 0;
@@ -171,7 +182,7 @@ void n4calc(int window_ref, int row, int col) {
     window_border(w->border_chars, w->border_attribute);
     window_save_beneath();
     window_select(previous);
-    --sizing_depth;
+    windows_being_sized().pop_back();
 }
 
 void n4pulldown(int window_ref) {

@@ -415,6 +415,23 @@ TEST_F(MenuTest, N4calcOnAnUndefinedWindowIsError700AndChangesNothing) {
     EXPECT_EQ(window_select(-1), menu);
 }
 
+TEST_F(MenuTest, N4calcSizesASubMenuThatOpensItselfOnce) {
+    // Every item opens the menu it belongs to: sizing must neither recurse without end nor
+    // size the same cycle over and over.
+    static int self = -1;
+    self = window_define(-1, -1, -1, -1);
+    for (int i = 0; i < 10; ++i) {
+        menu_item("again");
+        menu_action(&menu_open_submenu);
+        menu_submenu(&self);
+    }
+    n4calc(self, 2, 20);
+    Window* w = window_record(self);
+    EXPECT_EQ(w->top, 3);
+    EXPECT_EQ(w->left, 21);
+    EXPECT_EQ(w->height, 10);
+}
+
 TEST_F(MenuTest, N4calcKeepsTheMenuOnScreenAtTheRightAndBottomEdges) {
     int menu = build_menu({"a very long item text"}, 24, 70);
     Window* w = window_record(menu);

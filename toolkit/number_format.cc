@@ -1,8 +1,7 @@
 #include "toolkit/number_format.h"
 
-#include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace toolkit {
@@ -22,6 +21,38 @@ bool place_digits(std::string& field, int positions, const std::string& digits, 
     field.replace(static_cast<size_t>(positions - length), digits.size(), digits);
     if (negative) field[static_cast<size_t>(positions - length - 1)] = '-';
     return true;
+}
+
+// Rounds a magnitude to `decimals` places, half away from zero, on its shortest decimal form
+// (the digits that read back as the same double), so that a decimal half that binary holds a
+// hair below (2.345 is 2.34499999...) rounds up as written, and wide fields with many decimals
+// or large values keep their exact last digit.
+void round_decimal(double magnitude, int decimals, std::string& integer_digits,
+                   std::string& fraction_digits) {
+    char text[400];
+    auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed);
+    std::string all(text, result.ptr);
+    size_t point = all.find('.');
+    integer_digits = all.substr(0, point);
+    std::string fraction = point == std::string::npos ? std::string() : all.substr(point + 1);
+    bool round_up = static_cast<int>(fraction.size()) > decimals &&
+                    fraction[static_cast<size_t>(decimals)] >= '5';
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    if (round_up) {
+        // Carry through the fraction into the integer digits.
+        std::string digits = integer_digits + fraction;
+        int at = static_cast<int>(digits.size()) - 1;
+        while (at >= 0 && digits[static_cast<size_t>(at)] == '9')
+            digits[static_cast<size_t>(at--)] = '0';
+        if (at >= 0) {
+            ++digits[static_cast<size_t>(at)];
+        } else {
+            digits.insert(digits.begin(), '1');
+        }
+        integer_digits = digits.substr(0, digits.size() - fraction.size());
+        fraction = digits.substr(digits.size() - fraction.size());
+    }
+    fraction_digits = fraction;
 }
 
 }  // namespace
@@ -49,30 +80,9 @@ std::string format_double(double value, int width, int decimals) {
     if (w == 0) return std::string();
     if (!std::isfinite(value)) return stars(w);
 
-    // Round half away from zero at the last decimal, then split into integer and fraction. The
-    // nudge of a few units in the last place lets a decimal half that binary holds a hair below
-    // (2.345 is 2.34499999...) round up as written.
-    double magnitude = std::fabs(value);
     std::string integer_digits;
     std::string fraction_digits;
-    double scale = std::pow(10.0, d);
-    double exact = magnitude * scale;
-    double scaled = std::floor(exact + 0.5 + exact * 4 * DBL_EPSILON);
-    if (scaled < 9.0e18) {
-        uint64_t units = static_cast<uint64_t>(scaled);
-        uint64_t divisor = static_cast<uint64_t>(scale);
-        integer_digits = std::to_string(units / divisor);
-        std::string fraction = std::to_string(units % divisor);
-        if (d > 0)
-            fraction_digits = std::string(static_cast<size_t>(d) - fraction.size(), '0') + fraction;
-    } else {
-        char text[400];
-        std::snprintf(text, sizeof text, "%.*f", d, magnitude);
-        std::string all = text;
-        size_t point = all.find('.');
-        integer_digits = all.substr(0, point);
-        if (point != std::string::npos) fraction_digits = all.substr(point + 1);
-    }
+    round_decimal(std::fabs(value), d, integer_digits, fraction_digits);
     // A value that rounds to zero shows no sign.
     bool negative = value < 0 && (integer_digits != "0" ||
                                   fraction_digits.find_first_not_of('0') != std::string::npos);

@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{2.345, 8, 2, "    2.35"}, DoubleCase{0.125, 8, 2, "    0.13"},
         DoubleCase{9.999, 8, 2, "   10.00"}, DoubleCase{-9.999, 8, 2, "  -10.00"},
         DoubleCase{99999.996, 8, 2, "********"}, DoubleCase{1.005, 6, 1, "   1.0"},
+        // Wide fields with many decimals or large values keep their exact last digit.
+        DoubleCase{1.0, 20, 15, "   1.000000000000000"},
+        DoubleCase{6e12, 20, 2, "    6000000000000.00"},
+        DoubleCase{1e15, 22, 2, "   1000000000000000.00"},
+        DoubleCase{-123456789012.5, 20, 0, "       -123456789013"},
         // A value that rounds to zero shows no sign.
         DoubleCase{-0.001, 8, 2, "    0.00"},
         // No decimals: the integer part fills the width, rounded.

@@ -286,9 +286,9 @@ bool prefix_matches(const char* text, const char* prefix, int length, bool ignor
     return true;
 }
 
-// Finds the item a key selects; -1 when none. Mode 1 looks at the highlighted item last, so
-// the same hot key again goes on to the next item that has it; a search starts at the
-// highlighted item, so a longer prefix that still fits keeps the bar where it is.
+// Finds the item a key selects; -1 when none. The look goes round the list from the item after
+// the highlighted one and comes to the highlighted item last, so the same hot key again (or a
+// typed prefix that other items share) goes on to the next item that fits.
 int find_match(const MenuRun& run, int key) {
     const Window& w = window_of(run);
     ToolkitState& s = toolkit_state();
@@ -298,7 +298,7 @@ int find_match(const MenuRun& run, int key) {
         other = std::isupper(key) ? std::tolower(key) : std::toupper(key);
     }
     for (int step = 1; step <= n; ++step) {
-        int i = w.select_mode == 2 ? (run.current + step - 1) % n : (run.current + step) % n;
+        int i = (run.current + step) % n;
         const MenuItem& item = item_at(run, i);
         if (item.skip_over) continue;
         if (w.select_mode == 1 && (item.hot_key == key || item.hot_key == other)) return i;

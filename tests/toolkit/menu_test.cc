@@ -186,8 +186,9 @@ TEST_F(MenuTest, SearchModeNarrowsByTypedPrefixAndMarksTheTypedPart) {
     int menu = build_menu({"Carrot", "Apple", "Apricot", "Banana"});
     window_record(menu)->select_mode = 2;
     std::vector<int> rows;
-    // "a" finds Apple, "p" keeps it (Ap), "r" moves to Apricot, "x" matches nothing and is
-    // dropped; Backspace takes the "r" off; Enter chooses.
+    // Each search starts after the highlighted item and looks at it last: "a" finds Apple, "p"
+    // goes on to the next item starting "Ap" (Apricot), "r" keeps Apricot (the only "Apr"), "x"
+    // matches nothing and is dropped; Backspace takes the "r" off; Enter chooses.
     screen.push_keys({'a', 'p', 'r', 'x', kKeyBackspace, kKeyEnter});
     std::vector<uint8_t> marked;
     screen.set_on_read([&] {
@@ -197,7 +198,7 @@ TEST_F(MenuTest, SearchModeNarrowsByTypedPrefixAndMarksTheTypedPart) {
         marked.push_back(screen.attr_at(5, 22));
     });
     EXPECT_EQ(menu_activate(menu), items[2]);
-    EXPECT_EQ(rows, (std::vector<int>{3, 4, 4, 5, 5, 5}));
+    EXPECT_EQ(rows, (std::vector<int>{3, 4, 5, 5, 5, 5}));
     // Apricot's first letter is marked blinking and bright once typed.
     EXPECT_EQ(marked[3], 0x70 | 0x88);
     EXPECT_EQ(toolkit_state().typed_length, 0);

@@ -2,7 +2,6 @@
 // layouts and showing records.
 #include "toolkit/browse.h"
 
-#include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
@@ -112,7 +111,7 @@ void browse_discard_edits() {
     // The entry form edits the record buffer in place and marks the record changed, and the
     // table layer writes a changed record back before it moves. Dropping the edits therefore
     // clears the mark before the record is read again (or the blank buffer taken again).
-    if (tables::TableSlot* t = tables::selected_table()) t->changed = false;
+    record_discard_changes();
     BrowseState& b = browse_state();
     if (b.no_record || b.current_record <= 0) {
         go_to_blank_record();

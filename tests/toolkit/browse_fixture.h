@@ -72,6 +72,9 @@ class BrowseTest : public ::testing::Test {
     // Appends entries with REF "R01".. , ACC_NO 10 + i, NL_NO 100 - i, dates in 2024 (day i).
     void add_entries(int count);
     int add_entry(const char* ref, int acc, int nl, const char* date, double recd = 0);
+    // Closes the tables and opens HOMEACC2 and its four index files again, as they are on disk
+    // (record-number order). Tests that change the files in between use it.
+    void reopen_entries();
 
     // Queues the keys and runs the screen; the queue runs dry into Alt-X, which ends it.
     void run_edit(std::initializer_list<int> keys);    // browse_edit(browse, edit)

@@ -108,6 +108,19 @@ void BrowseTest::make_entries(bool unique_ref) {
     ASSERT_TRUE(recorded_errors().empty());
 }
 
+void BrowseTest::reopen_entries() {
+    table_close_all();
+    tables_reset_for_tests();
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_acc = index_use("HACC3");
+    by_nl = index_use("HACC4");
+    by_date = index_use("HACC5");
+    test_support::look_up_entry_fields();
+    index_select(-1);
+    ASSERT_TRUE(recorded_errors().empty());
+}
+
 int BrowseTest::add_entry(const char* ref, int acc, int nl, const char* date, double recd) {
     return test_support::append_entry(ref, acc, nl, date, "details", recd);
 }

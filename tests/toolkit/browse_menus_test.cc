@@ -1,11 +1,13 @@
 // The browse and edit screen: Find on character, numeric and date keys, the ordering menu, the
 // sub-menus with their hot keys, Help, and the command letters with their Alt- keys.
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "browse_fixture.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace browse_test {
@@ -97,6 +99,75 @@ TEST_F(BrowseMenusTest, FindBeyondTheLastKeyShowsTheEndOfFileBox) {
     EXPECT_EQ(cursor_browse_row(last()), 1);
     EXPECT_FALSE(shows(last(), "end of the file"));
 }
+
+// A Find that the table layer fails: HACC2 was made for 30 records, the table now holds 5, so
+// the key found names a record that is not there.
+struct FindFailureCase {
+    const char* name;
+    std::vector<int> keys;  // the keys that start the Find
+    bool ends_screen;
+};
+
+class BrowseFindFailureTest : public BrowseMenusTest,
+                              public ::testing::WithParamInterface<FindFailureCase> {
+  protected:
+    void make_ref_index_stale() {
+        namespace fs = std::filesystem;
+        table_close_all();
+        tables_reset_for_tests();
+        fs::copy_file("HACC2.NDX", "HACC2.OLD");
+        for (const char* name :
+             {"HOMEACC2.DBF", "HACC2.NDX", "HACC3.NDX", "HACC4.NDX", "HACC5.NDX"}) {
+            fs::remove(name);
+        }
+        make_entries();
+        add_entries(5);
+        table_close_all();
+        fs::copy_file("HACC2.OLD", "HACC2.NDX", fs::copy_options::overwrite_existing);
+        reopen_entries();
+    }
+};
+
+TEST_P(BrowseFindFailureTest, FromTheSubMenuEndsTheScreenTheFKeyOnlyStops) {
+    const FindFailureCase& c = GetParam();
+    make_ref_index_stale();
+    index_select(by_ref);
+    table_top();
+    for (int key : c.keys) screen.push_key(key);
+    screen.push_text("R20");
+    // T after the Find, then the X of the queue.
+    run_browse({kKeyEnter, 'T'});
+    EXPECT_EQ(result, 0);
+    ASSERT_FALSE(errors().empty());
+    EXPECT_EQ(errors()[0].number, 140);
+    if (c.ends_screen) {
+        // The screen ended at once: T and X were never read, and it cleaned up behind it.
+        EXPECT_EQ(screen.keys_left(), 2u);
+        EXPECT_EQ(toolkit::toolkit_state().windows.live_count(), 1);
+        EXPECT_EQ(screen.screen(), std::string(24, '\n'));
+    } else {
+        EXPECT_EQ(screen.keys_left(), 0u);
+        EXPECT_EQ(screen.underflows(), 0);
+        // The command stopped; the screen went on from where it was.
+        EXPECT_EQ(browse_ref(last(), 0), "R01");
+        EXPECT_EQ(cursor_browse_row(last()), 0);
+        EXPECT_FALSE(shows(last(), "Find Index"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BrowseFindFailureTest,
+    ::testing::Values(
+        FindFailureCase{"f_key", {'F'}, false},
+        // Find is the fifth bar item; F in its sub-menu chooses "Find".
+        FindFailureCase{
+            "sub_menu_hot_key", {kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyEnter, 'F'}, true},
+        FindFailureCase{"sub_menu_enter",
+                        {kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyEnter, kKeyEnter},
+                        true}),
+    [](const ::testing::TestParamInfo<FindFailureCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(BrowseMenusTest, FindWithEscOrWithoutOrderingIndexDoesNothing) {
     index_select(by_ref);

@@ -1,5 +1,6 @@
 // The browse and edit screen: moving through the table with Up, Down, PgUp, PgDn, Top, Bottom
 // and the Record command, in the browse layout (19 rows) and the edit layout (one record).
+#include <filesystem>
 #include <vector>
 
 #include "browse_fixture.h"
@@ -226,6 +227,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrowseRecordCommandTest,
                              }
                              return name;
                          });
+
+TEST_F(BrowseMovesTest, RecordWhenTheOrderShowsNoRecordSwitchesToRecordNumberOrdering) {
+    // Five records, and an HACC3 made empty again: in ACC_NO order the table shows no record.
+    add_entries(5);
+    table_close_all();
+    std::filesystem::remove("HACC3.NDX");
+    ASSERT_EQ(test_support::create_index_file("HACC3.NDX", "ACC_NO", true, 8), 0);
+    reopen_entries();
+    index_select(by_acc);
+    table_top();
+    screen.push_keys({'R', kCtrlY, '3', kKeyEnter});
+    run_browse({kKeyEnter});
+    EXPECT_EQ(browse_refs(shots[0]), refs_from(1, 0));
+    // The pop-up held 0: there was no current record.
+    EXPECT_EQ(shots[1].rows[10].substr(43, 8), "       0");
+    const Shot& box = shots[4];
+    bool titled = false, first = false, second = false;
+    for (const std::string& r : box.rows) {
+        titled = titled || r.find(" Message ") != std::string::npos;
+        first =
+            first || r.find("To display a record, there will be an immediate") != std::string::npos;
+        second = second || r.find("switch to record number ordering.") != std::string::npos;
+    }
+    EXPECT_TRUE(titled && first && second);
+    // Record number order from record 3, which is current on row 0.
+    EXPECT_EQ(browse_refs(last()), refs_from(3, 5));
+    EXPECT_EQ(cursor_browse_row(last()), 0);
+    EXPECT_EQ(index_select(-1), -1);
+    EXPECT_TRUE(errors().empty());
+}
 
 TEST_F(BrowseMovesTest, UpAndDownInsideASubMenuMoveItsBarNotTheRecords) {
     add_entries(30);

@@ -215,8 +215,7 @@ void move_previous(MenuRun& run) {
 }
 
 void move_first(MenuRun& run) {
-    int i = first_selectable(run);
-    move_bar(run, i, on_page(run, i) ? run.page_first : (i < run.per_page ? 0 : i));
+    move_to(run, first_selectable(run));
 }
 
 void move_last(MenuRun& run) {

@@ -226,6 +226,27 @@ TEST_F(MenuTest, ATallMenuShowsAPageAndPgDnGoesToItsBottomThenAPageFurther) {
     EXPECT_EQ(bars, (std::vector<int>{11, 23, 23, 23, 11, 11, 12}));
 }
 
+TEST_F(MenuTest, HomeOffThePageShowsTheFirstSelectableItemAtTheTopOfThePage) {
+    std::vector<std::string> texts = {"heading", "", "group:"};
+    for (int i = 3; i < 30; ++i) texts.push_back("item " + std::to_string(i));
+    std::vector<const char*> pointers;
+    for (const std::string& t : texts) pointers.push_back(t.c_str());
+    int menu = build_menu(pointers, 10, 5);  // 13 rows
+    for (int i = 0; i < 3; ++i) menu_skip_over(items[static_cast<size_t>(i)], 1);
+    std::vector<std::string> first_rows;
+    std::vector<int> bars;
+    screen.set_on_read([&] {
+        first_rows.push_back(screen.picture(11, 7, 1, 8));
+        bars.push_back(bar_row(7));
+    });
+    screen.push_keys({kKeyEnd, kKeyHome, 27});
+    menu_activate(menu);
+    // At the start the first selectable item is on the first page and the labels show above
+    // it; after End it is off the page, so Home puts it at the top of the page.
+    EXPECT_EQ(first_rows, (std::vector<std::string>{"heading", "item 17", "item 3"}));
+    EXPECT_EQ(bars, (std::vector<int>{14, 23, 11}));
+}
+
 TEST_F(MenuTest, DownPastTheBottomOfThePageScrollsByOne) {
     std::vector<std::string> texts;
     for (int i = 0; i < 5; ++i) texts.push_back("n" + std::to_string(i));

@@ -23,13 +23,13 @@
 // left with its bytes as they were does not mark the record. Writing the record to its file is
 // left to the caller.
 //
-// The line editor: Home/Ctrl-A, End/Ctrl-F (after the last non-blank; on a full field the last
-// position), Right/Ctrl-D, Left/Ctrl-S, Backspace (Left, then Del), Del/Ctrl-G and
-// Ctrl-Y (within the run of editable positions at the cursor), Ins/Ctrl-V (insert mode, half-block
-// cursor). Enter, Tab, Ctrl-B and Down go to the next field, Up, Shift-Tab and Ctrl-Z to the
-// previous one, Ctrl-Home and Ctrl-End to the first and last; Esc, Ctrl-Q, Ctrl-W and every other
-// extended key end the form. Every leaving key stores the field; all but Esc and Ctrl-Q check it
-// (an invalid date shows " Illegal Date: " and keeps the cursor in the field).
+// The line editor: Home/Ctrl-A, End/Ctrl-F (after the last non-blank; on a full field past the
+// end, which leaves the field as Enter does), Right/Ctrl-D, Left/Ctrl-S, Backspace (Left, then
+// Del), Del/Ctrl-G and Ctrl-Y (within the run of editable positions at the cursor), Ins/Ctrl-V
+// (insert mode, half-block cursor). Enter, Tab, Ctrl-B and Down go to the next field, Up, Shift-Tab
+// and Ctrl-Z to the previous one, Ctrl-Home and Ctrl-End to the first and last; Esc, Ctrl-Q, Ctrl-W
+// and every other extended key end the form. Every leaving key stores the field; all but Esc and
+// Ctrl-Q check it (an invalid date shows " Illegal Date: " and keeps the cursor in the field).
 //
 // Dates typed through a picture without a century take the century that puts the year within the
 // 100 years from 80 years before the current year to 19 years after it (in 2026: "26" is 2026,

@@ -56,9 +56,9 @@ void move_end(LineEdit& edit) {
         if (c != ' ' && c != '\0') last_filled = p;
     }
     int target = next_editable(edit, last_filled);
-    // A full field keeps the cursor on its last position rather than leaving it.
-    if (target < 0) target = last_editable(edit);
-    if (target >= 0) edit.cursor = target;
+    // On a full field the position after the last character is past the end: the field is
+    // left as by Enter, as when its last character is typed.
+    edit.cursor = target >= 0 ? target : edit.length;
 }
 
 void move_right(LineEdit& edit) {

@@ -194,7 +194,7 @@ TEST_F(FormTest, DateOutsideTheWindowKeepsItsCenturyUnlessTheYearIsRetyped) {
     const Case cases[] = {
         {"19260305", {kKeyEnter}, "19260305"},            // passed through
         {"19260305", {'0', '6', kKeyEnter}, "19260306"},  // the day changed
-        {"21100101", {kKeyEnd, kKeyEnter}, "21100101"},   // far ahead, passed through
+        {"21100101", {kKeyEnd}, "21100101"},  // far ahead, passed through (End leaves it)
         {"19260305",
          {kKeyRight, kKeyRight, kKeyRight, kKeyRight, '2', '7'},
          "20270305"},  // a new year takes the window
@@ -415,7 +415,8 @@ TEST_F(FormTest, EditingKeys) {
         {"Ctrl-A", "abcdefgh", nullptr, {kKeyRight, kCtrlA, 'Z'}, "Zbcdefgh"},
         {"End", "abc     ", nullptr, {kKeyEnd, 'Z'}, "abcZ    "},
         {"Ctrl-F", "ab d    ", nullptr, {kCtrlF, 'Z'}, "ab dZ   "},
-        {"End of a full field", "abcdefgh", nullptr, {kKeyEnd, 'Z'}, "abcdefgZ"},
+        // Past the end of a full field: the field is left as by Enter, "Z" is not read.
+        {"End of a full field", "abcdefgh", nullptr, {kKeyEnd, 'Z'}, "abcdefgh"},
         {"Right", "abcdefgh", nullptr, {kKeyRight, 'Z'}, "aZcdefgh"},
         {"Ctrl-D", "abcdefgh", nullptr, {kCtrlD, kCtrlD, 'Z'}, "abZdefgh"},
         {"Right stops at the end",
@@ -547,17 +548,17 @@ TEST_F(FormTest, UpperSettingAndExclamationMakeLettersUpperCase) {
 }
 
 TEST_F(FormTest, LongTextScrollsToKeepTheCursorVisible) {
-    char text[10];
-    std::memcpy(text, "0123456789", 10);
+    char text[11];
+    std::memcpy(text, "0123456789 ", 11);
     get_char(0, 0, text);
-    get_width(10, 4);
+    get_width(11, 4);
     std::vector<std::string> shown;
     screen.set_on_read([&] { shown.push_back(cells(0, 0, 5)); });
     screen.push_keys({kKeyEnd, kKeyHome, kKeyEsc});
     form_read();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], "0123 ");  // four cells shown, the window after them
-    EXPECT_EQ(shown[1], "6789 ");  // End: the last position is on the right edge
+    EXPECT_EQ(shown[1], "789  ");  // End: the last position is on the right edge
     EXPECT_EQ(shown[2], "0123 ");
 }
 

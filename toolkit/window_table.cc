@@ -4,7 +4,10 @@
 // top end. Hidden windows gather at the bottom end (the most recently defined or hidden first);
 // shown windows follow in the order they were last activated, the top end being the last one.
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
+#include "toolkit/error_display.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
@@ -38,17 +41,30 @@ void shrink(Window& w) {
     w.image_size = w.height * w.width * 2;
 }
 
-int bordered_cells(const Window& w) {
-    int extra = w.border_chars ? 2 : 0;
-    int cells = (w.height + extra) * (w.width + extra);
-    return cells > 0 ? cells : 0;
+size_t bordered_cells(const Window& w) {
+    int64_t extra = w.border_chars ? 2 : 0;
+    int64_t height = w.height + extra;
+    int64_t width = w.width + extra;
+    return height > 0 && width > 0 ? static_cast<size_t>(height * width) : 0;
 }
 
-// Image buffers hold the bordered rectangle, zero-filled when made.
+// An image buffer for the bordered rectangle, zero-filled. Without the memory for it the toolkit
+// reports error 900, which ends the process.
+void make_image(std::vector<Cell>& image, size_t cells) {
+    try {
+        image.assign(cells, Cell{0, 0});
+    } catch (const std::bad_alloc&) {
+        image.clear();
+        error_report(900, nullptr);
+    } catch (const std::length_error&) {
+        image.clear();
+        error_report(900, nullptr);
+    }
+}
+
 void make_images(Window& w) {
-    size_t cells = static_cast<size_t>(bordered_cells(w));
-    if (w.has_kept_image) w.kept_image.assign(cells, Cell{0, 0});
-    if (w.has_beneath_image) w.beneath_image.assign(cells, Cell{0, 0});
+    if (w.has_kept_image) make_image(w.kept_image, bordered_cells(w));
+    if (w.has_beneath_image) make_image(w.beneath_image, bordered_cells(w));
 }
 
 // Saves the cells of a shown window into its kept image (bordered rectangle).
@@ -310,14 +326,14 @@ void window_keep_image() {
     Window* w = current_window();
     if (!w) return;
     w->has_kept_image = true;
-    w->kept_image.assign(static_cast<size_t>(bordered_cells(*w)), Cell{0, 0});
+    make_image(w->kept_image, bordered_cells(*w));
 }
 
 void window_save_beneath() {
     Window* w = current_window();
     if (!w) return;
     w->has_beneath_image = true;
-    w->beneath_image.assign(static_cast<size_t>(bordered_cells(*w)), Cell{0, 0});
+    make_image(w->beneath_image, bordered_cells(*w));
 }
 
 int32_t window_attribute(int32_t attribute) {

@@ -1,4 +1,9 @@
 // The growable tables of windows and menu items: reuse, growth and the fatal limit.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "toolkit/menu.h"
 #include "toolkit_fixture.h"
 
@@ -8,6 +13,19 @@ namespace {
 using namespace toolkit;
 
 using TableLimitsTest = ToolkitTest;
+
+// Room for what the process holds now and 256 MB more: enough to go on, not enough for an image
+// of 30000 x 30000 two-byte cells.
+void limit_address_space_to_what_is_held_and_a_little_more() {
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t room = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (rlim_t{256} << 20);
+    struct rlimit limit = {room, room};
+    setrlimit(RLIMIT_AS, &limit);
+}
 
 TEST_F(TableLimitsTest, TheWindowTableGrowsByFiveUpTo650) {
     window_define(0, 0, 0, 0);  // base window 0 and this one
@@ -43,6 +61,24 @@ TEST_F(TableLimitsTest, The920ReportShowsItsTextAndExtraLine) {
                 std::fprintf(stderr, ok ? "report-ok" : "report-wrong");
             });
             window_define(0, 0, 0, 0);
+        },
+        ::testing::ExitedWithCode(1), "report-ok");
+}
+
+TEST_F(TableLimitsTest, AnImageThatCannotBeAllocatedIs900AndEndsTheProcess) {
+    EXPECT_EXIT(
+        {
+            limit_address_space_to_what_is_held_and_a_little_more();
+            window_define(0, 0, 29999, 29999);
+            screen.set_on_read([&] {
+                bool ok = screen.picture(1, 0, 3, 80) ==
+                          "          Error Number:    900\n"
+                          "\n"
+                          "          Out of Memory";
+                std::fprintf(stderr, ok ? "report-ok" : "report-wrong");
+            });
+            window_keep_image();
+            std::exit(0);  // not reached
         },
         ::testing::ExitedWithCode(1), "report-ok");
 }

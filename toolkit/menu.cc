@@ -163,6 +163,7 @@ void n4calc(int window_ref, int row, int col) {
     widest += 2;
     int height = std::min(count, kScreenRows - 2 - row);
     int width = std::min(widest, kScreenCols - 2);
+    // A menu placed on the last rows keeps one row: a page of no rows has nowhere to put items.
     if (height < 1) height = 1;
     if (width < 1) width = 1;
     if (col + width + 2 > kScreenCols) col = kScreenCols - width - 2;

@@ -230,6 +230,8 @@ int page_end(const MenuRun& run) {
     return std::min(run.page_first + run.per_page, count(run)) - 1;
 }
 
+// A page move lands on the first (last) place of the new page. When that place is a label the
+// bar steps from it towards the inside of the new page, so that it stays on the page it moved to.
 void page_up(MenuRun& run) {
     int first_on_page = -1;
     for (int i = run.page_first; i <= page_end(run); ++i) {

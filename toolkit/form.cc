@@ -152,16 +152,14 @@ int edit_field(int field_ref, int32_t window_attr) {
         }
         if (apply_edit_key(edit, key)) continue;
 
-        // The key leaves the field.
+        // The key leaves the field. Keys towards the next field put the cursor back to 0 first,
+        // so a field that may not be left is edited again from its start; after any other key
+        // editing goes on where the cursor was.
         if (leave_for(key) == Leave::kNext) edit.cursor = 0;
         window_attribute(window_attr);
         if (s.bell_on_leaving) ring_bell();
         store_edit(field_ref, edit);
-        if (key != kKeyEsc && key != kCtrlQ && !may_leave(field_ref, edit)) {
-            edit.cursor = 0;
-            edit.first_shown = 0;
-            continue;
-        }
+        if (key != kKeyEsc && key != kCtrlQ && !may_leave(field_ref, edit)) continue;
         show_field(s.fields[field_ref]);
         return key;
     }

@@ -29,7 +29,8 @@
 // (insert mode, half-block cursor). Enter, Tab, Ctrl-B and Down go to the next field, Up, Shift-Tab
 // and Ctrl-Z to the previous one, Ctrl-Home and Ctrl-End to the first and last; Esc, Ctrl-Q, Ctrl-W
 // and every other extended key end the form. Every leaving key stores the field; all but Esc and
-// Ctrl-Q check it (an invalid date shows " Illegal Date: " and keeps the cursor in the field).
+// Ctrl-Q check it (an invalid date shows " Illegal Date: " and keeps the cursor in the field:
+// at position 0 after the keys towards the next field, which reset it, else where it was).
 //
 // Dates typed through a picture without a century take the century that puts the year within the
 // 100 years from 80 years before the current year to 19 years after it (in 2026: "26" is 2026,

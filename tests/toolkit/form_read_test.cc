@@ -252,6 +252,37 @@ TEST_F(FormTest, IllegalDateShowsTheBoxAndStaysInTheField) {
     EXPECT_EQ(screen.picture(9, 29, 7, 23), std::string(6, '\n'));  // the box is gone
 }
 
+TEST_F(FormTest, AfterTheIllegalDateBoxEditingGoesOnWhereTheLeavingKeyLeftTheCursor) {
+    struct Case {
+        int leaving_key;
+        int cursor_after_box;
+        const char* stored;  // after typing "1" there and Esc
+    };
+    const Case cases[] = {
+        {kKeyEnter, 0, "20000210"},  // Enter puts the cursor to 0 before leaving
+        {kKeyDown, 0, "20000210"},
+        {kKeyUp, 6, "20100230"},  // the others leave it where it was, on the year
+        {kKeyPgDn, 6, "20100230"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.leaving_key);
+        char date[8];
+        std::memset(date, ' ', 8);
+        get_date(0, 0, date);
+        int cursor = -1;
+        int first_key = screen.keys_read();
+        screen.set_on_read([&] {
+            if (screen.keys_read() - first_key == 6) cursor = cursor_col();  // after the box
+        });
+        screen.push_text("3002");  // 30/02/00
+        screen.push_keys({c.leaving_key, ' ', '1', kKeyEsc});
+        EXPECT_EQ(form_read(), kKeyEsc);
+        EXPECT_EQ(screen.keys_left(), 0u);
+        EXPECT_EQ(cursor, c.cursor_after_box);
+        EXPECT_EQ(text_of(date, 8), c.stored);
+    }
+}
+
 TEST_F(FormTest, DateValidity) {
     struct Case {
         const char* typed;  // through "DD/MM/CCYY"
@@ -305,7 +336,7 @@ TEST_F(FormTest, PgDnStoresAndChecksBeforeEndingTheForm) {
     form_release(1);
     get_date(1, 0, date);
     screen.push_text("3102");
-    screen.push_keys({kKeyPgDn, 'x', '3', '0', '0', '1', kKeyPgDn});
+    screen.push_keys({kKeyPgDn, 'x', kKeyHome, '3', '0', '0', '1', kKeyPgDn});
     EXPECT_EQ(form_read(), kKeyPgDn);
     expect_all_keys_used();
     EXPECT_EQ(text_of(date, 8), "20000130");

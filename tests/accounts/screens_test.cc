@@ -134,6 +134,42 @@ TEST_F(AccountsTest, EnterAccountsShowsNamesAndBrowseAccountsDoesNot) {
     EXPECT_EQ(browse_view.find("Not found"), std::string::npos);
 }
 
+// Without the names table the hook shows " Not found ????     " and touches no table: an
+// entry corrected on "2 Enter Accounts" is stored as edited (a lookup on the entries table
+// would move it to another record before the screen writes it), and the entries stay in
+// nominal order.
+TEST_F(AccountsTest, EnterAccountsWithoutTheNamesTableKeepsTheEntryAndItsOrder) {
+    add_records("HOMEACC2", ordered_entries());
+    std::remove("HOME33.DBF");
+    // First shown in nominal order: B. Modify: Enter on the reference, 777 over the account,
+    // Enter through the rest. Then Up, which stays on B in nominal order (A in record order).
+    std::vector<int> script = {'2', 13, 'M', 13, '7', '7', '7', 13, 13, 13, 13, 13, 13,
+                               toolkit::kKeyUp, 'X'};
+    size_t next = 0;
+    std::string before_exit;
+    screen.set_underflow([&]() -> int {
+        if (screen.screen().find("Error Number:") != std::string::npos) return ' ';
+        if (next + 1 == script.size()) before_exit = screen.screen();
+        return next < script.size() ? script[next++] : 27;
+    });
+    run();
+    ASSERT_EQ(next, script.size());
+    EXPECT_NE(before_exit.find("Account Number     777                            Not found ????"),
+              std::string::npos)
+        << before_exit;
+    EXPECT_NE(before_exit.find("Reference          B\n"), std::string::npos) << before_exit;
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 3u);
+    const char* refs_in_order[] = {"A", "B", "C"};
+    const char* accounts_in_order[] = {"2", "777", "1"};
+    const char* nominals_in_order[] = {"30", "10", "20"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(entries[i].at("REF"), refs_in_order[i]);
+        EXPECT_EQ(entries[i].at("ACC_NO"), accounts_in_order[i]);
+        EXPECT_EQ(entries[i].at("NL_NO"), nominals_in_order[i]);
+    }
+}
+
 TEST_F(AccountsTest, OptionsScreenShowsTheAddressAndTheReviewDoesNot) {
     std::string options_view;
     int reads = 0;

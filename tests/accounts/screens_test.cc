@@ -143,8 +143,8 @@ TEST_F(AccountsTest, EnterAccountsWithoutTheNamesTableKeepsTheEntryAndItsOrder) 
     std::remove("HOME33.DBF");
     // First shown in nominal order: B. Modify: Enter on the reference, 777 over the account,
     // Enter through the rest. Then Up, which stays on B in nominal order (A in record order).
-    std::vector<int> script = {'2', 13, 'M', 13, '7', '7', '7', 13, 13, 13, 13, 13, 13,
-                               toolkit::kKeyUp, 'X'};
+    std::vector<int> script = {
+        '2', 13, 'M', 13, '7', '7', '7', 13, 13, 13, 13, 13, 13, toolkit::kKeyUp, 'X'};
     size_t next = 0;
     std::string before_exit;
     screen.set_underflow([&]() -> int {

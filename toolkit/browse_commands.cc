@@ -186,7 +186,7 @@ void browse_go_record() {
     if (b.no_record) {
         message_box(" Message ", "To display a record, there will be an immediate",
                     "switch to record number ordering.", nullptr);
-        index_select(-1);
+        browse_record_number_ordering();
         table_go(number);
         browse_establish_position();
     }

@@ -108,10 +108,10 @@ void build_ordering_menu(const std::vector<int>& indexes) {
         b.index_names.push_back(name ? name : "");
     }
     b.ordering_menu = window_define(-1, -1, -1, -1);
-    int first = menu_item("Record Number Ordering");
+    b.record_number_item = menu_item("Record Number Ordering");
     menu_action(ordering_action);
     menu_data(-1);
-    int start = first;
+    int start = b.record_number_item;
     for (size_t i = 0; i < indexes.size(); ++i) {
         int item = menu_item(b.index_names[i].c_str());
         menu_action(ordering_action);
@@ -219,6 +219,7 @@ void browse_close_menus() {
     close_window(b.bar);
     menu_set_key_hook(nullptr);
     close_window(b.ordering_menu);
+    b.record_number_item = -1;
     close_window(b.modify_menu);
     close_window(b.add_menu);
     close_window(b.position_menu);
@@ -237,6 +238,12 @@ void browse_run_ordering_menu() {
     if (b.ordering_menu < 0) return;
     browse_close_submenu();
     menu_activate(b.ordering_menu);
+}
+
+void browse_record_number_ordering() {
+    index_select(-1);
+    // The ordering menu's bar starts on the ordering in force.
+    menu_start_item(browse_state().record_number_item);
 }
 
 int browse_key_hook() {

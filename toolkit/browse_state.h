@@ -43,6 +43,7 @@ struct BrowseState {
     int position_menu = -1;
     int find_menu = -1;
     int ordering_menu = -1;
+    int record_number_item = -1;  // the ordering menu's "Record Number Ordering"
     int switch_item = -1;
     // The texts of the ordering menu's index items; the menu refers to them while it lives.
     std::vector<std::string> index_names;
@@ -106,5 +107,7 @@ void browse_update_switch_item();
 int browse_key_hook();
 // Runs the ordering menu when it exists.
 void browse_run_ordering_menu();
+// Switches to record-number order; the ordering menu then starts on "Record Number Ordering".
+void browse_record_number_ordering();
 
 }  // namespace toolkit

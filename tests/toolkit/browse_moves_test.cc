@@ -238,7 +238,8 @@ TEST_F(BrowseMovesTest, RecordWhenTheOrderShowsNoRecordSwitchesToRecordNumberOrd
     index_select(by_acc);
     table_top();
     screen.push_keys({'R', kCtrlY, '3', kKeyEnter});
-    run_browse({kKeyEnter});
+    // Enter for the box, then S opens the ordering menu and Esc closes it.
+    run_browse({kKeyEnter, 'S', kKeyEsc});
     EXPECT_EQ(browse_refs(shots[0]), refs_from(1, 0));
     // The pop-up held 0: there was no current record.
     EXPECT_EQ(shots[1].rows[10].substr(43, 8), "       0");
@@ -255,6 +256,12 @@ TEST_F(BrowseMovesTest, RecordWhenTheOrderShowsNoRecordSwitchesToRecordNumberOrd
     EXPECT_EQ(browse_refs(last()), refs_from(3, 5));
     EXPECT_EQ(cursor_browse_row(last()), 0);
     EXPECT_EQ(index_select(-1), -1);
+    // The ordering menu then starts on the ordering in force.
+    const Shot& menu = shots[6];
+    int r = 0;
+    while (r < 25 && menu.rows[size_t(r)].find("Record Number Ordering") == std::string::npos) ++r;
+    ASSERT_LT(r, 25);
+    EXPECT_EQ(menu.attrs[size_t(r)][menu.rows[size_t(r)].find("Record Number Ordering")], 0x70);
     EXPECT_TRUE(errors().empty());
 }
 

@@ -77,7 +77,7 @@ void browse_discard_edits();
 
 // --- browse_commands.cc -----------------------------------------------------------------------
 
-// Up or Down: true when the current record changed.
+// Up (-1) or Down (+1): one record, scrolling by one past the top or bottom row.
 void browse_step(int direction);
 void browse_page_up();
 void browse_page_down();

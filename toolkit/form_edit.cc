@@ -98,7 +98,8 @@ bool has_decimal_point(const LineEdit& edit) {
 }
 
 // "." typed in a number: the integer part typed so far moves right to end just before the point,
-// the decimal places become "0" and the cursor goes to the first of them.
+// the decimal places become "0" and the cursor goes to the first of them. Typed among the
+// decimal places, the integer part is already before the point and stays as it is.
 void type_decimal_point(LineEdit& edit) {
     int point = edit.length - edit.decimals - 1;
     if (point < 0) return;
@@ -107,9 +108,7 @@ void type_decimal_point(LineEdit& edit) {
         std::string integer(static_cast<size_t>(point - edit.cursor), ' ');
         edit.buffer.replace(0, static_cast<size_t>(point), integer + typed);
     }
-    if (edit.cursor <= point) {
-        for (int p = point + 1; p < edit.length; ++p) at(edit, p) = '0';
-    }
+    for (int p = point + 1; p < edit.length; ++p) at(edit, p) = '0';
     at(edit, point) = '.';
     edit.cursor = point + 1;
 }

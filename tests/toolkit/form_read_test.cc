@@ -401,6 +401,7 @@ TEST_F(FormTest, NumberFieldsFormatAndStore) {
         // d: default width 8, 2 decimals, picture "#####.##"; digits run over the point.
         {'d', 0, nullptr, {'1', '2', '3', '4', '5', '6', '7'}, "12345.67", 12345.67},
         {'d', 0, nullptr, {'-', '4', '.', kKeyEnter}, "   -4.00", -4},
+        {'d', 0, nullptr, {'1', '2', '.', '5', '.', kKeyEnter}, "   12.00", 12},  // "." again
         {'d', 0, "999.9", {'1', '2', '.', '3'}, " 12.3", 12.3},
         {'d', 0, nullptr, {kKeyEnter}, "    0.00", 0},
         {'i', 0, nullptr, {'4', '2', kCtrlY, kKeyEnter}, "  42", 42},

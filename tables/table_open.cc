@@ -62,10 +62,12 @@ int open_table(const char* table_name, bool take_lock) {
         }
         locked = true;
     }
-    // A pack cut short is finished before anything reads the table, under the lock: without
-    // the lock for the run, only when no other program holds it (one may be packing right now).
-    const bool pack_left =
-        file_system().exists(pack_draft_name(name)) || file_system().exists(pack_side_name(name));
+    // A pack or a rewrite through the .BAK cut short is finished before anything reads the
+    // table, under the lock: without the lock for the run, only when no other program holds it
+    // (one may be packing right now).
+    FileSystem& fs = file_system();
+    const bool pack_left = fs.exists(pack_draft_name(name)) || fs.exists(pack_side_name(name)) ||
+                           fs.exists(copy_draft_name(name)) || fs.exists(copy_marker_name(name));
     const bool lock_for_repair = pack_left && !locked && file->lock(false) == 0;
     int error = 0;
     std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error);
@@ -79,8 +81,10 @@ int open_table(const char* table_name, bool take_lock) {
     int finished = 0;
     if (pack_left && (locked || lock_for_repair)) {
         finished = finish_interrupted_pack(*dbf, name);
+        int copied = finished < 0 ? 0 : finish_interrupted_copy(*dbf, name);
         if (lock_for_repair) dbf->file().unlock();
-        if (finished < 0) return -1;
+        if (finished < 0 || copied < 0) return -1;
+        finished = finished == 1 || copied == 1 ? 1 : 0;
     }
 
     if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);

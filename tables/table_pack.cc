@@ -28,14 +28,6 @@ int leave_out_marked(const TableSlot& t) {
     return t.record[0] == '*' ? 1 : 0;
 }
 
-// Record recno of a table, through its mapping when it has one. Null when it cannot be read.
-const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer) {
-    const char* mapped = dbf.mapped_record(recno);
-    if (mapped != nullptr) return mapped;
-    buffer.resize(size_t(dbf.record_length()));
-    return dbf.read(recno, buffer.data()) == kDbfOk ? buffer.data() : nullptr;
-}
-
 // 1 when some record carries the deletion mark, 0 when none does, -1 when one cannot be read.
 int has_marked_records(DbfFile& dbf) {
     std::vector<char> buffer;
@@ -51,20 +43,12 @@ int has_marked_records(DbfFile& dbf) {
 // 1 yes, 0 no, -1 when a record cannot be read.
 int left_by_interrupted_pack(DbfFile& table, DbfFile& side) {
     if (table.record_length() != side.record_length()) return 0;
+    // Part way through the refill: the table holds the side file's first records.
+    int part_way = refilled_part_way(table, side);
+    if (part_way != 0) return part_way;
     const size_t length = size_t(table.record_length());
     std::vector<char> table_buffer;
     std::vector<char> side_buffer;
-    // Part way through the refill: the table holds the side file's first records.
-    if (table.record_count() <= side.record_count()) {
-        bool prefix = true;
-        for (uint32_t recno = 1; recno <= table.record_count() && prefix; ++recno) {
-            const char* a = record_of(table, recno, table_buffer);
-            const char* b = record_of(side, recno, side_buffer);
-            if (a == nullptr || b == nullptr) return -1;
-            prefix = std::memcmp(a, b, length) == 0;
-        }
-        if (prefix) return 1;
-    }
     // Before the refill: the table's unmarked records are the side file's records.
     uint32_t next = 1;
     for (uint32_t recno = 1; recno <= table.record_count(); ++recno) {

@@ -1,6 +1,8 @@
 // The shared steps of the rewrites of a table through a side file (see table_rewrite.h).
 #include "tables/table_rewrite.h"
 
+#include <cstring>
+
 #include "tables/error_hook.h"
 
 namespace tables {
@@ -117,6 +119,28 @@ int mark_indexes_out_of_step(TableSlot& t) {
         }
     }
     return result;
+}
+
+const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer) {
+    const char* mapped = dbf.mapped_record(recno);
+    if (mapped != nullptr) return mapped;
+    buffer.resize(size_t(dbf.record_length()));
+    return dbf.read(recno, buffer.data()) == kDbfOk ? buffer.data() : nullptr;
+}
+
+int refilled_part_way(DbfFile& table, DbfFile& side) {
+    if (table.record_length() != side.record_length()) return 0;
+    if (table.record_count() > side.record_count()) return 0;
+    const size_t length = size_t(table.record_length());
+    std::vector<char> table_buffer;
+    std::vector<char> side_buffer;
+    for (uint32_t recno = 1; recno <= table.record_count(); ++recno) {
+        const char* a = record_of(table, recno, table_buffer);
+        const char* b = record_of(side, recno, side_buffer);
+        if (a == nullptr || b == nullptr) return -1;
+        if (std::memcmp(a, b, length) != 0) return 0;
+    }
+    return 1;
 }
 
 int rebuild_indexes(TableSlot& t) {

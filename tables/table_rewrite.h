@@ -36,6 +36,14 @@ int mark_indexes_out_of_step(TableSlot& t);
 // Rebuilds every open index of the table. 0, or -1 when one failed (reported).
 int rebuild_indexes(TableSlot& t);
 
+// Record recno of a table, through its mapping when it has one (else read into buffer). Null
+// when it cannot be read.
+const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer);
+
+// Whether the table is part way through a refill from the side file: its records are the side
+// file's first ones (an empty table counts). 1 yes, 0 no, -1 when a record cannot be read.
+int refilled_part_way(DbfFile& table, DbfFile& side);
+
 // The side file of a pack under way ("<NAME>.PK_") and of one whose kept records are all safely
 // written ("<NAME>.PK$"): only the second is ever used to refill the table.
 std::string pack_draft_name(const std::string& table_name);
@@ -46,5 +54,17 @@ std::string pack_side_name(const std::string& table_name);
 // table was refilled, 0 when it was left as it was, or -1 after reporting when the table must not
 // be used.
 int finish_interrupted_pack(DbfFile& dbf, const std::string& table_name);
+
+// The marker of a rewrite through the .BAK file whose refill has begun ("<NAME>.CP$", written
+// under the draft name "<NAME>.CP_" and renamed once complete): while it is there together with
+// the .BAK, the .BAK holds the table's records for good.
+std::string copy_draft_name(const std::string& table_name);
+std::string copy_marker_name(const std::string& table_name);
+
+// At table_use, with the lock held: finishes a rewrite through the .BAK file that was interrupted
+// after its marker was written (refilling the table from the .BAK, then removing the .BAK and the
+// marker), and removes a marker left without its .BAK. 1 when the table was refilled, 0 when it
+// was left as it was, or -1 after reporting when the table must not be used.
+int finish_interrupted_copy(DbfFile& dbf, const std::string& table_name);
 
 }  // namespace tables

@@ -2,6 +2,8 @@
 // truncate, sync, remove and create along the way.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "fault_fs_support.h"
 #include "table_fixture_support.h"
 #include "tables/dbf.h"
@@ -191,6 +193,175 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
         }
     }
     EXPECT_GT(faults_seen, 20);
+}
+
+// The rewrite under a process stopped dead: whatever change to the file system was its last, the
+// next table_use leaves the table with every kept record exactly once in its order, or as it was,
+// with indexes that agree with it and no marker behind.
+class CopyCrashTest : public CopyTest {
+  protected:
+    // n entries, some marked; flushed, so that the files on disk are complete.
+    void fill_on_disk(int n) {
+        for (int i = 1; i <= n; ++i) {
+            char r[8];
+            std::snprintf(r, sizeof r, "C%03d", i);
+            ASSERT_EQ(add(r, i % 5, 40 - i, i * 2.5), 0);
+        }
+        for (int i = 1; i <= n; ++i) {
+            if (i % 4 == 0 || i == 2) {
+                ASSERT_EQ(record_delete(i), 0);
+            }
+        }
+        ASSERT_EQ(table_flush(-1), 0);
+        original = records_in_file("HOMEACC2.DBF");
+        kept.clear();
+        for (const std::string& r : original) {
+            if (r[0] != '*') kept.push_back(r);
+        }
+        files = {read_file("HOMEACC2.DBF"), read_file("HACC2.NDX"), read_file("HACC3.NDX"),
+                 read_file("HACC4.NDX")};
+        tables_reset_for_tests();
+    }
+    void put_back_files() {
+        write_file("HOMEACC2.DBF", files[0]);
+        write_file("HACC2.NDX", files[1]);
+        write_file("HACC3.NDX", files[2]);
+        write_file("HACC4.NDX", files[3]);
+        std::remove("HOMEACC2.BAK");
+        std::remove("HOMEACC2.CP$");
+        std::remove("HOMEACC2.CP_");
+    }
+    void open_entries() {
+        table = table_use("HOMEACC2");
+        by_ref = index_use("HACC2");
+        by_acc = index_use("HACC3");
+        by_nl = index_use("HACC4");
+    }
+    // Runs the entries pack through a file system that stops dead after its nth change.
+    // True when it stopped.
+    bool pack_stopped_at(int nth) {
+        FaultFileSystem fs;
+        tables::set_file_system(&fs);
+        open_entries();
+        fs.arm(FaultOp::kAny, nth, true);
+        pack_entries();
+        tables_reset_for_tests();  // nothing more reaches the files
+        bool fired = fs.fired();
+        tables::set_file_system(nullptr);
+        return fired;
+    }
+    void expect_sound_after_reopen(const std::string& where) {
+        SCOPED_TRACE(where);
+        clear_errors();
+        open_entries();
+        ASSERT_GE(by_nl, 0);
+        for (const ReportedError& e : errors())
+            ADD_FAILURE() << "error " << e.number << " " << (e.lines.empty() ? "" : e.lines[0]);
+        std::vector<std::string> now = records_in_file("HOMEACC2.DBF");
+        EXPECT_TRUE(now == kept || now == original)
+            << now.size() << " records, " << kept.size() << " kept of " << original.size();
+        EXPECT_EQ(table_reccount(), int(now.size()));
+        for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
+        if (now == kept) {
+            EXPECT_FALSE(exists("HOMEACC2.BAK"));
+        }
+        EXPECT_FALSE(exists("HOMEACC2.CP$"));
+        EXPECT_FALSE(exists("HOMEACC2.CP_"));
+        tables_reset_for_tests();
+    }
+    static bool exists(const char* name) { return tables::posix_file_system().exists(name); }
+
+    std::vector<std::string> original;
+    std::vector<std::string> kept;
+    std::vector<std::vector<uint8_t>> files;
+};
+
+TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas) {
+    fill_on_disk(24);
+    int stops = 0;
+    int refilled_on_open = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+        put_back_files();
+        bool fired = pack_stopped_at(nth);
+        bool pending = exists("HOMEACC2.CP$");
+        expect_sound_after_reopen("stopped at change " + std::to_string(nth));
+        if (pending && records_in_file("HOMEACC2.DBF") == kept) ++refilled_on_open;
+        if (!fired) break;
+        ++stops;
+    }
+    EXPECT_GT(stops, 10);
+    EXPECT_GT(refilled_on_open, 3);
+}
+
+// The table_use that finishes an interrupted rewrite can itself be stopped at any moment.
+TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
+    fill_on_disk(24);
+    // The earliest stop after which the marker is there: the refill has not begun.
+    std::vector<std::vector<uint8_t>> left;
+    const char* names[] = {"HOMEACC2.DBF", "HACC2.NDX",    "HACC3.NDX",
+                           "HACC4.NDX",    "HOMEACC2.BAK", "HOMEACC2.CP$"};
+    for (int nth = 1; nth < 500 && left.empty(); ++nth) {
+        put_back_files();
+        pack_stopped_at(nth);
+        if (exists("HOMEACC2.CP$")) {
+            for (const char* name : names) left.push_back(read_file(name));
+        }
+    }
+    ASSERT_FALSE(left.empty());
+    ASSERT_EQ(left[0], files[0]);
+    int stops = 0;
+    for (int nth = 1; nth < 200; ++nth) {
+        for (size_t i = 0; i < left.size(); ++i) write_file(names[i], left[i]);
+        FaultFileSystem fs;
+        tables::set_file_system(&fs);
+        fs.arm(FaultOp::kAny, nth, true);
+        open_entries();
+        tables_reset_for_tests();
+        bool fired = fs.fired();
+        fs.disarm();
+        tables::set_file_system(nullptr);
+        expect_sound_after_reopen("finishing stopped at " + std::to_string(nth));
+        EXPECT_EQ(records_in_file("HOMEACC2.DBF"), kept);
+        if (!fired) break;
+        ++stops;
+    }
+    EXPECT_GT(stops, 3);
+}
+
+// A table changed after its refill stopped (the run went on with it) is not refilled over: the
+// marker goes, the table and its .BAK stay for the user.
+TEST_F(CopyCrashTest, ATableChangedSinceTheStopIsLeftWithItsBackup) {
+    fill_on_disk(24);
+    put_back_files();
+    {
+        FaultFileSystem fs;
+        tables::set_file_system(&fs);
+        open_entries();
+        fs.arm(FaultOp::kTruncate, 1, false);  // the refill fails once the table is emptied
+        EXPECT_LT(pack_entries(), 0);
+        tables::set_file_system(nullptr);
+    }
+    ASSERT_TRUE(exists("HOMEACC2.CP$"));
+    ASSERT_TRUE(exists("HOMEACC2.BAK"));
+    ASSERT_EQ(add("AFTER", 1, 1), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    const std::vector<std::string> changed = records_in_file("HOMEACC2.DBF");
+    open_entries();
+    EXPECT_EQ(records_in_file("HOMEACC2.DBF"), changed);
+    EXPECT_FALSE(exists("HOMEACC2.CP$"));
+    EXPECT_EQ(records_in_file("HOMEACC2.BAK"), kept);
+    for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
+}
+
+TEST_F(CopyCrashTest, AMarkerWithoutItsBackupIsOnlyRemoved) {
+    fill_on_disk(6);
+    put_back_files();
+    write_file("HOMEACC2.CP$", {'1', ' ', '0', '\n'});
+    open_entries();
+    EXPECT_EQ(records_in_file("HOMEACC2.DBF"), original);
+    EXPECT_FALSE(exists("HOMEACC2.CP$"));
+    EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

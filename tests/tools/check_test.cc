@@ -107,6 +107,14 @@ const Damage kDamage[] = {
      "HOM37.NDX: missing (accounts)"},
     {"IndexNotAnIndex", [] { write_file("HOM35.NDX", std::string(1024, 'x')); },
      "HOM35.NDX: not a readable index file"},
+    {"PackPending", [] { write_file("HOME33.PK$", read_file("HOME33.DBF")); },
+     "an interrupted pack of HOME33 is pending: start the program to finish it"},
+    {"EntriesRewritePending",
+     [] {
+         write_file("HOMEACC2.BAK", read_file("HOMEACC2.DBF"));
+         write_file("HOMEACC2.CP$", "1 0\n");
+     },
+     "an interrupted pack of HOMEACC2 is pending: start the program to finish it"},
     {"IndexBlockDamaged",
      [] {
          std::string ndx = read_file("HACC2.NDX");

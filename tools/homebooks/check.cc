@@ -8,6 +8,7 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tables/ndx.h"
+#include "tables/table_rewrite.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
@@ -285,9 +286,21 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
     if (header_ok && dbf != nullptr) check_entries(table, index, *dbf, *ndx, path, problems);
 }
 
+// A pack (or the entries' rewrite through the .BAK) stopped after its side file was complete
+// leaves that side file: until a program opens the table and finishes the pack from it, the
+// table may hold only part of its records.
+void check_pending_pack(const TableSchema& table, const std::string& path, Problems& problems) {
+    tables::FileSystem& fs = tables::file_system();
+    if (fs.exists(tables::pack_side_name(path)) || fs.exists(tables::copy_marker_name(path))) {
+        problems.add_line(path, "an interrupted pack of " + table.name +
+                                    " is pending: start the program to finish it");
+    }
+}
+
 // Checks one table and its indexes; adds its record count to *records.
 void check_table(const TableSchema& table, Problems& problems, uint64_t* records) {
     std::string path = table.name + ".DBF";
+    check_pending_pack(table, path, problems);
     std::unique_ptr<tables::DbfFile> dbf;
     if (tables::file_system().exists(path)) {
         int e = 0;

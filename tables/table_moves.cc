@@ -229,7 +229,7 @@ int table_go(int32_t recno) {
     }
     if (write_back(*t) < 0) return -1;
     if (recno < 1 || uint32_t(recno) > t->dbf->record_count()) {
-        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        report_error(140, {"Record: " + std::to_string(recno)});
         return -1;
     }
     if (read_current(*t, uint32_t(recno)) != 0) return -1;

@@ -121,7 +121,7 @@ TEST_F(MovesTest, GoReadsByRecordNumberAndRefusesOthers) {
         EXPECT_EQ(table_go(bad), -1);
         ASSERT_EQ(errors().size(), 1u);
         EXPECT_EQ(errors()[0].number, 140);
-        EXPECT_EQ(errors()[0].lines.back(), "Record: " + std::to_string(bad));
+        EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"Record: " + std::to_string(bad)});
     }
     EXPECT_EQ(table_recno(), 1);  // a refused go stays where it was
 }

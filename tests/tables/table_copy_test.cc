@@ -145,10 +145,10 @@ TEST_F(CopyTest, FiltersStayAndClearRemovesThem) {
 }
 
 // Whatever operation fails, and however many times: the table or the .BAK holds every record
-// that was to be kept, and the table still opens.
+// that was to be kept, the table still opens, and once opened again it holds them all.
 TEST(CopyFaultTest, NeverLosesAKeptRecord) {
-    const FaultOp ops[] = {FaultOp::kWrite, FaultOp::kTruncate, FaultOp::kSync, FaultOp::kRemove,
-                           FaultOp::kCreate};
+    const FaultOp ops[] = {FaultOp::kWrite,  FaultOp::kTruncate, FaultOp::kSync,
+                           FaultOp::kRemove, FaultOp::kCreate,   FaultOp::kRename};
     int faults_seen = 0;
     for (FaultOp op : ops) {
         for (bool for_good : {false, true}) {
@@ -186,6 +186,12 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
                     << "op " << int(op) << " nth " << nth << (for_good ? " for good" : "")
                     << ": table " << in_table.size() << ", backup " << in_backup.size() << " of "
                     << kept.size();
+                // The next run's table_use finishes a refill that failed part way.
+                ASSERT_GE(table_use("HOMEACC2"), 0);
+                EXPECT_EQ(refs_in_file("HOMEACC2.DBF"), kept)
+                    << "reopened after op " << int(op) << " nth " << nth
+                    << (for_good ? " for good" : "");
+                tables_reset_for_tests();
                 run.TearDown();
                 if (!fired) break;
                 ++faults_seen;

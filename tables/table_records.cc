@@ -81,6 +81,11 @@ void record_discard_changes() {
     if (t != nullptr) t->changed = false;
 }
 
+void record_clear_deletion_mark() {
+    TableSlot* t = selected_table();
+    if (t != nullptr && !t->record.empty()) t->record[0] = ' ';
+}
+
 // One user holds the whole-file lock of every table for the run, so record locks always succeed.
 int record_lock(int32_t) {
     return selected_table() != nullptr ? 0 : -1;

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
@@ -265,9 +264,7 @@ void browse_add(bool copy) {
     if (copy) {
         browse_sync();
         // The copy is a new record: it does not take over the deletion mark of its original.
-        if (tables::TableSlot* t = tables::selected_table()) {
-            if (!t->record.empty()) t->record[0] = ' ';
-        }
+        record_clear_deletion_mark();
     } else {
         record_blank();
     }

@@ -61,6 +61,24 @@ TEST_F(RecordsTest, RecordBlankClearsTheBufferAndTheMark) {
     EXPECT_EQ(field_int(acc_no), 0);
 }
 
+// A copy of a marked record starts unmarked, and the marked original stays as it is on disk even
+// when the table moves on without appending the copy.
+TEST_F(RecordsTest, ClearingTheBufferMarkStartsACopyWithoutTouchingTheOriginal) {
+    ASSERT_EQ(add("X1", 5, 40), 0);
+    ASSERT_EQ(record_delete(1), 0);
+    record_clear_deletion_mark();
+    EXPECT_EQ(record_deleted(), 0);
+    EXPECT_EQ(trimmed(field_str(ref)), "X1");  // the fields are kept
+    table_go(1);
+    EXPECT_EQ(record_deleted(), 1);
+    EXPECT_EQ(read_file("HOMEACC2.DBF")[289], '*');
+    record_clear_deletion_mark();
+    ASSERT_EQ(table_append(), 0);
+    EXPECT_EQ(table_reccount(), 2);
+    EXPECT_EQ(read_file("HOMEACC2.DBF")[289], '*');
+    EXPECT_EQ(read_file("HOMEACC2.DBF")[289 + 54], ' ');
+}
+
 TEST_F(RecordsTest, RecordWriteRewritesAnyRecordAndItsKeys) {
     ASSERT_EQ(add("A", 1, 10), 0);
     ASSERT_EQ(add("B", 2, 20), 0);

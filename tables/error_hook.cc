@@ -72,9 +72,14 @@ int report_to_stderr(int number, const std::vector<std::string>& lines) {
     return 0;
 }
 
+void wait_notice_to_stderr(const std::string& file_name, bool waiting) {
+    if (waiting) std::fprintf(stderr, "waiting for %s ...\n", file_name.c_str());
+}
+
 struct HookState {
     ErrorReporter reporter = report_to_stderr;
     StartHook start = nullptr;
+    WaitNotice wait = wait_notice_to_stderr;
 };
 
 HookState& hooks() {
@@ -88,7 +93,17 @@ void set_error_reporter(ErrorReporter reporter) {
     hooks().reporter = reporter ? reporter : report_to_stderr;
 }
 
-void set_start_hook(StartHook hook) { hooks().start = hook; }
+void set_start_hook(StartHook hook) {
+    hooks().start = hook;
+}
+
+void set_wait_notice(WaitNotice notice) {
+    hooks().wait = notice ? notice : wait_notice_to_stderr;
+}
+
+void notify_wait(const std::string& file_name, bool waiting) {
+    hooks().wait(file_name, waiting);
+}
 
 int report_error(int number, const std::vector<std::string>& lines) {
     return hooks().reporter(number, lines);

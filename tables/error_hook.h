@@ -15,13 +15,19 @@ namespace tables {
 // 950) do not return when the real display is installed.
 using ErrorReporter = int (*)(int number, const std::vector<std::string>& lines);
 using StartHook = void (*)();
+// Told when table_use starts waiting for a table whose lock another process holds (waiting true)
+// and when it has the lock after waiting (waiting false), so that a waiting program does not look
+// hung. The default writes one line to standard error when the wait starts.
+using WaitNotice = void (*)(const std::string& file_name, bool waiting);
 
 void set_error_reporter(ErrorReporter reporter);  // null restores the standard-error default
 void set_start_hook(StartHook hook);
+void set_wait_notice(WaitNotice notice);  // null restores the standard-error default
 
 // Called by the table layer for every failure.
 int report_error(int number, const std::vector<std::string>& lines);
 void run_start_hook();
+void notify_wait(const std::string& file_name, bool waiting);
 
 // The text of an error number from the error table, or null when the number is not in it.
 const char* error_text(int number);

@@ -1,5 +1,4 @@
 // Starting the layer, opening, selecting, flushing and closing tables, and the whole-file lock.
-#include <cstdio>
 
 #include "tables/error_hook.h"
 #include "tables/table_rewrite.h"
@@ -16,10 +15,16 @@ int lock_whole_file(File& file, const std::string& name) {
     bool told = false;
     for (;;) {
         int got = file.lock(false);
-        if (got == 0) return 0;
-        if (got < 0) return -1;
+        if (got == 0) {
+            if (told) notify_wait(name, false);
+            return 0;
+        }
+        if (got < 0) {
+            if (told) notify_wait(name, false);
+            return -1;
+        }
         if (!told) {
-            std::fprintf(stderr, "waiting for %s ...\n", name.c_str());
+            notify_wait(name, true);
             told = true;
         }
         file_system().sleep_retry();

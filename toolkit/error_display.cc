@@ -8,8 +8,10 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <string>
 
 #include "tables/error_hook.h"
+#include "toolkit/console.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
@@ -53,6 +55,21 @@ void start_from_tables() {
     toolkit_start(5);
 }
 
+constexpr int kWaitRow = 12;
+
+// While another program holds a table's lock, one line in the middle of the screen says so, so
+// that a second copy does not look hung; the line goes again when the lock is taken.
+void wait_notice_on_screen(const std::string& file_name, bool waiting) {
+    screen_fill(kWaitRow, 0, 1, kScreenCols, 7);
+    if (waiting) {
+        std::string text = "Waiting for " + file_name + ": another program is using it ...";
+        int n = static_cast<int>(text.size()) < kScreenCols ? static_cast<int>(text.size())
+                                                            : kScreenCols;
+        screen_put(kWaitRow, (kScreenCols - n) / 2, text.c_str(), n, 0x0E);
+    }
+    console().update();
+}
+
 }  // namespace
 
 bool error_is_fatal(int number) {
@@ -78,6 +95,7 @@ int error_report(int number, const std::vector<std::string>& lines) {
 void toolkit_attach_to_tables() {
     tables::set_error_reporter(&report_for_tables);
     tables::set_start_hook(&start_from_tables);
+    tables::set_wait_notice(&wait_notice_on_screen);
 }
 
 }  // namespace toolkit

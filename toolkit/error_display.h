@@ -18,8 +18,9 @@ int error_report(int number, const std::vector<std::string>& lines);
 
 bool error_is_fatal(int number);
 
-// Installs the error display as the table layer's reporter and the toolkit's start as its start
-// hook. Programs call it first thing in main, before table_init.
+// Installs the error display as the table layer's reporter, the toolkit's start as its start
+// hook and a line on the screen as its notice of waiting for a locked table. Programs call it
+// first thing in main, before table_init.
 void toolkit_attach_to_tables();
 
 }  // namespace toolkit

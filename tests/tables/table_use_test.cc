@@ -97,9 +97,17 @@ TEST_F(TableUseTest, UseWaitsWhileAnotherHolderHasTheLock) {
         tables::posix_file_system().open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &error);
     ASSERT_EQ(fs.holder->lock(false), 0);
     tables::set_file_system(&fs);
+    static std::vector<std::string> notices;
+    notices.clear();
+    tables::set_wait_notice([](const std::string& file, bool waiting) {
+        notices.push_back(file + (waiting ? " waiting" : " done"));
+    });
     EXPECT_GE(table_use("HOMEACC2"), 0);
+    tables::set_wait_notice(nullptr);
     EXPECT_EQ(fs.sleeps(), 3);
     EXPECT_TRUE(errors().empty());
+    // The user is told once that the program waits, and told again when the wait is over.
+    EXPECT_EQ(notices, (std::vector<std::string>{"HOMEACC2.DBF waiting", "HOMEACC2.DBF done"}));
 }
 
 TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {

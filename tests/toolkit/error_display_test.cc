@@ -19,6 +19,7 @@ class ErrorDisplayTest : public ToolkitTest {
     void TearDown() override {
         tables::set_error_reporter(nullptr);
         tables::set_start_hook(nullptr);
+        tables::set_wait_notice(nullptr);
         ToolkitTest::TearDown();
     }
 
@@ -105,8 +106,10 @@ TEST_F(ErrorDisplayTest, AfterTheKeyKeptWindowsAreRedrawnButAMenuWindowIsNot) {
 }
 
 int stderr_writer(int handle, const char* data, size_t n) {
-    std::string framed =
-        "[" + std::to_string(handle) + " " + std::to_string(n) + "]" + std::string(data, n) + "|";
+    std::string framed = "[";
+    framed += std::to_string(handle) + " " + std::to_string(n) + "]";
+    framed.append(data, n);
+    framed += "|";
     return static_cast<int>(::write(2, framed.data(), framed.size()));
 }
 
@@ -171,6 +174,19 @@ TEST_F(ErrorDisplayTest, AttachedToTheTablesTheStartHookMakesTheBaseWindowAndErr
     screen.push_key('z');
     EXPECT_EQ(tables::report_error(120, {"HOME30.DBF"}), 'z');
     EXPECT_EQ(shown, "Opening File\nHOME30.DBF");
+}
+
+TEST_F(ErrorDisplayTest, AttachedToTheTablesAWaitForALockedTableIsShownUntilItEnds) {
+    toolkit_attach_to_tables();
+    tables::run_start_hook();
+    window_clear(-1);
+    tables::notify_wait("HOMEACC2.DBF", true);
+    EXPECT_EQ(screen.picture(12, 0, 1, 80),
+              "           Waiting for HOMEACC2.DBF: another program is using it ...");
+    EXPECT_EQ(screen.attr_at(12, 11), 0x0E);
+    tables::notify_wait("HOMEACC2.DBF", false);
+    EXPECT_EQ(screen.picture(12, 0, 1, 80), "");
+    EXPECT_EQ(screen.attr_at(12, 11), 7);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(MenuTest, HomeOffThePageShowsTheFirstSelectableItemAtTheTopOfThePage) {
 
 TEST_F(MenuTest, DownPastTheBottomOfThePageScrollsByOne) {
     std::vector<std::string> texts;
-    for (int i = 0; i < 5; ++i) texts.push_back("n" + std::to_string(i));
+    for (int i = 0; i < 5; ++i) texts.push_back(std::string("n").append(std::to_string(i)));
     std::vector<const char*> pointers;
     for (const std::string& t : texts) pointers.push_back(t.c_str());
     int menu = build_menu(pointers, 20, 0);  // three rows fit

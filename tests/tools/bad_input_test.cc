@@ -15,6 +15,7 @@ enum class Files {
     kJunkEntriesTable,  // HOMEACC2.DBF holding text, nothing else
     kJunkIndex,         // HACC4.NDX holding text, nothing else
     kJunkOptionsTable,  // the accounts demo set with HOME30.DBF replaced by text
+    kPackPending,       // the accounts demo set with the marker of a cut-short entries pack
     kTruncatedEntries,  // the accounts demo set with HOMEACC2.DBF cut in its last record
 };
 
@@ -111,6 +112,17 @@ const BadInput kCases[] = {
      false},
     {"ReindexNothingThere", Files::kEmpty, {"reindex"}, "no data files", false},
     {"ReindexNonDbf", Files::kJunkOptionsTable, {"reindex"}, "HOME30.DBF", false},
+    // Until a program finishes a cut-short pack, the table may hold only part of its records.
+    {"ExportWhilePackPending",
+     Files::kPackPending,
+     {"export", "HOMEACC2"},
+     "an interrupted pack of HOMEACC2 is pending",
+     false},
+    {"ReindexWhilePackPending",
+     Files::kPackPending,
+     {"reindex"},
+     "an interrupted pack of HOMEACC2 is pending",
+     false},
 };
 
 class BadInputTest : public TempDirTest, public ::testing::WithParamInterface<BadInput> {
@@ -132,6 +144,10 @@ class BadInputTest : public TempDirTest, public ::testing::WithParamInterface<Ba
             case Files::kJunkOptionsTable:
                 init_demo();
                 write_file("HOME30.DBF", junk);
+                break;
+            case Files::kPackPending:
+                init_demo();
+                write_file("HOMEACC2.CP$", "");
                 break;
             case Files::kTruncatedEntries: {
                 init_demo();

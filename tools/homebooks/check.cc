@@ -8,7 +8,6 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tables/ndx.h"
-#include "tables/table_rewrite.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
@@ -290,11 +289,7 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
 // leaves that side file: until a program opens the table and finishes the pack from it, the
 // table may hold only part of its records.
 void check_pending_pack(const TableSchema& table, const std::string& path, Problems& problems) {
-    tables::FileSystem& fs = tables::file_system();
-    if (fs.exists(tables::pack_side_name(path)) || fs.exists(tables::copy_marker_name(path))) {
-        problems.add_line(path, "an interrupted pack of " + table.name +
-                                    " is pending: start the program to finish it");
-    }
+    if (pack_pending(path)) problems.add_line(path, pack_pending_text(table.name));
 }
 
 // Checks one table and its indexes; adds its record count to *records.

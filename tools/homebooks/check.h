@@ -12,8 +12,9 @@
 // the count was written (the count is rewritten after every append, so such a record was never
 // reported as written). The count decides, as in the table layer, which ignores those bytes and
 // cuts them off when it next opens the table with its lock; check reports them as a note and
-// counts the table consistent. A missing 0x1A end marker is accepted. A missing 0x1A end marker is
-// accepted.
+// counts the table consistent. A missing 0x1A end marker is accepted. An interrupted pack (its
+// side file or marker still there) is a problem: the program finishes it when it next opens the
+// table, and until then the table may hold only part of its records.
 //
 // The files are opened read-only and without the whole-file lock, so check works (and never
 // waits) while a program has the files open; what it reads then is a snapshot that a running

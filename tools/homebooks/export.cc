@@ -71,6 +71,10 @@ int export_table(const std::string& name, std::ostream& out, std::string* error)
         *error = path + ": no such file in this directory";
         return 1;
     }
+    if (pack_pending(path)) {
+        *error = path + ": " + pack_pending_text(table->name);
+        return 1;
+    }
     int e = 0;
     auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &e);
     if (!dbf) {

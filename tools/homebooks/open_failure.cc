@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tables/file.h"
+#include "tables/table_rewrite.h"
 #include "tools/homebooks/index_build.h"
 
 namespace homebooks {
@@ -38,6 +39,15 @@ std::string describe_open_failure(const std::string& path, int error) {
         }
     }
     return "not a readable dBASE table (" + error_name(error) + ")";
+}
+
+bool pack_pending(const std::string& path) {
+    tables::FileSystem& fs = tables::file_system();
+    return fs.exists(tables::pack_side_name(path)) || fs.exists(tables::copy_marker_name(path));
+}
+
+std::string pack_pending_text(const std::string& table_name) {
+    return "an interrupted pack of " + table_name + " is pending: start the program to finish it";
 }
 
 }  // namespace homebooks

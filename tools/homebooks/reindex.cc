@@ -6,6 +6,7 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tools/homebooks/index_build.h"
+#include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/schemas.h"
 
 namespace homebooks {
@@ -33,6 +34,10 @@ int reindex_files(std::ostream& out, std::string* error) {
         if (!set_present(*program)) continue;
         for (const TableSchema* table : program->tables()) {
             std::string path = table->name + ".DBF";
+            if (pack_pending(path)) {
+                *error = path + ": " + pack_pending_text(table->name) + "; no index was rebuilt";
+                return 1;
+            }
             int e = 0;
             auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadWrite, &e);
             if (!dbf) {

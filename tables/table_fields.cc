@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tables/decimal_text.h"
 #include "tables/error_hook.h"
 #include "tables/table_state.h"
 
@@ -94,23 +95,21 @@ void field_assign_double(FieldHandle field, double value) {
     FieldAt f = resolve(field);
     if (f.def == nullptr) return;
     int decimals = f.def->type == 'N' ? f.def->decimals : 0;
+    if (decimals > 15) decimals = 15;
+    // One place in front for the sign; halves round away from zero, as in the decimal figures
+    // the user typed (decimal_text).
     char text[400];
-    if (!std::isfinite(value) || std::fabs(value) >= 1e300) {
+    int n =
+        std::fabs(value) < 1e300 ? decimal_text(value, decimals, text + 1, sizeof text - 1) : -1;
+    if (n < 0) {
         std::memset(f.table->record.data() + f.def->offset, '*', size_t(f.def->length));
         f.table->changed = true;
         return;
     }
-    // Halves round away from zero, as in the decimal figures the user typed: the small nudge
-    // puts a value such as 0.125 or 99999.995, held in binary a hair below the half, above it.
-    double scale = std::pow(10.0, decimals);
-    double scaled = value * scale;
-    double rounded = std::round(scaled + std::copysign(std::fabs(scaled) * 1e-12 + 1e-9, scaled));
-    std::snprintf(text, sizeof text, "%.*f", decimals, rounded / scale);
     // A value that rounds to zero is stored without a minus sign.
-    if (text[0] == '-' && std::strspn(text + 1, "0.") == std::strlen(text + 1)) {
-        std::memmove(text, text + 1, std::strlen(text));
-    }
-    store_right_aligned(f, text);
+    bool zero = std::strspn(text + 1, "0.") == size_t(n);
+    text[0] = '-';
+    store_right_aligned(f, value < 0 && !zero ? text : text + 1);
 }
 
 void field_assign_int(FieldHandle field, int32_t value) {

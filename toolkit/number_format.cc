@@ -1,8 +1,9 @@
 #include "toolkit/number_format.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "tables/decimal_text.h"
 
 namespace toolkit {
 
@@ -23,36 +24,16 @@ bool place_digits(std::string& field, int positions, const std::string& digits, 
     return true;
 }
 
-// Rounds a magnitude to `decimals` places, half away from zero, on its shortest decimal form
-// (the digits that read back as the same double), so that a decimal half that binary holds a
-// hair below (2.345 is 2.34499999...) rounds up as written, and wide fields with many decimals
-// or large values keep their exact last digit.
+// Rounds a magnitude to `decimals` places, half away from zero on its shortest decimal form
+// (tables::decimal_text), and splits the result at its point.
 void round_decimal(double magnitude, int decimals, std::string& integer_digits,
                    std::string& fraction_digits) {
     char text[400];
-    auto result = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed);
-    std::string all(text, result.ptr);
+    int n = tables::decimal_text(magnitude, decimals, text, sizeof text);
+    std::string all(text, n > 0 ? size_t(n) : 0);
     size_t point = all.find('.');
     integer_digits = all.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : all.substr(point + 1);
-    bool round_up = static_cast<int>(fraction.size()) > decimals &&
-                    fraction[static_cast<size_t>(decimals)] >= '5';
-    fraction.resize(static_cast<size_t>(decimals), '0');
-    if (round_up) {
-        // Carry through the fraction into the integer digits.
-        std::string digits = integer_digits + fraction;
-        int at = static_cast<int>(digits.size()) - 1;
-        while (at >= 0 && digits[static_cast<size_t>(at)] == '9')
-            digits[static_cast<size_t>(at--)] = '0';
-        if (at >= 0) {
-            ++digits[static_cast<size_t>(at)];
-        } else {
-            digits.insert(digits.begin(), '1');
-        }
-        integer_digits = digits.substr(0, digits.size() - fraction.size());
-        fraction = digits.substr(digits.size() - fraction.size());
-    }
-    fraction_digits = fraction;
+    fraction_digits = point == std::string::npos ? std::string() : all.substr(point + 1);
 }
 
 }  // namespace

@@ -669,6 +669,16 @@ struct NdxIndex::Impl {
         return r;
     }
 
+    // Puts the cursor on the first entry, or on the last one with at_end: 0, 1 when the index is
+    // empty, or an NdxError.
+    int cursor_to_edge(Cursor& c, bool at_end) {
+        ++epoch;
+        c.path.clear();
+        int r = descend_edge(root, at_end, c.path);
+        if (r == 0) r = at_end ? settle_backward(c.path) : settle_forward(c.path);
+        return finish_cursor(c, r);
+    }
+
     // A cursor made before the tree changed finds its place again. 0 when it stands on its
     // entry; 1 when that entry is gone and the path stands on the entry after it (empty path at
     // the end); or an NdxError.
@@ -1129,21 +1139,11 @@ int NdxIndex::mark_out_of_step() {
 }
 
 int NdxIndex::first(Cursor& c) {
-    Impl& x = *impl_;
-    ++x.epoch;
-    c.path.clear();
-    int r = x.descend_edge(x.root, false, c.path);
-    if (r == 0) r = x.settle_forward(c.path);
-    return x.finish_cursor(c, r);
+    return impl_->cursor_to_edge(c, false);
 }
 
 int NdxIndex::last(Cursor& c) {
-    Impl& x = *impl_;
-    ++x.epoch;
-    c.path.clear();
-    int r = x.descend_edge(x.root, true, c.path);
-    if (r == 0) r = x.settle_backward(c.path);
-    return x.finish_cursor(c, r);
+    return impl_->cursor_to_edge(c, true);
 }
 
 int NdxIndex::next(Cursor& c) {

@@ -56,7 +56,7 @@ class DbfTest : public TableTest {
 
 TEST_F(DbfTest, CreatedHeaderHasTheDbaseThreeLayout) {
     create_table("HOMEACC2", entries_fields());
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     ASSERT_EQ(b.size(), 290u);  // 289 header bytes and the end marker
     EXPECT_EQ(b[0], 0x03);
     std::time_t now = std::time(nullptr);
@@ -83,7 +83,7 @@ TEST_F(DbfTest, CreatedHeaderHasTheDbaseThreeLayout) {
 
 TEST_F(DbfTest, AppendWritesRecordMarkerAndCount) {
     make_entries(3);
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     ASSERT_EQ(b.size(), 289u + 3 * 54 + 1);
     EXPECT_EQ(u32_at(b, 4), 3u);
     EXPECT_EQ(b.back(), 0x1A);
@@ -101,7 +101,7 @@ TEST_F(DbfTest, AppendWritesTheCountOnlyAfterTheRecord) {
     fs.arm(FaultOp::kWrite, 2);  // the second write of the append: the count
     EXPECT_EQ(dbf->append(r.data()), kDbfWriting);
     EXPECT_EQ(dbf->record_count(), 1u);
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(u32_at(b, 4), 1u);             // the count on disk was not raised
     EXPECT_EQ(b.size(), 289u + 2 * 54 + 1);  // the record bytes are there, uncounted
     // The uncounted bytes are beyond the count and the file still opens with one record.
@@ -115,7 +115,7 @@ TEST_F(DbfTest, AppendWritesTheCountOnlyAfterTheRecord) {
 
 TEST_F(DbfTest, ReadsBothYearConventions) {
     make_entries(0);
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     struct Case {
         uint8_t byte;
         int year;
@@ -132,7 +132,7 @@ TEST_F(DbfTest, ReadsBothYearConventions) {
 
 TEST_F(DbfTest, AcceptsTheVariantsOtherWritersProduce) {
     make_entries(2);
-    const std::vector<uint8_t> good = read_file("HOMEACC2.DBF");
+    const std::vector<uint8_t> good = file_bytes("HOMEACC2.DBF");
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -167,7 +167,7 @@ TEST_F(DbfTest, AcceptsTheVariantsOtherWritersProduce) {
 
 TEST_F(DbfTest, RefusesFilesThatAreNotTables) {
     make_entries(2);
-    const std::vector<uint8_t> good = read_file("HOMEACC2.DBF");
+    const std::vector<uint8_t> good = file_bytes("HOMEACC2.DBF");
     struct Case {
         const char* what;
         size_t offset;
@@ -217,7 +217,7 @@ TEST_F(DbfTest, TableUseReportsANonTableWithItsName) {
 // that are wholly in it.
 TEST_F(DbfTest, TruncatedFilesAreRefusedOrOpenConsistently) {
     make_entries(3);
-    const std::vector<uint8_t> good = read_file("HOMEACC2.DBF");
+    const std::vector<uint8_t> good = file_bytes("HOMEACC2.DBF");
     for (size_t length = 0; length < good.size(); ++length) {
         write_file("CUT.DBF", std::vector<uint8_t>(good.begin(), good.begin() + long(length)));
         int error = 0;
@@ -236,7 +236,7 @@ TEST_F(DbfTest, TruncatedFilesAreRefusedOrOpenConsistently) {
 // reach beyond the file.
 TEST_F(DbfTest, DamagedHeaderBytesNeverGiveAnInconsistentTable) {
     make_entries(3);
-    const std::vector<uint8_t> good = read_file("HOMEACC2.DBF");
+    const std::vector<uint8_t> good = file_bytes("HOMEACC2.DBF");
     uint32_t seed = 12345;
     for (int round = 0; round < 600; ++round) {
         std::vector<uint8_t> bad = good;
@@ -268,7 +268,7 @@ TEST_F(DbfTest, TruncateRecordsShortensTheFile) {
     auto dbf = DbfFile::open("HOMEACC2.DBF", OpenMode::kReadWrite, &error);
     ASSERT_NE(dbf, nullptr);
     ASSERT_EQ(dbf->truncate_records(2), kDbfOk);
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(b.size(), 289u + 2 * 54 + 1);
     EXPECT_EQ(u32_at(b, 4), 2u);
     EXPECT_EQ(b.back(), 0x1A);

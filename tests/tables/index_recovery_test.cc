@@ -22,7 +22,7 @@ namespace {
 
 // Header bytes 8-11 of an index file as text ("OPEN", or four NULs).
 std::string mark_of(const std::string& path) {
-    std::vector<uint8_t> bytes = read_file(path);
+    std::vector<uint8_t> bytes = file_bytes(path);
     if (bytes.size() < 12) return "short file";
     return std::string(bytes.begin() + 8, bytes.begin() + 12);
 }
@@ -82,7 +82,7 @@ TEST_F(NdxMarkTest, AMarkFoundOnOpeningStaysUntilARebuild) {
         ASSERT_EQ(ndx->flush(), 0);
         ASSERT_EQ(ndx->mark_out_of_step(), 0);  // as a table rewrite does before it starts
         EXPECT_EQ(mark_of("HACC3.NDX"), kMarked);
-        std::vector<uint8_t> marked = read_file("HACC3.NDX");
+        std::vector<uint8_t> marked = file_bytes("HACC3.NDX");
         ndx.reset();
         write_file("HACC3.NDX", marked);  // the process stopped with the mark on
     }
@@ -106,7 +106,7 @@ TEST_F(NdxMarkTest, AMarkFoundOnOpeningStaysUntilARebuild) {
     ndx.reset();
     EXPECT_FALSE(open_index()->not_closed_cleanly());
     // Other writers keep counters in these bytes: only the exact mark counts.
-    std::vector<uint8_t> bytes = read_file("HACC3.NDX");
+    std::vector<uint8_t> bytes = file_bytes("HACC3.NDX");
     bytes[8] = 7;
     bytes[9] = 'P';
     write_file("HACC3.NDX", bytes);
@@ -160,7 +160,7 @@ class IndexRecoveryTest : public EntriesTest {
     std::map<std::string, std::vector<uint8_t>> files_on_disk() {
         std::map<std::string, std::vector<uint8_t>> files;
         for (const char* name : {"HOMEACC2.DBF", "HACC2.NDX", "HACC3.NDX", "HACC4.NDX"}) {
-            files[name] = read_file(name);
+            files[name] = file_bytes(name);
         }
         return files;
     }

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "fault_fs_support.h"
-#include "table_fixture_support.h"
+#include "rewrite_stop_support.h"
 #include "tables/dbf.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -17,17 +16,18 @@ namespace {
 // REF values of the live records of a table file, in record order; empty when it does not open.
 std::vector<std::string> refs_in_file(const std::string& path, bool* opened = nullptr) {
     std::vector<std::string> out;
-    int error = 0;
-    auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &error);
-    if (opened) *opened = dbf != nullptr;
-    if (!dbf) return out;
-    std::vector<char> record(size_t(dbf->record_length()));
-    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
-        if (dbf->read(r, record.data()) != 0) break;
-        if (record[0] == '*') continue;
-        out.push_back(trimmed(std::string(record.data() + 1, 6).c_str()));
+    for (const std::string& record : records_in_file(path, opened)) {
+        if (record[0] != '*') out.push_back(trimmed(record.substr(1, 6).c_str()));
     }
     return out;
+}
+
+// The pack of the accounts program: the marked records filtered out of a copy through the .BAK.
+int pack_entries(int safety = 1) {
+    table_top();
+    table_filter_clear();
+    table_filter_add(record_deleted);
+    return table_copy_via_backup(safety);
 }
 
 class CopyTest : public EntriesTest {
@@ -46,12 +46,6 @@ class CopyTest : public EntriesTest {
             }
         }
         return kept;
-    }
-    int pack_entries(int safety = 1) {
-        table_top();
-        table_filter_clear();
-        table_filter_add(record_deleted);
-        return table_copy_via_backup(safety);
     }
 };
 
@@ -78,9 +72,9 @@ TEST_F(CopyTest, FieldValuesSurviveTheCopy) {
     field_assign_double(netpaid, 0.01);
     field_assign_int(rec, 4);
     table_flush(-1);
-    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(pack_entries(), table);
-    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(std::vector<uint8_t>(before.begin() + 289, before.end()),
               std::vector<uint8_t>(after.begin() + 289, after.end()));
 }
@@ -88,13 +82,13 @@ TEST_F(CopyTest, FieldValuesSurviveTheCopy) {
 TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     fill(6);
     write_file("HOMEACC2.BAK", {'o', 'l', 'd'});
-    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(pack_entries(1), -1);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].number, 100);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOMEACC2.BAK"});
-    EXPECT_EQ(read_file("HOMEACC2.DBF"), before);
-    EXPECT_EQ(read_file("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
+    EXPECT_EQ(file_bytes("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(table_reccount(), 6);
 }
 
@@ -112,10 +106,10 @@ int stop_at_third() {
 
 TEST_F(CopyTest, AFilterThatStopsAbandonsTheRewrite) {
     fill(6);
-    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     table_filter_add(stop_at_third);
     EXPECT_LT(table_copy_via_backup(1), 0);
-    EXPECT_EQ(read_file("HOMEACC2.DBF"), before);
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_FALSE(tables::posix_file_system().exists("HOMEACC2.BAK"));
 }
 
@@ -126,7 +120,7 @@ TEST_F(CopyTest, AllMarkedLeavesAnEmptyTableAndNoBackup) {
     }
     EXPECT_EQ(pack_entries(), table);
     EXPECT_EQ(table_reccount(), 0);
-    EXPECT_EQ(read_file("HOMEACC2.DBF").size(), 290u);
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF").size(), 290u);
     EXPECT_EQ(table_top(), 3);
     EXPECT_FALSE(tables::posix_file_system().exists("HOMEACC2.BAK"));
 }
@@ -156,7 +150,7 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
                 struct Run : public CopyTest {
                     void TestBody() override {}
                     using CopyTest::fill;
-                    using CopyTest::pack_entries;
+                    using CopyTest::open_entries;
                     using CopyTest::SetUp;
                     using CopyTest::TearDown;
                 } run;
@@ -167,12 +161,9 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
                 tables_reset_for_tests();
                 FaultFileSystem fs;
                 tables::set_file_system(&fs);
-                table_use("HOMEACC2");
-                index_use("HACC2");
-                index_use("HACC3");
-                index_use("HACC4");
+                run.open_entries();
                 fs.arm(op, nth, for_good);
-                run.pack_entries();
+                pack_entries();
                 bool fired = fs.fired();
                 fs.disarm();
                 tables_reset_for_tests();
@@ -204,82 +195,20 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
 // The rewrite under a process stopped dead: whatever change to the file system was its last, the
 // next table_use leaves the table with every kept record exactly once in its order, or as it was,
 // with indexes that agree with it and no marker behind.
-class CopyCrashTest : public CopyTest {
+class CopyCrashTest : public RewriteStopTest {
   protected:
-    // n entries, some marked; flushed, so that the files on disk are complete.
+    CopyCrashTest() : RewriteStopTest({"HOMEACC2.CP$", "HOMEACC2.CP_"}, "HOMEACC2.BAK") {}
+    // The entries on disk and their files kept for put_back_files; the run then ends.
     void fill_on_disk(int n) {
-        for (int i = 1; i <= n; ++i) {
-            char r[8];
-            std::snprintf(r, sizeof r, "C%03d", i);
-            ASSERT_EQ(add(r, i % 5, 40 - i, i * 2.5), 0);
-        }
-        for (int i = 1; i <= n; ++i) {
-            if (i % 4 == 0 || i == 2) {
-                ASSERT_EQ(record_delete(i), 0);
-            }
-        }
-        ASSERT_EQ(table_flush(-1), 0);
-        original = records_in_file("HOMEACC2.DBF");
-        kept.clear();
-        for (const std::string& r : original) {
-            if (r[0] != '*') kept.push_back(r);
-        }
-        files = {read_file("HOMEACC2.DBF"), read_file("HACC2.NDX"), read_file("HACC3.NDX"),
-                 read_file("HACC4.NDX")};
+        put_entries_on_disk(n, {"C%03d", 5, 40, 2.5, 4, 2});
+        save_files();
         tables_reset_for_tests();
-    }
-    void put_back_files() {
-        write_file("HOMEACC2.DBF", files[0]);
-        write_file("HACC2.NDX", files[1]);
-        write_file("HACC3.NDX", files[2]);
-        write_file("HACC4.NDX", files[3]);
-        std::remove("HOMEACC2.BAK");
-        std::remove("HOMEACC2.CP$");
-        std::remove("HOMEACC2.CP_");
-    }
-    void open_entries() {
-        table = table_use("HOMEACC2");
-        by_ref = index_use("HACC2");
-        by_acc = index_use("HACC3");
-        by_nl = index_use("HACC4");
     }
     // Runs the entries pack through a file system that stops dead after its nth change.
     // True when it stopped.
     bool pack_stopped_at(int nth) {
-        FaultFileSystem fs;
-        tables::set_file_system(&fs);
-        open_entries();
-        fs.arm(FaultOp::kAny, nth, true);
-        pack_entries();
-        tables_reset_for_tests();  // nothing more reaches the files
-        bool fired = fs.fired();
-        tables::set_file_system(nullptr);
-        return fired;
+        return run_stopped(FaultOp::kAny, nth, true, [] { pack_entries(); });
     }
-    void expect_sound_after_reopen(const std::string& where) {
-        SCOPED_TRACE(where);
-        clear_errors();
-        open_entries();
-        ASSERT_GE(by_nl, 0);
-        for (const ReportedError& e : errors())
-            ADD_FAILURE() << "error " << e.number << " " << (e.lines.empty() ? "" : e.lines[0]);
-        std::vector<std::string> now = records_in_file("HOMEACC2.DBF");
-        EXPECT_TRUE(now == kept || now == original)
-            << now.size() << " records, " << kept.size() << " kept of " << original.size();
-        EXPECT_EQ(table_reccount(), int(now.size()));
-        for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
-        if (now == kept) {
-            EXPECT_FALSE(exists("HOMEACC2.BAK"));
-        }
-        EXPECT_FALSE(exists("HOMEACC2.CP$"));
-        EXPECT_FALSE(exists("HOMEACC2.CP_"));
-        tables_reset_for_tests();
-    }
-    static bool exists(const char* name) { return tables::posix_file_system().exists(name); }
-
-    std::vector<std::string> original;
-    std::vector<std::string> kept;
-    std::vector<std::vector<uint8_t>> files;
 };
 
 TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas) {
@@ -310,7 +239,7 @@ TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
         put_back_files();
         pack_stopped_at(nth);
         if (exists("HOMEACC2.CP$")) {
-            for (const char* name : names) left.push_back(read_file(name));
+            for (const char* name : names) left.push_back(file_bytes(name));
         }
     }
     ASSERT_FALSE(left.empty());
@@ -318,14 +247,7 @@ TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
     int stops = 0;
     for (int nth = 1; nth < 200; ++nth) {
         for (size_t i = 0; i < left.size(); ++i) write_file(names[i], left[i]);
-        FaultFileSystem fs;
-        tables::set_file_system(&fs);
-        fs.arm(FaultOp::kAny, nth, true);
-        open_entries();
-        tables_reset_for_tests();
-        bool fired = fs.fired();
-        fs.disarm();
-        tables::set_file_system(nullptr);
+        bool fired = open_stopped_at(nth);
         expect_sound_after_reopen("finishing stopped at " + std::to_string(nth));
         EXPECT_EQ(records_in_file("HOMEACC2.DBF"), kept);
         if (!fired) break;
@@ -339,14 +261,13 @@ TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
 TEST_F(CopyCrashTest, ATableChangedSinceTheStopIsLeftWithItsBackup) {
     fill_on_disk(24);
     put_back_files();
-    {
-        FaultFileSystem fs;
-        tables::set_file_system(&fs);
-        open_entries();
-        fs.arm(FaultOp::kTruncate, 1, false);  // the refill fails once the table is emptied
-        EXPECT_LT(pack_entries(), 0);
-        tables::set_file_system(nullptr);
-    }
+    // The run goes on with the files it opened through fs: fs must outlive them.
+    FaultFileSystem fs;
+    tables::set_file_system(&fs);
+    open_entries();
+    fs.arm(FaultOp::kTruncate, 1, false);  // the refill fails once the table is emptied
+    EXPECT_LT(pack_entries(), 0);
+    tables::set_file_system(nullptr);
     ASSERT_TRUE(exists("HOMEACC2.CP$"));
     ASSERT_TRUE(exists("HOMEACC2.BAK"));
     ASSERT_EQ(add("AFTER", 1, 1), 0);

@@ -1,10 +1,7 @@
 #include "table_fixture_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "tables/error_hook.h"
@@ -48,13 +45,7 @@ std::vector<int> error_numbers() {
 }
 
 void TableTest::SetUp() {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_dir_ = cwd;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tables_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_TRUE(work_.enter((std::filesystem::temp_directory_path() / "tables_test_").string()));
     tables_reset_for_tests();
     tables::set_file_system(nullptr);
     clear_errors();
@@ -65,9 +56,8 @@ void TableTest::TearDown() {
     tables_reset_for_tests();
     tables::set_file_system(nullptr);
     tables::set_error_reporter(nullptr);
-    ASSERT_EQ(chdir(previous_dir_.c_str()), 0);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    ASSERT_TRUE(work_.go_back());
+    work_.remove();  // best effort: a folder that stays behind is no fault of the test
 }
 
 void EntriesTest::SetUp() {
@@ -76,10 +66,7 @@ void EntriesTest::SetUp() {
     create_index("HACC2.NDX", "REF", false, 6);
     create_index("HACC3.NDX", "ACC_NO", true, 8);
     create_index("HACC4.NDX", "NL_NO", true, 8);
-    table = table_use("HOMEACC2");
-    by_ref = index_use("HACC2");
-    by_acc = index_use("HACC3");
-    by_nl = index_use("HACC4");
+    open_entries();
     ref = f4ref("REF");
     acc_no = f4ref("ACC_NO");
     date = f4ref("DATE");
@@ -90,6 +77,13 @@ void EntriesTest::SetUp() {
     rec = f4ref("REC");
     ASSERT_TRUE(errors().empty());
     ASSERT_GE(by_nl, 0);
+}
+
+void EntriesTest::open_entries() {
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_acc = index_use("HACC3");
+    by_nl = index_use("HACC4");
 }
 
 int EntriesTest::add(const char* r, int acc, int nl, double recd, const char* d) {
@@ -167,37 +161,14 @@ std::string trimmed(const char* text) {
     return s;
 }
 
-std::vector<tables::FieldDef> entries_fields() {
-    return {
-        {"REF", 'C', 6, 0, 0},      {"ACC_NO", 'N', 3, 0, 0},  {"DATE", 'D', 8, 0, 0},
-        {"DETAILS", 'C', 15, 0, 0}, {"NETRECD", 'N', 8, 2, 0}, {"NETPAID", 'N', 8, 2, 0},
-        {"NL_NO", 'N', 3, 0, 0},    {"REC", 'N', 2, 0, 0},
-    };
-}
-
 void create_table(const std::string& name, const std::vector<tables::FieldDef>& fields) {
-    int error = 0;
-    auto dbf = tables::DbfFile::create(name + ".DBF", fields, tables::OpenMode::kCreateNew, &error);
-    ASSERT_NE(dbf, nullptr) << "error " << error;
+    ASSERT_EQ(test_support::create_table_file(name + ".DBF", fields), 0) << name;
 }
 
 void create_index(const std::string& file, const std::string& expression, bool numeric,
                   int key_length, bool unique) {
-    int error = 0;
-    auto ndx = tables::NdxIndex::create(file, expression, numeric, key_length, unique,
-                                        tables::OpenMode::kCreateNew, &error);
-    ASSERT_NE(ndx, nullptr) << "error " << error;
-    ASSERT_EQ(ndx->flush(), 0);
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return bytes;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
-    std::fclose(f);
-    return bytes;
+    ASSERT_EQ(test_support::create_index_file(file, expression, numeric, key_length, unique), 0)
+        << file;
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {

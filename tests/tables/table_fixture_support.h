@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/entries_table.h"
+#include "support/files.h"
 #include "tables/dbf.h"
 #include "tables/tables.h"
 
@@ -30,22 +32,23 @@ class TableTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
-    std::string dir() const { return dir_; }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string dir() const { return work_.path(); }
+    std::string path(const std::string& name) const { return work_.path() + "/" + name; }
 
   private:
-    std::string dir_;
-    std::string previous_dir_;
+    test_support::WorkFolder work_;
 };
 
 // The entries table of the accounts program: REF C6, ACC_NO N3, DATE D8, DETAILS C15,
 // NETRECD N8.2, NETPAID N8.2, NL_NO N3, REC N2.
-std::vector<tables::FieldDef> entries_fields();
+using test_support::entries_fields;
 // HOMEACC2 open and selected with its three indexes HACC2 (REF, character), HACC3 (ACC_NO) and
 // HACC4 (NL_NO, opened last: the ordering index), and handles of its fields.
 class EntriesTest : public TableTest {
   protected:
     void SetUp() override;
+    // Opens HOMEACC2 and its indexes, as SetUp does, into the handles below.
+    void open_entries();
     // Appends an entry built from a blank record; returns table_append's result.
     int add(const char* ref, int acc, int nl, double recd = 0, const char* date = "");
     // REF values in the current order, walked from the top.
@@ -73,8 +76,8 @@ void create_table(const std::string& name, const std::vector<tables::FieldDef>& 
 void create_index(const std::string& file, const std::string& expression, bool numeric,
                   int key_length, bool unique = false);
 
-// The whole content of a file, and writing one.
-std::vector<uint8_t> read_file(const std::string& path);
+// The whole content of a file (nothing when it cannot be read), and writing one.
+using test_support::file_bytes;
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace tables_test

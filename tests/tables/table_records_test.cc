@@ -71,12 +71,12 @@ TEST_F(RecordsTest, ClearingTheBufferMarkStartsACopyWithoutTouchingTheOriginal) 
     EXPECT_EQ(trimmed(field_str(ref)), "X1");  // the fields are kept
     table_go(1);
     EXPECT_EQ(record_deleted(), 1);
-    EXPECT_EQ(read_file("HOMEACC2.DBF")[289], '*');
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289], '*');
     record_clear_deletion_mark();
     ASSERT_EQ(table_append(), 0);
     EXPECT_EQ(table_reccount(), 2);
-    EXPECT_EQ(read_file("HOMEACC2.DBF")[289], '*');
-    EXPECT_EQ(read_file("HOMEACC2.DBF")[289 + 54], ' ');
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289], '*');
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289 + 54], ' ');
 }
 
 TEST_F(RecordsTest, RecordWriteRewritesAnyRecordAndItsKeys) {
@@ -141,7 +141,7 @@ TEST_F(RecordsTest, ChangedRecordIsWrittenBackBeforeEveryMove) {
             if (recno == changed) keys.push_back(key);
         }
         EXPECT_EQ(keys, std::vector<std::string>{std::to_string(99 + round)}) << what;
-        std::vector<uint8_t> bytes = read_file("HOMEACC2.DBF");
+        std::vector<uint8_t> bytes = file_bytes("HOMEACC2.DBF");
         size_t at = 289 + (changed - 1) * 54 + 49;
         char expected[8];
         std::snprintf(expected, sizeof expected, "%3d", 99 + round);
@@ -162,12 +162,12 @@ TEST_F(RecordsTest, DiscardedEditsAreNeverWrittenBack) {
         ASSERT_EQ(add("B", 2, 20), 0);
         ASSERT_EQ(table_go(table_recno() - 1), 0);
         ASSERT_EQ(table_flush(-1), 0);
-        const std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+        const std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
         field_assign_str(ref, "EDITED");
         field_assign_int(nl_no, 77);
         record_discard_changes();
         move();
-        const std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+        const std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
         // Only the date of last update in the header may differ (stamped on closing).
         EXPECT_EQ(std::vector<uint8_t>(after.begin() + 4, after.end()),
                   std::vector<uint8_t>(before.begin() + 4, before.end()))
@@ -203,14 +203,14 @@ TEST_F(RecordsTest, DeleteAndRecallReadMarkAndWriteThatRecord) {
     EXPECT_EQ(record_delete(2), 0);
     EXPECT_EQ(table_recno(), 2);
     EXPECT_EQ(record_deleted(), 1);
-    EXPECT_EQ(read_file("HOMEACC2.DBF")[289 + 54], '*');
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289 + 54], '*');
     table_go(1);
     EXPECT_EQ(record_deleted(), 0);
     table_go(2);
     EXPECT_EQ(record_deleted(), 1);  // the mark is in the file
     EXPECT_EQ(record_recall(2), 0);
     EXPECT_EQ(record_deleted(), 0);
-    EXPECT_EQ(read_file("HOMEACC2.DBF")[289 + 54], ' ');
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289 + 54], ' ');
     EXPECT_EQ(record_delete(3), -1);
     EXPECT_EQ(error_numbers(), std::vector<int>{140});
     EXPECT_EQ(index_entries(by_ref), (Entries{{"A", 1}, {"B", 2}}));
@@ -225,7 +225,7 @@ TEST_F(RecordsTest, PackRemovesMarkedRecordsKeepsOrderAndRebuildsIndexes) {
     EXPECT_EQ(table_pack(), 0);
     EXPECT_EQ(table_reccount(), 3);
     EXPECT_STREQ(field_str(ref), "      ");  // the buffer is blank
-    EXPECT_EQ(read_file("HOMEACC2.DBF").size(), 289u + 3 * 54 + 1);
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF").size(), 289u + 3 * 54 + 1);
     index_select(-1);
     EXPECT_EQ(refs_in_order(), (std::vector<std::string>{"R2", "R3", "R6"}));
     EXPECT_EQ(index_entries(by_ref), (Entries{{"R2", 1}, {"R3", 2}, {"R6", 3}}));
@@ -237,9 +237,9 @@ TEST_F(RecordsTest, PackRemovesMarkedRecordsKeepsOrderAndRebuildsIndexes) {
 TEST_F(RecordsTest, PackWithoutMarksChangesNothingButRebuilds) {
     ASSERT_EQ(add("A", 1, 10), 0);
     ASSERT_EQ(add("B", 2, 20), 0);
-    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(table_pack(), 0);
-    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(std::vector<uint8_t>(before.begin() + 4, before.end()),
               std::vector<uint8_t>(after.begin() + 4, after.end()));
     EXPECT_EQ(index_entries(by_ref), (Entries{{"A", 1}, {"B", 2}}));

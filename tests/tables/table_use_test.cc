@@ -111,7 +111,7 @@ TEST_F(TableUseTest, UseWaitsWhileAnotherHolderHasTheLock) {
 }
 
 TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
-    std::vector<uint8_t> before = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     before[1] = 80;  // an old date of last update
     write_file("HOMEACC2.DBF", before);
     ASSERT_GE(table_use("HOMEACC2"), 0);
@@ -121,7 +121,7 @@ TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
     ASSERT_EQ(table_append(), 0);
     field_assign_str(ref, "TWO");  // changed, not yet written
     ASSERT_EQ(table_close_all(), 0);
-    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
     std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
@@ -131,12 +131,12 @@ TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
 }
 
 TEST_F(TableUseTest, UseCutsOffBytesOfAnAppendThatWasNotCounted) {
-    std::vector<uint8_t> b = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     b.insert(b.end() - 1, 20, 'x');
     write_file("HOMEACC2.DBF", b);
     ASSERT_GE(table_use("HOMEACC2"), 0);
     EXPECT_EQ(table_reccount(), 0);
-    std::vector<uint8_t> after = read_file("HOMEACC2.DBF");
+    std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(after.size(), 290u);
     EXPECT_EQ(after.back(), 0x1A);
 }

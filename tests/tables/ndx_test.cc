@@ -4,8 +4,6 @@
 #include "tables/ndx.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 namespace tables {
 namespace {
@@ -62,24 +62,13 @@ Bytes date_key(const char* ccyymmdd) {
 }
 
 // A fresh temporary directory per test.
-class TempDir {
+class TempDir : public test_support::TempDir {
   public:
-    TempDir() {
-        char name[] = "/tmp/ndx_test_XXXXXX";
-        path_ = mkdtemp(name);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
+    TempDir() : test_support::TempDir("/tmp/ndx_test_") {}
+    std::string file(const std::string& name) const { return path() + "/" + name; }
 };
 
-Bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::file_bytes;
 void write_file(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -354,7 +343,7 @@ void raw_walk(const Bytes& f, RawTree& t, uint32_t block, int depth) {
 }
 
 RawTree raw_read(const std::string& path) {
-    Bytes f = read_file(path);
+    Bytes f = file_bytes(path);
     RawTree t;
     if (f.size() < 1024) {
         t.ok = false;
@@ -387,7 +376,7 @@ TEST_P(WriterLayout, EmptyIndexAndHeaderFields) {
                                   OpenMode::kCreateNew, &error);
     ASSERT_NE(index, nullptr) << error;
     index.reset();
-    Bytes f = read_file(path);
+    Bytes f = file_bytes(path);
     ASSERT_EQ(f.size(), 1024u);
     EXPECT_EQ(get32(&f[0]), 1u);
     EXPECT_EQ(get32(&f[4]), 2u);
@@ -428,7 +417,7 @@ TEST_P(WriterLayout, InsertedTreeFollowsTheLayout) {
     EXPECT_TRUE(t.ok);
     EXPECT_GE(t.depth, 2);
     EXPECT_NE(t.root, 1u);  // the root moved when it split
-    EXPECT_EQ(t.blocks * 512, read_file(path).size());
+    EXPECT_EQ(t.blocks * 512, file_bytes(path).size());
     if (c.numeric) {
         using Numbers = std::vector<std::pair<double, uint32_t>>;
         Numbers raw_values;
@@ -438,7 +427,7 @@ TEST_P(WriterLayout, InsertedTreeFollowsTheLayout) {
         EXPECT_EQ(t.entries, std::vector<Entry>(chars.begin(), chars.end()));
     }
     // Leaves: child 0 and a record number in every entry, zero padding after the key.
-    Bytes f = read_file(path);
+    Bytes f = file_bytes(path);
     for (uint32_t b = 1; b < t.blocks; ++b) {
         const uint8_t* node = &f[b * 512];
         uint32_t n = get16(node);
@@ -475,7 +464,7 @@ TEST(WriterLayout, NumericKeyBytes) {
     ASSERT_NE(index, nullptr);
     ASSERT_EQ(index->insert(num_key(1.0).data(), 3), 0);
     ASSERT_EQ(index->flush(), 0);
-    Bytes f = read_file(path);
+    Bytes f = file_bytes(path);
     const uint8_t expected[16] = {0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
     EXPECT_EQ(get16(&f[512]), 1u);
     EXPECT_EQ(Bytes(&f[516], &f[532]), Bytes(expected, expected + 16));
@@ -559,7 +548,7 @@ class ModelTest : public ::testing::TestWithParam<ModelCase> {
         const ModelCase& c = GetParam();
         int v = rng() % 300;  // many duplicates
         if (c.numeric) return num_key((v - 150) * 1.25);
-        std::string text = "K" + std::to_string(v * 37 % 300);
+        std::string text = std::string("K").append(std::to_string(v * 37 % 300));
         return char_key(text, c.key_length);
     }
     TempDir dir_;
@@ -799,7 +788,8 @@ TEST_P(RebuildTest, SortsStablyThroughRuns) {
     for (uint32_t r = 1; r <= c.count; ++r) {
         int v = rng() % 500;
         keys[r] = c.numeric ? num_key(v % 2 ? -v * 0.5 : v * 3.0)
-                            : char_key("N" + std::to_string(v * 7 % 500), c.key_length);
+                            : char_key(std::string("N").append(std::to_string(v * 7 % 500)),
+                                       c.key_length);
     }
     Model model(c.numeric);
     std::set<Bytes, BytesLess> seen_keys;
@@ -837,10 +827,10 @@ TEST_P(RebuildTest, SortsStablyThroughRuns) {
     EXPECT_TRUE(t.ok);
     EXPECT_EQ(t.root, t.blocks - 1);
     EXPECT_EQ(t.entries, model.entries());
-    EXPECT_EQ(uint64_t(t.blocks) * 512, read_file(path).size());
+    EXPECT_EQ(uint64_t(t.blocks) * 512, file_bytes(path).size());
     size_t kpb = index->keys_per_block();
     size_t leaves = (model.entries().size() + kpb - 1) / kpb;
-    EXPECT_EQ(get16(read_file(path).data() + 512), std::min(kpb, model.entries().size()));
+    EXPECT_EQ(get16(file_bytes(path).data() + 512), std::min(kpb, model.entries().size()));
     EXPECT_GE(t.blocks, leaves + 1);
 
     // Inserts after a rebuild go on from the written tree.
@@ -868,7 +858,7 @@ TEST(Rebuild, NoRecordsGivesTheEmptyLayout) {
     ASSERT_NE(index, nullptr);
     for (uint32_t r = 1; r <= 100; ++r) index->insert(char_key("X", 6).data(), r);
     ASSERT_EQ(index->rebuild(100, [](uint32_t, uint8_t*) { return false; }), 0);
-    Bytes f = read_file(path);
+    Bytes f = file_bytes(path);
     ASSERT_EQ(f.size(), 1024u);
     EXPECT_EQ(get32(&f[0]), 1u);
     EXPECT_EQ(get32(&f[4]), 2u);

@@ -135,10 +135,7 @@ TEST_F(IndexTest, ReindexRebuildsIndexesThatFellOutOfStep) {
     }
     create_table("HOME3", {{"ALLNAMES", 'C', 15, 0, 0}});
     create_index("HOM5.NDX", "ALLNAMES", false, 15);
-    table = table_use("HOMEACC2");
-    by_ref = index_use("HACC2");
-    by_acc = index_use("HACC3");
-    by_nl = index_use("HACC4");
+    open_entries();
     ref = f4ref("REF");
     EXPECT_EQ(entry_count(by_ref), 0u);
     int names = table_use("HOME3");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "support/entries_table.h"
 #include "support/files.h"
 #include "tables/dbf.h"
 #include "tables/table_state.h"
@@ -31,11 +32,7 @@ class FormTableTest : public FormTest {
             {"NAME", 'C', 10, 0, 0}, {"AMOUNT", 'N', 8, 2, 0}, {"WHEN", 'D', 8, 0, 0},
             {"PAID", 'L', 1, 0, 0},  {"RATE", 'F', 6, 3, 0},   {"NOTE", 'M', 10, 0, 0},
         };
-        int error = 0;
-        ASSERT_NE(
-            tables::DbfFile::create("FORMT.DBF", fields, tables::OpenMode::kCreateNew, &error),
-            nullptr)
-            << error;
+        ASSERT_EQ(test_support::create_table_file("FORMT.DBF", fields), 0);
         table_init();
         table = table_use("FORMT");
         ASSERT_GE(table, 0);

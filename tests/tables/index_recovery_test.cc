@@ -259,6 +259,8 @@ TEST_F(IndexRecoveryTest, AMarkedIndexThatCannotBeRebuiltIsNotUsed) {
     ASSERT_GE(by_acc, 0);
     EXPECT_EQ(index_disagreement(by_acc), "");
     EXPECT_TRUE(errors().empty());
+    // The table and HACC2 were opened through fs: close them while it still exists.
+    tables_reset_for_tests();
 }
 
 }  // namespace

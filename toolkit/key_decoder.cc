@@ -26,6 +26,9 @@ DecodeResult key(int code, size_t consumed) {
 DecodeResult dropped(size_t consumed) {
     return {DecodeStatus::kDropped, 0, consumed};
 }
+DecodeResult refused(size_t consumed) {
+    return {DecodeStatus::kRefused, 0, consumed};
+}
 DecodeResult need_more() {
     return {DecodeStatus::kNeedMore, 0, 0};
 }
@@ -228,7 +231,7 @@ DecodeResult decode_utf8(const uint8_t* bytes, size_t n, bool more_may_follow) {
     if (length == 0) return more_may_follow ? need_more() : dropped(n);
     if (length < 0) return dropped(1);
     int ch = unicode_to_cp437(code_point);
-    if (ch < 0x80) return dropped(static_cast<size_t>(length));
+    if (ch < 0x80) return refused(static_cast<size_t>(length));
     return key(ch, static_cast<size_t>(length));
 }
 

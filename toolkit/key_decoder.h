@@ -14,7 +14,7 @@
 //   Esc             a lone Esc, decided once no further byte follows within the wait
 //   control keys    their codes (Ctrl-C 3, Ctrl-S 19, ...); Ctrl-@ (NUL) -> 0x0300 as on the PC
 //   UTF-8           a character that code page 437 has (£ -> 0x9C, é -> 0x82) becomes that
-//                   byte; other characters (and malformed UTF-8) are dropped
+//                   byte; other characters are refused (kRefused) and malformed UTF-8 is dropped
 // Any other escape sequence (an unknown key, a mouse or terminal report) is swallowed whole: its
 // bytes never arrive as characters.
 #pragma once
@@ -31,7 +31,9 @@ constexpr int kKeySequenceWaitMs = 50;
 enum class DecodeStatus {
     kKey,       // a key was decoded: `key` holds its code
     kNeedMore,  // the bytes are the start of a sequence: wait for more (only if more may follow)
-    kDropped,   // `consumed` bytes make no key (an unknown sequence, a character not in CP 437)
+    kDropped,   // `consumed` bytes make no key (an unknown sequence, malformed UTF-8)
+    kRefused,   // `consumed` bytes are a typed character code page 437 lacks: refused with a bell,
+                // as a character the field does not allow
 };
 
 struct DecodeResult {

@@ -580,6 +580,7 @@ int TerminalConsole::read_key() {
                     m.end_of_input_keys = 0;
                     return r.key;
                 }
+                if (r.status == DecodeStatus::kRefused) bell();
                 continue;
             }
         } else {

@@ -273,7 +273,7 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedInsteadOfWaitedFor) {
     EXPECT_GT(r.consumed, 0u);
 }
 
-TEST(KeyDecoder, CharactersOutsideCodePage437AndBadUtf8AreDropped) {
+TEST(KeyDecoder, CharactersOutsideCodePage437AreRefusedWhole) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -282,6 +282,21 @@ TEST(KeyDecoder, CharactersOutsideCodePage437AndBadUtf8AreDropped) {
         {"emoji", "\xf0\x9f\x98\x80"},
         {"smiley glyph (would be Ctrl-A)", "\xe2\x98\xba"},
         {"house glyph (would be DEL)", "\xe2\x8c\x82"},
+    };
+    for (const Case& c : cases) {
+        DecodeResult r =
+            decode_key(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), false);
+        EXPECT_EQ(r.status, DecodeStatus::kRefused) << c.what;
+        EXPECT_EQ(r.consumed, c.bytes.size()) << c.what;
+        EXPECT_EQ(decode_all(c.bytes + "k"), std::vector<int>{'k'}) << c.what;
+    }
+}
+
+TEST(KeyDecoder, BadUtf8IsDropped) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
         {"stray continuation byte", "\x80"},
         {"overlong slash", "\xc0\xaf"},
         {"surrogate", "\xed\xa0\x80"},

@@ -292,6 +292,16 @@ TEST_F(TerminalConsoleTest, ControlKeysAndSequencesArriveAsKeys) {
     EXPECT_EQ(console_->read_key(), 27);
 }
 
+// A typed character that code page 437 lacks cannot be stored: it rings the bell, as a character
+// a field does not allow, and the next key arrives as usual.
+TEST_F(TerminalConsoleTest, ACharacterOutsideCodePage437RingsTheBell) {
+    open_console("xterm-256color");
+    update();
+    pty_->type("\xe2\x82\xack");
+    EXPECT_EQ(console_->read_key(), 'k');
+    EXPECT_TRUE(contains(pty_->drain(), "\a"));
+}
+
 TEST_F(TerminalConsoleTest, EndedInputReadsAsEsc) {
     open_console("xterm-256color");
     pty_->close_master();

@@ -12,7 +12,7 @@ namespace tables {
 
 // An open file. Results: 0 or a byte count on success, negative on failure (errno-style).
 class File {
-public:
+  public:
     virtual ~File() = default;
 
     // Reads up to n bytes at offset; returns the count read (short at end of file) or < 0.
@@ -31,6 +31,13 @@ public:
     // close, or null when the file system offers none (callers then use read_at). Used to walk
     // big files without a system call per record.
     virtual const uint8_t* map() { return nullptr; }
+    // A shared writable view of the first size bytes (the file must be at least that long):
+    // stores through it reach the file like write_at. Valid until the next map_writable,
+    // truncate or close; null when the file system offers none (callers then use write_at).
+    virtual uint8_t* map_writable(uint64_t size) {
+        (void)size;
+        return nullptr;
+    }
 };
 
 enum class OpenMode {
@@ -41,7 +48,7 @@ enum class OpenMode {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // Opens path; returns null and sets *error (errno-style, may be null) on failure.
     virtual std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) = 0;

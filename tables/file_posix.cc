@@ -1,6 +1,7 @@
 // POSIX files for the table layer: pread/pwrite, open-file-description locks (so that a lock
 // belongs to one open file, not to the whole process, and closing another descriptor of the same
-// file cannot drop it), and a shared read-only mapping for walks.
+// file cannot drop it), a shared read-only mapping for walks and a shared writable one for index
+// blocks changed in place.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -16,10 +17,11 @@ namespace tables {
 namespace {
 
 class PosixFile : public File {
-public:
+  public:
     explicit PosixFile(int fd) : fd_(fd) {}
     ~PosixFile() override {
         unmap();
+        unmap_writable();
         ::close(fd_);
     }
 
@@ -56,6 +58,7 @@ public:
 
     int truncate(uint64_t size) override {
         if (size < mapped_size_) unmap();
+        if (size < writable_size_) unmap_writable();
         return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : -errno;
     }
 
@@ -100,7 +103,31 @@ public:
         return map_;
     }
 
-private:
+    // A growing view is moved with mremap, which keeps the pages already mapped.
+    uint8_t* map_writable(uint64_t size) override {
+        if (size == 0) return nullptr;
+        void* p = MAP_FAILED;
+        if (writable_ != nullptr) {
+            p = ::mremap(writable_, writable_size_, static_cast<size_t>(size), MREMAP_MAYMOVE);
+            if (p == MAP_FAILED) unmap_writable();
+        }
+        if (p == MAP_FAILED) {
+            p = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ | PROT_WRITE, MAP_SHARED, fd_,
+                       0);
+        }
+        if (p == MAP_FAILED) return nullptr;
+        writable_ = static_cast<uint8_t*>(p);
+        writable_size_ = size;
+        return writable_;
+    }
+
+  private:
+    void unmap_writable() {
+        if (writable_ != nullptr) ::munmap(writable_, writable_size_);
+        writable_ = nullptr;
+        writable_size_ = 0;
+    }
+
     void unmap() {
         if (map_ != nullptr) ::munmap(const_cast<uint8_t*>(map_), mapped_size_);
         map_ = nullptr;
@@ -110,17 +137,27 @@ private:
     int fd_;
     const uint8_t* map_ = nullptr;
     uint64_t mapped_size_ = 0;
+    uint8_t* writable_ = nullptr;
+    uint64_t writable_size_ = 0;
 };
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-            case OpenMode::kReadWrite: flags |= O_RDWR; break;
-            case OpenMode::kReadOnly: flags |= O_RDONLY; break;
-            case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL; break;
-            case OpenMode::kCreateOrTrunc: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::kReadWrite:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::kReadOnly:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::kCreateNew:
+                flags |= O_RDWR | O_CREAT | O_EXCL;
+                break;
+            case OpenMode::kCreateOrTrunc:
+                flags |= O_RDWR | O_CREAT | O_TRUNC;
+                break;
         }
         int fd = ::open(path.c_str(), flags, 0644);
         if (fd < 0) {
@@ -170,6 +207,8 @@ FileSystem& file_system() {
     return fs ? *fs : posix_file_system();
 }
 
-void set_file_system(FileSystem* fs) { fs_state().installed = fs; }
+void set_file_system(FileSystem* fs) {
+    fs_state().installed = fs;
+}
 
 }  // namespace tables

@@ -45,14 +45,19 @@
 //   next rebuild (dBASE does the same); verify() does not count unused blocks as errors. An
 //   interior node left with one child and no keys is kept (it is a valid node).
 //
-// Blocks are read through a cache of 512-byte buffers (clock eviction, write-back of changed
-// blocks); misses are copied from the file's read-only mapping when there is one.
+// A writable index whose file system offers a shared writable mapping works on the blocks in
+// place: nodes are pointers into the mapping, and a change is in the page cache (and so survives
+// the process, as a write would) the moment it is made. The mapping always covers the whole
+// file, which is grown (and mapped again) only between operations, by enough blocks for the
+// largest insertion, so no pointer into it is held across a remap. Otherwise blocks are read
+// through a cache of 512-byte buffers (clock eviction, write-back of changed blocks); misses are
+// copied from the file's read-only mapping when there is one.
 //
-// The "not closed cleanly" mark: changed blocks wait in the cache until a flush, so a process
-// killed in between leaves a file that is sound to walk but misses its latest changes. Before the
-// first change after opening or flushing, the four ASCII bytes "OPEN" are written into the
-// reserved bytes 8-11 of the header (one small write, before any changed block can reach the
-// file); a complete flush, and so closing, writes 0 there again. A file found with the mark is
+// The "not closed cleanly" mark: changed blocks wait in the cache until a flush (mapped, the
+// header waits), so a process killed in between leaves a file whose tree may not match its header
+// or its table. Before the first change after opening or flushing, the four ASCII bytes "OPEN"
+// are written into the reserved bytes 8-11 of the header (one small write, before any changed
+// block can reach the file); a complete flush, and so closing, writes 0 there again. A file found with the mark is
 // reported by not_closed_cleanly() and keeps the mark until it is rebuilt. A rebuild first lays
 // down a marked header over an empty tree, so that one cut short is marked too. Other writers
 // may keep counters in these bytes: only the exact mark counts, anything else is ignored.
@@ -156,6 +161,11 @@ struct NdxIndex::Impl {
     // The file's size as this index has made it: blocks are written ahead of the header's block
     // count in chunks (zero blocks), so that the file and its mapping seldom grow.
     uint64_t file_size = 0;
+    // The shared writable mapping of [0, file_size) when the blocks are worked on in place, or
+    // null (then the cache above is used). checked[b] is set once block b has passed node_sane:
+    // from then on this index alone changes it, keeping it sane.
+    uint8_t* shared = nullptr;
+    std::vector<bool> checked;
 
     // --- Keys ---------------------------------------------------------------------------------
 
@@ -214,6 +224,42 @@ struct NdxIndex::Impl {
         return lo;
     }
 
+    // --- Blocks in place -----------------------------------------------------------------------
+
+    // Maps the whole file writable, once it is open for writing. False when the file system
+    // offers no such mapping: the cache is used instead.
+    bool map_in_place() {
+        shared = writable ? file->map_writable(file_size) : nullptr;
+        checked.clear();
+        return shared != nullptr;
+    }
+
+    // Before an operation that may allocate up to blocks new blocks: the file and the mapping
+    // reach that far, so that no remap happens while the operation holds nodes.
+    int reserve_in_place(uint64_t blocks) {
+        uint64_t needed = (uint64_t(block_count) + blocks) * kBlockSize;
+        if (needed <= file_size) return 0;
+        uint64_t ahead = std::max<uint64_t>(256, block_count / 8);
+        uint64_t grown = needed + ahead * kBlockSize;
+        if (file->truncate(grown) != 0) return kNdxWriting;
+        file_size = grown;
+        shared = file->map_writable(file_size);
+        return shared != nullptr ? 0 : kNdxWriting;
+    }
+
+    uint8_t* node_in_place(uint32_t block, int* error) {
+        uint8_t* node = shared + uint64_t(block) * kBlockSize;
+        if (block < checked.size() && checked[block]) return node;
+        if (!node_sane(node, block)) {
+            *error = kNdxNotAnIndex;
+            return nullptr;
+        }
+        if (block >= checked.size())
+            checked.resize(std::max<size_t>(block + 1, block_count), false);
+        checked[block] = true;
+        return node;
+    }
+
     // --- Block cache --------------------------------------------------------------------------
 
     void refresh_map() {
@@ -253,6 +299,7 @@ struct NdxIndex::Impl {
         if (!writable || file_size <= end) return 0;
         map = nullptr;
         map_stale = true;
+        shared = nullptr;  // the file's truncate ends the mapping
         if (file->truncate(end) != 0) return kNdxWriting;
         file_size = end;
         return 0;
@@ -331,6 +378,7 @@ struct NdxIndex::Impl {
             *error = kNdxNotAnIndex;
             return nullptr;
         }
+        if (shared != nullptr) return node_in_place(block, error);
         if (Slot* s = cached(block)) {
             s->referenced = true;
             s->pin = epoch;
@@ -354,12 +402,25 @@ struct NdxIndex::Impl {
 
     uint8_t* changed_node_at(uint32_t block, int* error) {
         uint8_t* node = node_at(block, error);
-        if (node != nullptr) slots[slot_of[block]].dirty = true;
+        if (node != nullptr && shared == nullptr) slots[slot_of[block]].dirty = true;
         return node;
     }
 
     // A new zeroed block at the end of the file.
     uint8_t* new_node(uint32_t* block, int* error) {
+        if (shared != nullptr) {
+            if (uint64_t(block_count + 1) * kBlockSize > file_size) {
+                *error = kNdxWriting;  // not reserved: cannot happen
+                return nullptr;
+            }
+            *block = block_count++;
+            header_dirty = true;
+            if (*block >= checked.size()) checked.resize(*block + 1, false);
+            checked[*block] = true;
+            uint8_t* node = shared + uint64_t(*block) * kBlockSize;
+            std::memset(node, 0, kBlockSize);
+            return node;
+        }
         Slot* s = nullptr;
         int r = take_slot(&s);
         if (r != 0) {
@@ -377,6 +438,10 @@ struct NdxIndex::Impl {
     // A copy of a node for whole-tree walks, without filling the cache with it.
     int copy_node(uint32_t block, uint8_t* out) {
         if (block == 0 || block >= block_count) return kNdxNotAnIndex;
+        if (shared != nullptr) {
+            std::memcpy(out, shared + uint64_t(block) * kBlockSize, kBlockSize);
+            return node_sane(out, block) ? 0 : kNdxNotAnIndex;
+        }
         if (Slot* s = cached(block)) {
             std::memcpy(out, s->data, kBlockSize);
             return 0;
@@ -440,8 +505,11 @@ struct NdxIndex::Impl {
         if (header_dirty) {
             uint8_t h[kBlockSize];
             encode_header(h);
-            int r = write_to_file(0, h);
-            if (r != 0) return r;
+            if (shared != nullptr) {
+                std::memcpy(shared, h, kBlockSize);
+            } else if (int r = write_to_file(0, h); r != 0) {
+                return r;
+            }
             header_dirty = false;
             mark_on_disk = stale;
         } else if (mark_on_disk && !stale) {
@@ -1032,7 +1100,7 @@ std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, OpenMode mode,
         *error = r;
         return nullptr;
     }
-    x.slots.reserve(x.cache_capacity);
+    if (!x.map_in_place()) x.slots.reserve(x.cache_capacity);
     return index;
 }
 
@@ -1082,7 +1150,7 @@ std::unique_ptr<NdxIndex> NdxIndex::create(const std::string& path, const std::s
         return nullptr;
     }
     x.file_size = sizeof blocks;
-    x.slots.reserve(x.cache_capacity);
+    if (!x.map_in_place()) x.slots.reserve(x.cache_capacity);
     return index;
 }
 
@@ -1116,6 +1184,12 @@ int NdxIndex::insert(const uint8_t* key, uint32_t recno) {
     if (!impl_->writable) return kNdxWriting;
     ++impl_->epoch;
     if (int r = impl_->mark_changing(); r != 0) return r;
+    if (impl_->shared != nullptr) {
+        // A split may reach every level and add a root: the leaf depth + 2 blocks (the
+        // deepest tree this layer walks when the depth is not known yet).
+        int depth = impl_->leaf_depth >= 0 ? impl_->leaf_depth + 1 : kMaxDepth;
+        if (int r = impl_->reserve_in_place(uint64_t(depth) + 2); r != 0) return r;
+    }
     return impl_->insert(key, recno);
 }
 
@@ -1192,12 +1266,18 @@ int NdxIndex::seek(const uint8_t* key, int prefix_length, Cursor& c) {
 int NdxIndex::recnos_ahead(const Cursor& c, int n, uint32_t* out) {
     Impl& x = *impl_;
     if (!c.valid || c.generation != x.generation || c.path.empty()) return 0;
-    const Impl::Slot* s = x.cached(c.path.back().first);
-    if (s == nullptr) return 0;
-    const int count = Impl::count(s->data);
+    const uint32_t block = c.path.back().first;
+    const uint8_t* leaf = nullptr;
+    if (x.shared != nullptr) {
+        if (block < x.checked.size() && x.checked[block])
+            leaf = x.shared + uint64_t(block) * kBlockSize;
+    } else if (const Impl::Slot* s = x.cached(block)) {
+        leaf = s->data;
+    }
+    if (leaf == nullptr) return 0;
+    const int count = Impl::count(leaf);
     int got = 0;
-    for (int i = c.path.back().second + 1; i < count && got < n; ++i)
-        out[got++] = x.recno(s->data, i);
+    for (int i = c.path.back().second + 1; i < count && got < n; ++i) out[got++] = x.recno(leaf, i);
     return got;
 }
 
@@ -1240,6 +1320,9 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     x.drop_cache();
     x.map = nullptr;
     x.map_stale = true;
+    const bool in_place = x.shared != nullptr;
+    x.shared = nullptr;  // the tree is written anew with writes; mapped again afterwards
+    x.checked.clear();
     // The placeholder goes down before the file is cut, so that at no moment is it without a
     // header (a longer file than its block count is accepted on opening).
     x.stale = true;
@@ -1265,6 +1348,7 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
         int64_t size = x.file->size();
         x.file_size = size > 0 ? static_cast<uint64_t>(size) : 0;
         x.header_dirty = false;  // the marked placeholder header stays
+        if (in_place && x.file_size >= 2 * kBlockSize) x.map_in_place();
         return r;
     }
     x.stale = false;
@@ -1273,6 +1357,7 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     x.file_size = uint64_t(result.block_count) * kBlockSize;
     x.leaf_depth = result.depth;
     x.header_dirty = true;
+    if (in_place) x.map_in_place();
     return x.flush();
 }
 
@@ -1326,6 +1411,8 @@ int NdxIndex::set_cache_blocks(size_t blocks) {
     int r = x.flush();
     if (r != 0) return r;
     x.drop_cache();
+    x.shared = nullptr;  // from now on through the cache, even on a file that could be mapped
+    x.checked.clear();
     x.cache_capacity = std::max(blocks, kMinCacheBlocks);
     x.slots.reserve(x.cache_capacity);
     return 0;

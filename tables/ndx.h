@@ -119,7 +119,9 @@ class NdxIndex {
 
     // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
     // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache
-    // holds (default 6144, at least 64; flushes and empties the cache; 0 or an NdxError).
+    // holds (default 6144, at least 64; flushes and empties the cache; 0 or an NdxError). A
+    // writable index whose file can be mapped works on its blocks in place and has no cache:
+    // setting a cache size turns that off, so that the cache can be tried on real files.
     void set_sort_run_bytes(size_t bytes);
     int set_cache_blocks(size_t blocks);
 

@@ -57,10 +57,11 @@
 // header waits), so a process killed in between leaves a file whose tree may not match its header
 // or its table. Before the first change after opening or flushing, the four ASCII bytes "OPEN"
 // are written into the reserved bytes 8-11 of the header (one small write, before any changed
-// block can reach the file); a complete flush, and so closing, writes 0 there again. A file found with the mark is
-// reported by not_closed_cleanly() and keeps the mark until it is rebuilt. A rebuild first lays
-// down a marked header over an empty tree, so that one cut short is marked too. Other writers
-// may keep counters in these bytes: only the exact mark counts, anything else is ignored.
+// block can reach the file); a complete flush, and so closing, writes 0 there again. A file
+// found with the mark is reported by not_closed_cleanly() and keeps the mark until it is rebuilt.
+// A rebuild first lays down a marked header over an empty tree, so that one cut short is marked
+// too. Other writers may keep counters in these bytes: only the exact mark counts, anything else
+// is ignored.
 #include "tables/ndx.h"
 
 #include <algorithm>

@@ -110,6 +110,7 @@ int multiple_entry() {
     }
     // The second read lets the user correct any value; the totals are not added up again.
     toolkit::form_read();
+    read_again_until_date_valid(values.date);
     return form;
 }
 

@@ -80,8 +80,9 @@ int post_cash_form() {
     toolkit::window_write(19, 1,
                           "You can also use this form to transfer amounts between bank/cash a/cs");
     toolkit::window_write(20, 1, "NB Press return to enter 0 defaults");
-    // Whatever key ends the form, the questions follow.
+    // Whatever key ends the form, the questions follow, once its date is a real one.
     toolkit::form_read();
+    read_again_until_date_valid(values.date);
     return form;
 }
 

@@ -37,6 +37,15 @@ void blank_text(char* text, int width) {
     text[width] = 0;
 }
 
+void read_again_until_date_valid(const char* date) {
+    int form = toolkit::window_select(-1);
+    while (!toolkit::form_date_valid(date)) {
+        toolkit::message_box(" Illegal Date: ", date_format(date, "DD/MM/YY"), nullptr);
+        toolkit::window_select(form);
+        toolkit::form_read();
+    }
+}
+
 bool ask_to_post(int form_window, const char* post_question, const char* more_question,
                  void (*post)()) {
     int key = toolkit::message_box(post_question, "", "Yes or No? Enter Y  or N ! ", nullptr);

@@ -103,6 +103,10 @@ void form_set_attribute(int32_t attribute);
 // Row and column of the current window's first field; false (nothing written) when it has none.
 bool form_first_field(int* row, int* col);
 
+// True when the 8-character CCYYMMDD date is blank or a real calendar date: the check made when a
+// date field is left by any key but Esc and Ctrl-Q.
+bool form_date_valid(const char* date);
+
 // --- Toolkit-wide settings --------------------------------------------------------------------
 
 // Insert mode of the line editor (shared by all forms; initially off).

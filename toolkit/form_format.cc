@@ -289,6 +289,10 @@ bool date_valid(const char* date) {
     return day >= 1 && day <= days;
 }
 
+bool form_date_valid(const char* date) {
+    return date_valid(date);
+}
+
 void work_out_lengths(EntryField& field) {
     int picture_length = text_length(field.picture);
     switch (field.type) {

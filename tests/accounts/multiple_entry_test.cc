@@ -156,6 +156,32 @@ TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
     EXPECT_EQ(entries[0].at("DETAILS"), "Wrong");
 }
 
+// A form whose readings end with Esc after the " Illegal Date: " box is read again until its
+// date is real, so no impossible date reaches the entries table.
+TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
+    std::vector<int> typed = {'4', 13};
+    for (const auto& [text, length] :
+         std::vector<std::pair<std::string, int>>{{"M1", 6}, {"150", 3}, {"310224", 6}}) {
+        std::vector<int> more = field_keys(text, length);
+        typed.insert(typed.end(), more.begin(), more.end());
+    }
+    keys(typed);
+    keys({'k', 27, 'k'});  // the field's box, Esc, the totals' box
+    keys({27});            // the second reading ends with the date still impossible
+    keys({'k'});           // the box shown before the questions
+    keys({13, 13});        // back in the form: to the date field
+    for (const auto& [text, length] :
+         std::vector<std::pair<std::string, int>>{{"010324", 6}, {"Food", 15}, {"10", 8}}) {
+        keys(field_keys(text, length));
+    }
+    keys({27, 'y', 'n'});
+    run();
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].at("DATE"), "20240301");
+    EXPECT_EQ(entries[0].at("NETRECD"), "10.00");
+}
+
 TEST_F(AccountsTest, PostingMoreStartsAnEmptyForm) {
     keys(form_keys({{"First", "1", "", "1"}}, 27));
     keys({' ', 27, 'y', 'y'});

@@ -240,6 +240,32 @@ TEST_F(AccountsTest, PostingAfterAMarkedFirstRecordAddsUndeletedEntries) {
     EXPECT_EQ(check(), 0);
 }
 
+// Esc after the " Illegal Date: " box leaves the form without the date check; the form is then
+// read again until its date is real, so no impossible date reaches the entries table.
+TEST_F(AccountsTest, AnImpossibleDateIsNeverPosted) {
+    CashForm form;
+    form.date = "310224";  // 31/02/24
+    std::vector<int> typed = {'3', 13};
+    for (const auto& [text, length] : std::vector<std::pair<std::string, int>>{
+             {form.reference, 6}, {"001", 3}, {"150", 3}, {form.date, 6}}) {
+        std::vector<int> more = field_keys(text, length);
+        typed.insert(typed.end(), more.begin(), more.end());
+    }
+    keys(typed);
+    keys({'k', 27});     // the field's own box, then Esc: the form ends with the bad date
+    keys({'k'});         // the box shown before the questions
+    keys({13, 13, 13});  // back in the form: to the date field
+    keys(field_keys("010324", 6));
+    keys({13, 13, 13});  // details, received, paid
+    keys({'y', 'n'});
+    run();
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].at("DATE"), "20240301");
+    EXPECT_EQ(entries[1].at("DATE"), "20240301");
+    EXPECT_EQ(entries[0].at("REF"), "R1");
+}
+
 TEST_F(AccountsTest, CashFormShowsItsLabelsAndNotes) {
     std::string seen;
     int reads = 0;

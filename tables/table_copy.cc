@@ -56,10 +56,12 @@ int records_digest(DbfFile& dbf, uint64_t* digest) {
     return 0;
 }
 
-// The marker's text: the record count and digest of the table before the rewrite.
-std::string marker_text(uint32_t count, uint64_t digest) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%" PRIu32 " %016" PRIx64 "\n", count, digest);
+// The marker's text: the record count and digest of the table before the rewrite, and the
+// number of records the .BAK holds (what the table holds once the refill is complete).
+std::string marker_text(uint32_t count, uint64_t digest, uint32_t kept) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%" PRIu32 " %016" PRIx64 " %" PRIu32 "\n", count, digest,
+                  kept);
     return text;
 }
 
@@ -80,16 +82,22 @@ int write_marker(const std::string& table_name, const std::string& text) {
     return -1;
 }
 
-// Reads the count and digest from a marker. False when it cannot be read or is not one.
-bool read_marker(const std::string& marker, uint32_t* count, uint64_t* digest) {
+// Reads the count and digest from a marker, and the kept count where it has one (*has_kept).
+// False when it cannot be read or is not one.
+bool read_marker(const std::string& marker, uint32_t* count, uint64_t* digest,
+                 uint32_t* kept = nullptr, bool* has_kept = nullptr) {
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(marker, OpenMode::kReadOnly, &os_error);
     if (!file) return false;
-    char text[64] = {};
+    char text[80] = {};
     int64_t got = file->read_at(0, text, sizeof text - 1);
     if (got <= 0) return false;
     text[got] = 0;
-    return std::sscanf(text, "%" SCNu32 " %" SCNx64, count, digest) == 2;
+    uint32_t kept_count = 0;
+    int fields = std::sscanf(text, "%" SCNu32 " %" SCNx64 " %" SCNu32, count, digest, &kept_count);
+    if (kept) *kept = kept_count;
+    if (has_kept) *has_kept = fields == 3;
+    return fields >= 2;
 }
 
 // Whether the table is what a rewrite interrupted after its marker was written leaves behind:
@@ -126,7 +134,19 @@ int finish_interrupted_copy(DbfFile& dbf, const std::string& table_name) {
     if (fs.exists(draft)) fs.remove(draft);
     if (!fs.exists(marker)) return 0;
     if (!fs.exists(bak_name)) {
-        fs.remove(marker);  // the refill was complete and the .BAK removed
+        // Normally the refill was complete and only the marker's removal was cut short. A table
+        // holding other than the kept count lost its .BAK mid-refill (removed by hand): say so
+        // once rather than go on as if the table were whole.
+        uint32_t count = 0, kept = 0;
+        uint64_t digest = 0;
+        bool has_kept = false;
+        if (read_marker(marker, &count, &digest, &kept, &has_kept) && has_kept &&
+            dbf.record_count() != kept) {
+            report_error(120, {bak_name, "The last pack of " + table_name + " was cut short and",
+                               "its backup is gone: " + std::to_string(dbf.record_count()) +
+                                   " of " + std::to_string(kept) + " records are in the table."});
+        }
+        fs.remove(marker);
         return 0;
     }
     int error = 0;
@@ -189,10 +209,24 @@ int table_copy_via_backup(int safety) {
         report_error(140, {t->name});
         return -1;
     }
-    const std::string marker = marker_text(t->dbf->record_count(), digest);
+    const uint32_t count_before = t->dbf->record_count();
     OpenMode mode = safety == 1 ? OpenMode::kCreateNew : OpenMode::kCreateOrTrunc;
     int result = write_kept_records(*t, bak_name, mode, apply_filters);
-    if (result == 0 && (mark_indexes_out_of_step(*t) != 0 || write_marker(t->name, marker) != 0)) {
+    uint32_t kept = 0;
+    if (result == 0) {
+        int error = 0;
+        std::unique_ptr<DbfFile> bak = DbfFile::open(bak_name, OpenMode::kReadOnly, &error);
+        if (bak) {
+            kept = bak->record_count();
+        } else {
+            report_error(error, {bak_name});
+            result = -1;
+        }
+    }
+    const std::string marker = marker_text(count_before, digest, kept);
+    if (result != 0) {
+        fs.remove(bak_name);
+    } else if (mark_indexes_out_of_step(*t) != 0 || write_marker(t->name, marker) != 0) {
         fs.remove(bak_name);  // the table is untouched
         result = -1;
     }

@@ -291,4 +291,34 @@ TEST_F(CopyCrashTest, AMarkerWithoutItsBackupIsOnlyRemoved) {
     EXPECT_TRUE(errors().empty());
 }
 
+// The marker also holds the number of records the .BAK held. Without its .BAK, a table with that
+// many records was refilled completely (only the marker's removal was cut short); a table with
+// fewer lost its .BAK part way through the refill, which is said once instead of passed over.
+TEST_F(CopyCrashTest, AMarkerWithoutItsBackupTellsWhenTheTableIsShort) {
+    struct Case {
+        const char* kept;
+        bool reported;
+    };
+    for (Case c : {Case{"6", false}, Case{"9", true}}) {
+        SCOPED_TRACE(c.kept);
+        fill_on_disk(6);
+        put_back_files();
+        std::string text = std::string("6 0 ") + c.kept + "\n";
+        write_file("HOMEACC2.CP$", std::vector<uint8_t>(text.begin(), text.end()));
+        clear_errors();
+        open_entries();
+        EXPECT_EQ(records_in_file("HOMEACC2.DBF"), original);
+        EXPECT_FALSE(exists("HOMEACC2.CP$"));
+        if (c.reported) {
+            EXPECT_EQ(error_numbers(), std::vector<int>{120});
+            ASSERT_FALSE(errors().empty());
+            EXPECT_EQ(errors()[0].lines.at(0), "HOMEACC2.BAK");
+        } else {
+            EXPECT_TRUE(errors().empty());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace

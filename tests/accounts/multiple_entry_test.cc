@@ -159,21 +159,17 @@ TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
 // A form whose readings end with Esc after the " Illegal Date: " box is read again until its
 // date is real, so no impossible date reaches the entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
-    std::vector<int> typed = {'4', 13};
-    for (const auto& [text, length] :
-         std::vector<std::pair<std::string, int>>{{"M1", 6}, {"150", 3}, {"310224", 6}}) {
-        std::vector<int> more = field_keys(text, length);
-        typed.insert(typed.end(), more.begin(), more.end());
-    }
-    keys(typed);
+    keys({'4', 13});
+    keys(field_keys("M1", 6));
+    keys(field_keys("150", 3));
+    keys(field_keys("310224", 6));  // 31/02/24
     keys({'k', 27, 'k'});  // the field's box, Esc, the totals' box
     keys({27});            // the second reading ends with the date still impossible
     keys({'k'});           // the box shown before the questions
     keys({13, 13});        // back in the form: to the date field
-    for (const auto& [text, length] :
-         std::vector<std::pair<std::string, int>>{{"010324", 6}, {"Food", 15}, {"10", 8}}) {
-        keys(field_keys(text, length));
-    }
+    keys(field_keys("010324", 6));
+    keys(field_keys("Food", 15));
+    keys(field_keys("10", 8));
     keys({27, 'y', 'n'});
     run();
     std::vector<Row> entries = rows("HOMEACC2");

@@ -243,15 +243,11 @@ TEST_F(AccountsTest, PostingAfterAMarkedFirstRecordAddsUndeletedEntries) {
 // Esc after the " Illegal Date: " box leaves the form without the date check; the form is then
 // read again until its date is real, so no impossible date reaches the entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPosted) {
-    CashForm form;
-    form.date = "310224";  // 31/02/24
-    std::vector<int> typed = {'3', 13};
-    for (const auto& [text, length] : std::vector<std::pair<std::string, int>>{
-             {form.reference, 6}, {"001", 3}, {"150", 3}, {form.date, 6}}) {
-        std::vector<int> more = field_keys(text, length);
-        typed.insert(typed.end(), more.begin(), more.end());
-    }
-    keys(typed);
+    keys({'3', 13});
+    keys(field_keys("R1", 6));
+    keys(field_keys("001", 3));
+    keys(field_keys("150", 3));
+    keys(field_keys("310224", 6));  // 31/02/24
     keys({'k', 27});     // the field's own box, then Esc: the form ends with the bad date
     keys({'k'});         // the box shown before the questions
     keys({13, 13, 13});  // back in the form: to the date field

@@ -607,9 +607,9 @@ struct NdxIndex::Impl {
         return kNdxNotAnIndex;
     }
 
-    // Leaves the current leaf for the first entry of the next non-empty one. 0, 1 past the
-    // last leaf, or an NdxError.
-    int next_leaf(Path& p) {
+    // Leaves the current leaf for the nearest non-empty leaf in the direction: its first entry
+    // going forward, its last going back. 0, 1 past the end, or an NdxError.
+    int step_leaf(Path& p, bool forward) {
         for (;;) {
             p.pop_back();
             for (;;) {
@@ -618,9 +618,10 @@ struct NdxIndex::Impl {
                 const uint8_t* node = node_at(p.back().first, &err);
                 if (node == nullptr) return err;
                 int i = p.back().second;
-                if (i < count(node)) {
-                    p.back().second = i + 1;
-                    int r = descend_edge(child(node, i + 1), false, p);
+                if (forward ? i < count(node) : i > 0) {
+                    int next = forward ? i + 1 : i - 1;
+                    p.back().second = next;
+                    int r = descend_edge(child(node, next), !forward, p);
                     if (r != 0) return r;
                     break;
                 }
@@ -632,28 +633,8 @@ struct NdxIndex::Impl {
             if (count(leaf) > 0) return 0;
         }
     }
-
-    // Leaves the current leaf for the last entry of the previous non-empty one.
-    int prev_leaf(Path& p) {
-        for (;;) {
-            p.pop_back();
-            for (;;) {
-                if (p.empty()) return 1;
-                int err = 0;
-                const uint8_t* node = node_at(p.back().first, &err);
-                if (node == nullptr) return err;
-                int i = p.back().second;
-                if (i > 0) {
-                    p.back().second = i - 1;
-                    int r = descend_edge(child(node, i - 1), true, p);
-                    if (r != 0) return r;
-                    break;
-                }
-                p.pop_back();
-            }
-            if (p.back().second >= 0) return 0;
-        }
-    }
+    int next_leaf(Path& p) { return step_leaf(p, true); }
+    int prev_leaf(Path& p) { return step_leaf(p, false); }
 
     // Makes the leaf position an entry: moves forward past the end of a leaf.
     int settle_forward(Path& p) {

@@ -75,6 +75,8 @@ class BrowseTest : public ::testing::Test {
     // Closes the tables and opens HOMEACC2 and its four index files again, as they are on disk
     // (record-number order). Tests that change the files in between use it.
     void reopen_entries();
+    // Opens HOMEACC2 with its four indexes, looks up the fields, record-number order.
+    void open_entries();
 
     // Queues the keys and runs the screen; the queue runs dry into Alt-X, which ends it.
     void run_edit(std::initializer_list<int> keys);    // browse_edit(browse, edit)

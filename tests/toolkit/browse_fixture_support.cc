@@ -98,19 +98,16 @@ void BrowseTest::make_entries(bool unique_ref) {
     ASSERT_EQ(create_index_file("HACC3.NDX", "ACC_NO", true, 8), 0);
     ASSERT_EQ(create_index_file("HACC4.NDX", "NL_NO", true, 8), 0);
     ASSERT_EQ(create_index_file("HACC5.NDX", "DATE", true, 8), 0);
-    table = table_use("HOMEACC2");
-    by_ref = index_use("HACC2");
-    by_acc = index_use("HACC3");
-    by_nl = index_use("HACC4");
-    by_date = index_use("HACC5");
-    test_support::look_up_entry_fields();
-    index_select(-1);
-    ASSERT_TRUE(recorded_errors().empty());
+    open_entries();
 }
 
 void BrowseTest::reopen_entries() {
     table_close_all();
     tables_reset_for_tests();
+    open_entries();
+}
+
+void BrowseTest::open_entries() {
     table = table_use("HOMEACC2");
     by_ref = index_use("HACC2");
     by_acc = index_use("HACC3");

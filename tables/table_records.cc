@@ -8,12 +8,6 @@ using namespace tables;
 
 namespace {
 
-TableSlot* selected_or_report(const char* caller) {
-    TableSlot* t = selected_table();
-    if (t == nullptr) report_error(240, {caller});
-    return t;
-}
-
 int set_deletion_mark(int32_t recno, char mark, const char* caller) {
     TableSlot* t = selected_or_report(caller);
     if (t == nullptr) return -1;
@@ -44,7 +38,7 @@ void record_blank() {
 }
 
 int table_append() {
-    TableSlot* t = selected_or_report("When Calling 'table_append()'");
+    TableSlot* t = selected_or_report("table_append");
     if (t == nullptr) return -1;
     int result = write_record(*t, 0);
     if (result == 0) t->bof = false;
@@ -52,7 +46,7 @@ int table_append() {
 }
 
 int record_write(int32_t recno) {
-    TableSlot* t = selected_or_report("When Calling 'record_write()'");
+    TableSlot* t = selected_or_report("record_write");
     if (t == nullptr) return -1;
     if (recno < 0) {
         report_error(140, {t->name, "Record: " + std::to_string(recno)});
@@ -64,11 +58,11 @@ int record_write(int32_t recno) {
 }
 
 int record_delete(int32_t recno) {
-    return set_deletion_mark(recno, '*', "When Calling 'record_delete()'");
+    return set_deletion_mark(recno, '*', "record_delete");
 }
 
 int record_recall(int32_t recno) {
-    return set_deletion_mark(recno, ' ', "When Calling 'record_recall()'");
+    return set_deletion_mark(recno, ' ', "record_recall");
 }
 
 int record_deleted() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 
 namespace tables {
 
@@ -22,6 +23,18 @@ TableSlot* table_at(int ref) {
 
 TableSlot* selected_table() {
     return table_at(state().selected);
+}
+
+int report_no_open_table(const char* operation, const char* extra_line) {
+    std::string when = std::string("When Calling '") + operation + "()'";
+    if (extra_line == nullptr) return report_error(kErrorNoOpenDatabase, {when});
+    return report_error(kErrorNoOpenDatabase, {when, extra_line});
+}
+
+TableSlot* selected_or_report(const char* operation) {
+    TableSlot* t = selected_table();
+    if (t == nullptr) report_no_open_table(operation);
+    return t;
 }
 
 IndexSlot* index_at(int ref) {

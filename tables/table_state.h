@@ -68,6 +68,13 @@ TableSlot* selected_table();
 IndexSlot* index_at(int ref);
 int table_ref_of(const TableSlot& t);
 
+// Reports error 240 "No Open Database" with the line "When Calling '<operation>()'" (and
+// extra_line after it when given); returns the reporter's key.
+int report_no_open_table(const char* operation, const char* extra_line = nullptr);
+// The selected table, or null after reporting that no table is open for `operation` (a function
+// name such as "table_append").
+TableSlot* selected_or_report(const char* operation);
+
 // Upper-cases a name and adds the extension (".DBF", ".NDX") when it has none.
 std::string file_name(const char* name, const char* extension);
 // The same name with its extension replaced, e.g. "HOMEACC2.DBF" -> "HOMEACC2.BAK".

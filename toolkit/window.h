@@ -16,28 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
 
 namespace toolkit {
-
-// Key codes of key_read: ordinary keys are their character code, extended keys scan code x 256.
-constexpr int kKeyUp = 0x4800;
-constexpr int kKeyDown = 0x5000;
-constexpr int kKeyLeft = 0x4B00;
-constexpr int kKeyRight = 0x4D00;
-constexpr int kKeyHome = 0x4700;
-constexpr int kKeyEnd = 0x4F00;
-constexpr int kKeyPgUp = 0x4900;
-constexpr int kKeyPgDn = 0x5100;
-constexpr int kKeyIns = 0x5200;
-constexpr int kKeyDel = 0x5300;
-constexpr int kKeyCtrlHome = 0x7700;
-constexpr int kKeyCtrlEnd = 0x7500;
-constexpr int kKeyShiftTab = 0x0F00;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEsc = 27;
-constexpr int kKeyTab = 9;
-constexpr int kKeyBackspace = 8;
 
 // The three border strings: top, bottom, left, right, top-left, top-right, bottom-left,
 // bottom-right (code page 437).

@@ -34,7 +34,8 @@ int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_b
     b.browse_layout = browse_layout;
     b.edit_layout = edit_layout;
     b.pending_key = 0;
-    b.ordering_chosen = 0;
+    b.ordering_chosen = false;
+    b.reorder_pending = false;
     b.bar = -1;
     b.switch_item = -1;
     b.layout_window = -1;

@@ -1,5 +1,6 @@
 // The commands of the browse and edit screen: moving, paging, going to a record number, finding,
-// modifying, adding, marking records for deletion, help and the layout switch.
+// modifying, adding, marking records for deletion and the layout switch. The command table
+// (browse_command_table.cc) ties them to their letters and menu items.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
@@ -14,14 +16,13 @@ namespace toolkit {
 
 namespace {
 
-constexpr int kKeyCtrlQ = 17;
-
 int selected_table_ref() {
     return table_select(-1);
 }
 
+// Esc and Ctrl-Q end a form dropping what was typed.
 bool form_abandoned(int key) {
-    return key == kKeyEsc || key == kKeyCtrlQ;
+    return key == kKeyEsc || key == ctrl_key('Q');
 }
 
 // The key that ended a form becomes the next command, except those that only end the edit.
@@ -297,23 +298,6 @@ void browse_mark_deleted(bool deleted) {
     browse_show_row(b.current_row);
     browse_cursor();
     table_unlock(-1);
-}
-
-void browse_help() {
-    browse_close_submenu();
-    message_box(
-        " Help ", "You can use the menu to select an option or you can press",
-        "one of the following command keys:", "", "A  Add a blank record.",
-        "B  Move to the bottom database record.", "C  Add a record by copying the current record.",
-        "D  Mark the current record for deletion.", "E  Switch to the edit screen if possible.",
-        "F  Find a record.", "H  Display this help screen.", "M  Modify the current record.",
-        "R  Enter a record to move to.", "S  Select a record ordering index.",
-        "T  Move to the top database record.",
-        "U  Remove the deletion mark from the current record.",
-        "Z  Switch to the browse screen if possible.", "X  Exit.",
-        "<PgUp>  or <PgDn>   Move up/down one screen of records.",
-        "<Up or Down Arrow>  Move to the previous/next record.", nullptr);
-    browse_cursor();
 }
 
 void browse_switch_layout() {

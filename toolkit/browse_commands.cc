@@ -87,7 +87,7 @@ void browse_step(int direction) {
     browse_close_submenu();
     browse_sync();
     if (b.no_record) return;
-    if (table_skip(direction) != 0) {
+    if (table_skip(direction) != kMoveDone) {
         // At the beginning or the end: nothing changes.
         browse_sync();
         return;
@@ -128,7 +128,7 @@ void browse_page_down() {
         return;
     }
     browse_sync();
-    if (table_skip(b.row_count) == 3) table_skip(-1);
+    if (table_skip(b.row_count) == kMoveAtEnd) table_skip(-1);
     b.current_record = table_recno();
     browse_redisplay();
 }
@@ -136,7 +136,7 @@ void browse_page_down() {
 void browse_top() {
     BrowseState& b = browse_state();
     browse_close_submenu();
-    if (table_top() != 0) return;
+    if (table_top() != kMoveDone) return;
     b.no_record = 0;
     b.current_record = table_recno();
     b.current_row = 0;
@@ -146,12 +146,12 @@ void browse_top() {
 void browse_bottom() {
     BrowseState& b = browse_state();
     browse_close_submenu();
-    if (table_bottom() != 0) return;
+    if (table_bottom() != kMoveDone) return;
     b.no_record = 0;
     b.current_record = table_recno();
     // The last record goes on the last row that the records before it can fill.
     int row = 0;
-    while (row < b.row_count - 1 && table_skip(-1) == 0) ++row;
+    while (row < b.row_count - 1 && table_skip(-1) == kMoveDone) ++row;
     b.current_row = row;
     browse_redisplay();
 }
@@ -226,13 +226,13 @@ int browse_find() {
         return 0;
     }
     std::string typed = trailing_blanks_removed(text, kFindLength);
-    int found = table_seek_text(typed.c_str());
-    if (found < 0) {
+    SeekResult found = table_seek_text(typed.c_str());
+    if (found == kSeekFailed) {
         browse_sync();
         browse_cursor();
         return -1;
     }
-    if (found == 3) {
+    if (found == kSeekAtEnd) {
         message_box(" The end of the file was reached finding data: ", typed.c_str(), nullptr);
         browse_sync();
         browse_cursor();

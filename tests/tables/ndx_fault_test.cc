@@ -43,7 +43,7 @@ class NdxFaults : public ::testing::Test {
         int error = 0;
         auto index = NdxIndex::open(path_, OpenMode::kReadWrite, &error);
         if (!index) {
-            EXPECT_EQ(error, kNdxNotAnIndex);
+            EXPECT_EQ(error, kErrorNotAnIndex);
             return;
         }
         NdxIndex::Cursor c;
@@ -94,7 +94,7 @@ TEST_F(NdxFaults, FailedWriteBackDuringInsertsIsReported) {
                 failure = index->insert(key_of(r).data(), r);
             }
             if (failure == 0) failure = index->flush();
-            EXPECT_EQ(failure, kNdxWriting) << nth;
+            EXPECT_EQ(failure, kErrorWritingFile) << nth;
         }  // the closing flush fails too and must not crash
         fs_.disarm();
         expect_clean_open();

@@ -6,6 +6,7 @@
 
 #include "rewrite_stop_support.h"
 #include "tables/dbf.h"
+#include "tables/error_numbers.h"
 #include "tables/rewrite_journal.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -86,7 +87,7 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(pack_entries(1), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 100);
+    EXPECT_EQ(errors()[0].number, tables::kErrorCreatingFile);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOMEACC2.BAK"});
     EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_EQ(file_bytes("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -313,7 +314,7 @@ TEST_F(CopyCrashTest, AMarkerWithoutItsBackupTellsWhenTheTableIsShort) {
         EXPECT_EQ(records_in_file("HOMEACC2.DBF"), original);
         EXPECT_FALSE(exists("HOMEACC2.CP$"));
         if (c.reported) {
-            EXPECT_EQ(error_numbers(), std::vector<int>{120});
+            EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorOpeningFile});
             ASSERT_FALSE(errors().empty());
             EXPECT_EQ(errors()[0].lines.at(0), "HOMEACC2.BAK");
         } else {

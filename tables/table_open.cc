@@ -1,6 +1,8 @@
 // Starting the layer, opening, selecting, flushing and closing tables, and the whole-file lock.
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
+#include "tables/rewrite_journal.h"
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
 
@@ -54,7 +56,7 @@ int open_table(const char* table_name, bool take_lock) {
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(name, OpenMode::kReadWrite, &os_error);
     if (!file) {
-        report_error(120, {name});
+        report_error(kErrorOpeningFile, {name});
         return -1;
     }
     // The lock comes before the header is read, so that the header read is the one another
@@ -62,18 +64,16 @@ int open_table(const char* table_name, bool take_lock) {
     bool locked = false;
     if (take_lock) {
         if (lock_whole_file(*file, name) != 0) {
-            report_error(400, {name});
+            report_error(kErrorLockingFile, {name});
             return -1;
         }
         locked = true;
     }
-    // A pack or a rewrite through the .BAK cut short is finished before anything reads the
-    // table, under the lock: without the lock for the run, only when no other program holds it
-    // (one may be packing right now).
-    FileSystem& fs = file_system();
-    const bool pack_left = fs.exists(pack_draft_name(name)) || fs.exists(pack_side_name(name)) ||
-                           fs.exists(copy_draft_name(name)) || fs.exists(copy_marker_name(name));
-    const bool lock_for_repair = pack_left && !locked && file->lock(false) == 0;
+    // A rewrite (a pack, or the copy through the .BAK) cut short is finished before anything
+    // reads the table, under the lock: without the lock for the run, only when no other program
+    // holds it (one may be packing right now).
+    const bool rewrite_left = rewrite_left_behind(name);
+    const bool lock_for_repair = rewrite_left && !locked && file->lock(false) == 0;
     int error = 0;
     std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error);
     if (!dbf) {
@@ -84,12 +84,10 @@ int open_table(const char* table_name, bool take_lock) {
     // with the lock held they are cut off so that the file is consistent again.
     if (locked && dbf->excess_bytes() > 0) dbf->truncate_records(dbf->record_count());
     int finished = 0;
-    if (pack_left && (locked || lock_for_repair)) {
-        finished = finish_interrupted_pack(*dbf, name);
-        int copied = finished < 0 ? 0 : finish_interrupted_copy(*dbf, name);
+    if (rewrite_left && (locked || lock_for_repair)) {
+        finished = finish_interrupted_rewrite(*dbf, name);
         if (lock_for_repair) dbf->file().unlock();
-        if (finished < 0 || copied < 0) return -1;
-        finished = finished == 1 || copied == 1 ? 1 : 0;
+        if (finished < 0) return -1;
     }
 
     if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);
@@ -114,7 +112,7 @@ int flush_table(TableSlot& t) {
     for (int ref : t.indexes) {
         IndexSlot* ix = index_at(ref);
         if (ix != nullptr && ix->ndx->flush() != 0) {
-            report_error(160, {ix->name});
+            report_error(kErrorWritingFile, {ix->name});
             result = -1;
         }
     }
@@ -174,11 +172,11 @@ int table_close_all() {
             ix->open = false;
         }
         if (t.dbf->stamp_header() != kDbfOk) {
-            report_error(160, {t.name});
+            report_error(kErrorWritingFile, {t.name});
             result = -1;
         }
         if (t.locked && t.dbf->file().unlock() != 0) {
-            report_error(450, {t.name});
+            report_error(kErrorUnlockingFile, {t.name});
             result = -1;
         }
         t.dbf.reset();

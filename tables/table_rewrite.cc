@@ -1,9 +1,12 @@
-// The shared steps of the rewrites of a table through a side file (see table_rewrite.h).
+// The rewrite of a table through a side file and its completion at table_use (see
+// table_rewrite.h; the journal's files and the order of the steps are drawn in
+// rewrite_journal.cc).
 #include "tables/table_rewrite.h"
 
 #include <cstring>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 
 namespace tables {
 
@@ -37,11 +40,11 @@ class BatchAppender {
 }  // namespace
 
 int write_kept_records(TableSlot& t, const std::string& side_name, OpenMode mode,
-                       KeepVerdict verdict) {
+                       KeepVerdict verdict, uint32_t* kept) {
     int error = 0;
     std::unique_ptr<DbfFile> side = DbfFile::create(side_name, t.dbf->fields(), mode, &error);
     if (!side) {
-        report_error(100, {side_name});
+        report_error(kErrorCreatingFile, {side_name});
         return -1;
     }
     DbfFile& dbf = *t.dbf;
@@ -61,15 +64,16 @@ int write_kept_records(TableSlot& t, const std::string& side_name, OpenMode mode
             break;
         }
         if (keep == 0 && out.add(t.record.data()) != kDbfOk) {
-            report_error(160, {side_name});
+            report_error(kErrorWritingFile, {side_name});
             result = -1;
         }
     }
     if (result == 0 &&
         (out.flush() != kDbfOk || side->stamp_header() != kDbfOk || side->sync() != kDbfOk)) {
-        report_error(160, {side_name});
+        report_error(kErrorWritingFile, {side_name});
         result = -1;
     }
+    *kept = side->record_count();
     side.reset();
     if (result != 0) file_system().remove(side_name);
     return result;
@@ -83,7 +87,7 @@ int refill_from(DbfFile& dbf, const std::string& table_name, const std::string& 
         return -1;
     }
     if (dbf.truncate_records(0) != kDbfOk) {
-        report_error(160, {table_name});
+        report_error(kErrorWritingFile, {table_name});
         return -1;
     }
     BatchAppender out(dbf);
@@ -92,18 +96,18 @@ int refill_from(DbfFile& dbf, const std::string& table_name, const std::string& 
         const char* bytes = side->mapped_record(recno);
         if (bytes == nullptr) {
             if (side->read(recno, record.data()) != kDbfOk) {
-                report_error(140, {side_name, "Record: " + std::to_string(recno)});
+                report_error(kErrorReadingFile, {side_name, "Record: " + std::to_string(recno)});
                 return -1;
             }
             bytes = record.data();
         }
         if (out.add(bytes) != kDbfOk) {
-            report_error(160, {table_name});
+            report_error(kErrorWritingFile, {table_name});
             return -1;
         }
     }
     if (out.flush() != kDbfOk || dbf.stamp_header() != kDbfOk || dbf.sync() != kDbfOk) {
-        report_error(160, {table_name});
+        report_error(kErrorWritingFile, {table_name});
         return -1;
     }
     return 0;
@@ -114,7 +118,7 @@ int mark_indexes_out_of_step(TableSlot& t) {
     for (int ref : t.indexes) {
         IndexSlot* ix = index_at(ref);
         if (ix != nullptr && ix->ndx->mark_out_of_step() != 0) {
-            report_error(160, {ix->name});
+            report_error(kErrorWritingFile, {ix->name});
             result = -1;
         }
     }
@@ -150,6 +154,150 @@ int rebuild_indexes(TableSlot& t) {
         if (ix != nullptr && rebuild_index(*ix) != 0) result = -1;
     }
     return result;
+}
+
+int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind, OpenMode mode,
+                  KeepVerdict verdict) {
+    RewriteJournal journal;
+    if (start_journal(*t.dbf, t.name, side_name, kind, &journal) != 0) {
+        report_error(kErrorReadingFile, {t.name});
+        return -1;
+    }
+    int result = write_kept_records(t, side_name, mode, verdict, &journal.kept);
+    if (result == 0 && mark_indexes_out_of_step(t) != 0) result = -1;
+    if (result == 0 && write_journal(journal) != 0) {
+        report_error(kErrorCreatingFile, {journal.file});
+        result = -1;
+    }
+    // Nothing is committed: the table is untouched.
+    if (result != 0) file_system().remove(side_name);
+    bool refill_failed = false;
+    if (result == 0) {
+        // A failed refill leaves the side file and the journal: the next table_use finishes.
+        result = refill_from(*t.dbf, t.name, side_name);
+        refill_failed = result != 0;
+    }
+    if (result == 0) result = retire_rewrite(journal);
+    // The indexes follow the table as it now is, whatever step stopped.
+    if (rebuild_indexes(t) != 0) result = -1;
+    // The next table_use refills the table behind their back: they are rebuilt on their next use.
+    if (refill_failed) mark_indexes_out_of_step(t);
+    unposition(t);
+    return result;
+}
+
+namespace {
+
+// Whether the table's unmarked records are exactly the side file's: 1 yes, 0 no, -1 when a
+// record cannot be read.
+int unmarked_records_are(DbfFile& table, DbfFile& side) {
+    const size_t length = size_t(table.record_length());
+    std::vector<char> table_buffer;
+    std::vector<char> side_buffer;
+    uint32_t next = 1;
+    for (uint32_t recno = 1; recno <= table.record_count(); ++recno) {
+        const char* a = record_of(table, recno, table_buffer);
+        if (a == nullptr) return -1;
+        if (a[0] == '*') continue;
+        if (next > side.record_count()) return 0;
+        const char* b = record_of(side, next, side_buffer);
+        if (b == nullptr) return -1;
+        if (std::memcmp(a, b, length) != 0) return 0;
+        ++next;
+    }
+    return next == side.record_count() + 1 ? 1 : 0;
+}
+
+// Whether the table is still as it was before the rewrite, by the journal's check: 1 yes, 0 no,
+// -1 when a record cannot be read.
+int unchanged_since_start(DbfFile& table, DbfFile& side, const RewriteJournal& j) {
+    switch (j.before) {
+        case BeforeCheck::kDigest: {
+            if (table.record_count() != j.count_before) return 0;
+            uint64_t now = 0;
+            if (records_digest(table, &now) != 0) return -1;
+            return now == j.digest_before ? 1 : 0;
+        }
+        case BeforeCheck::kUnmarkedAreKept:
+            return unmarked_records_are(table, side);
+        case BeforeCheck::kNone:
+            break;
+    }
+    return 0;
+}
+
+// Whether the table is what the rewrite leaves behind once its side file is complete, so that
+// refilling it from the side file finishes the rewrite: 1 yes, 0 no (a side file that does not
+// fit the table or the journal, or a table changed since), -1 when a record cannot be read.
+int left_by_rewrite(DbfFile& table, DbfFile& side, const RewriteJournal& j) {
+    if (table.record_length() != side.record_length()) return 0;
+    if (j.knows_kept && side.record_count() != j.kept) return 0;
+    int part_way = refilled_part_way(table, side);
+    if (part_way != 0) return part_way;
+    return unchanged_since_start(table, side, j);
+}
+
+// Normally the refill was complete and only the journal's removal was cut short. A table holding
+// other than the kept count lost its side file mid-refill (removed by hand): that is said once
+// rather than gone on with as if the table were whole.
+void tell_when_short_without_side_file(DbfFile& dbf, const RewriteJournal& j) {
+    if (!j.knows_kept || dbf.record_count() == j.kept) return;
+    const char* what = j.kind == SideFileKind::kBackup ? "its backup" : "its side file";
+    report_error(kErrorOpeningFile,
+                 {j.side, "The last pack of " + j.table + " was cut short and",
+                  std::string(what) + " is gone: " + std::to_string(dbf.record_count()) + " of " +
+                      std::to_string(j.kept) + " records are in the table."});
+}
+
+// Finishes or discards one pending rewrite: 1 refilled, 0 left as it was, -1 after reporting
+// when the table must not be used. A journal that cannot be removed is looked at again by the
+// next table_use.
+int finish_rewrite(DbfFile& dbf, RewriteJournal& j) {
+    FileSystem& fs = file_system();
+    if (j.stage == RewriteStage::kRefilled) {
+        retire_rewrite(j);
+        return 0;
+    }
+    if (!fs.exists(j.side)) {
+        tell_when_short_without_side_file(dbf, j);
+        abandon_rewrite(j);
+        return 0;
+    }
+    int error = 0;
+    std::unique_ptr<DbfFile> side = DbfFile::open(j.side, OpenMode::kReadOnly, &error);
+    if (!side) {
+        // The table may be part way through its refill: it is not used until this is sorted out.
+        report_error(error, {j.side});
+        return -1;
+    }
+    int left = left_by_rewrite(dbf, *side, j);
+    side.reset();
+    if (left < 0) {
+        report_error(kErrorReadingFile, {j.table});
+        return -1;
+    }
+    if (left == 1) {
+        if (refill_from(dbf, j.table, j.side) != 0) return -1;
+        retire_rewrite(j);
+        return 1;
+    }
+    // A table changed since: it is left as it is.
+    abandon_rewrite(j);
+    return 0;
+}
+
+}  // namespace
+
+int finish_interrupted_rewrite(DbfFile& dbf, const std::string& table_name) {
+    std::vector<RewriteJournal> pending;
+    if (read_pending_rewrites(table_name, &pending) != 0) return -1;
+    int refilled = 0;
+    for (RewriteJournal& j : pending) {
+        int finished = finish_rewrite(dbf, j);
+        if (finished < 0) return -1;
+        if (finished == 1) refilled = 1;
+    }
+    return refilled;
 }
 
 }  // namespace tables

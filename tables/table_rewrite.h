@@ -1,6 +1,7 @@
-// The steps shared by the two rewrites of a table through a side file (table_copy_via_backup with
-// its .BAK, table_pack with its .PK$) and by the completion of an interrupted pack at table_use:
-// copying the kept records into a new side file, and refilling the table in place from one.
+// The rewrite of a table through a side file, shared by table_pack (through its scratch .PK_)
+// and table_copy_via_backup (through the .BAK), and its completion at table_use: copying the
+// kept records into a new side file, committing them in the rewrite journal, refilling the table
+// in place from the side file, and finishing or discarding a rewrite a crash cut short.
 //
 // The table file is refilled in place, never replaced: it keeps its open file and its whole-file
 // lock, so that no other program can slip in between, and other programs holding it open keep
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "tables/rewrite_journal.h"
 #include "tables/table_state.h"
 
 namespace tables {
@@ -18,11 +20,11 @@ namespace tables {
 using KeepVerdict = int (*)(const TableSlot& t);
 
 // Copies the records the verdict keeps, in record-number order, into a new table file side_name
-// (of the same structure), then stamps and syncs it. The table's record buffer is used for each
-// record. 0, or -1 when the verdict stopped the copy or after reporting; unless it succeeded,
-// the side file is removed again.
+// (of the same structure), then stamps and syncs it; *kept is the number copied. The table's
+// record buffer is used for each record. 0, or -1 when the verdict stopped the copy or after
+// reporting; unless it succeeded, the side file is removed again.
 int write_kept_records(TableSlot& t, const std::string& side_name, OpenMode mode,
-                       KeepVerdict verdict);
+                       KeepVerdict verdict, uint32_t* kept);
 
 // Empties the table in place and appends every record of the side file, then stamps and syncs
 // it. 0, or -1 after reporting (the side file is left as it is).
@@ -44,27 +46,17 @@ const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer);
 // file's first ones (an empty table counts). 1 yes, 0 no, -1 when a record cannot be read.
 int refilled_part_way(DbfFile& table, DbfFile& side);
 
-// The side file of a pack under way ("<NAME>.PK_") and of one whose kept records are all safely
-// written ("<NAME>.PK$"): only the second is ever used to refill the table.
-std::string pack_draft_name(const std::string& table_name);
-std::string pack_side_name(const std::string& table_name);
+// Rewrites the table through side_name, the journal's way (drawn in rewrite_journal.cc): the
+// records the verdict keeps go to the side file (created with mode), the journal commits them,
+// the table is refilled from it, the side file and the journal go, and the indexes are rebuilt.
+// A crash at any moment leaves what table_use finishes or discards. 0, or -1 after reporting
+// (a failed refill leaves the side file and the journal for the next table_use).
+int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind, OpenMode mode,
+                  KeepVerdict verdict);
 
-// At table_use, with the lock held: finishes a pack that was interrupted after its side file was
-// complete (refilling the table from it), and removes side files a pack left behind. 1 when the
-// table was refilled, 0 when it was left as it was, or -1 after reporting when the table must not
-// be used.
-int finish_interrupted_pack(DbfFile& dbf, const std::string& table_name);
-
-// The marker of a rewrite through the .BAK file whose refill has begun ("<NAME>.CP$", written
-// under the draft name "<NAME>.CP_" and renamed once complete): while it is there together with
-// the .BAK, the .BAK holds the table's records for good.
-std::string copy_draft_name(const std::string& table_name);
-std::string copy_marker_name(const std::string& table_name);
-
-// At table_use, with the lock held: finishes a rewrite through the .BAK file that was interrupted
-// after its marker was written (refilling the table from the .BAK, then removing the .BAK and the
-// marker), and removes a marker left without its .BAK. 1 when the table was refilled, 0 when it
-// was left as it was, or -1 after reporting when the table must not be used.
-int finish_interrupted_copy(DbfFile& dbf, const std::string& table_name);
+// At table_use, with the lock held: finishes or discards every rewrite of the table found
+// pending (rewrite_journal.h). 1 when the table was refilled, 0 when it was left as it was, or
+// -1 after reporting when the table must not be used.
+int finish_interrupted_rewrite(DbfFile& dbf, const std::string& table_name);
 
 }  // namespace tables

@@ -6,6 +6,8 @@
 
 #include "rewrite_stop_support.h"
 #include "tables/dbf.h"
+#include "tables/error_numbers.h"
+#include "tables/rewrite_journal.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -85,7 +87,7 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(pack_entries(1), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 100);
+    EXPECT_EQ(errors()[0].number, tables::kErrorCreatingFile);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOMEACC2.BAK"});
     EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_EQ(file_bytes("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
@@ -197,7 +199,9 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
 // with indexes that agree with it and no marker behind.
 class CopyCrashTest : public RewriteStopTest {
   protected:
-    CopyCrashTest() : RewriteStopTest({"HOMEACC2.CP$", "HOMEACC2.CP_"}, "HOMEACC2.BAK") {}
+    CopyCrashTest()
+        : RewriteStopTest({"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.CP$", "HOMEACC2.CP_"},
+                          "HOMEACC2.BAK") {}
     // The entries on disk and their files kept for put_back_files; the run then ends.
     void fill_on_disk(int n) {
         put_entries_on_disk(n, {"C%03d", 5, 40, 2.5, 4, 2});
@@ -218,7 +222,7 @@ TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas)
     for (int nth = 1; nth < 500; ++nth) {
         put_back_files();
         bool fired = pack_stopped_at(nth);
-        bool pending = exists("HOMEACC2.CP$");
+        bool pending = tables::rewrite_pending("HOMEACC2.DBF");
         expect_sound_after_reopen("stopped at change " + std::to_string(nth));
         if (pending && records_in_file("HOMEACC2.DBF") == kept) ++refilled_on_open;
         if (!fired) break;
@@ -231,14 +235,14 @@ TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas)
 // The table_use that finishes an interrupted rewrite can itself be stopped at any moment.
 TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
     fill_on_disk(24);
-    // The earliest stop after which the marker is there: the refill has not begun.
+    // The earliest stop after which the journal is there: the refill has not begun.
     std::vector<std::vector<uint8_t>> left;
     const char* names[] = {"HOMEACC2.DBF", "HACC2.NDX",    "HACC3.NDX",
-                           "HACC4.NDX",    "HOMEACC2.BAK", "HOMEACC2.CP$"};
+                           "HACC4.NDX",    "HOMEACC2.BAK", "HOMEACC2.RW$"};
     for (int nth = 1; nth < 500 && left.empty(); ++nth) {
         put_back_files();
         pack_stopped_at(nth);
-        if (exists("HOMEACC2.CP$")) {
+        if (tables::rewrite_pending("HOMEACC2.DBF")) {
             for (const char* name : names) left.push_back(file_bytes(name));
         }
     }
@@ -268,7 +272,7 @@ TEST_F(CopyCrashTest, ATableChangedSinceTheStopIsLeftWithItsBackup) {
     fs.arm(FaultOp::kTruncate, 1, false);  // the refill fails once the table is emptied
     EXPECT_LT(pack_entries(), 0);
     tables::set_file_system(nullptr);
-    ASSERT_TRUE(exists("HOMEACC2.CP$"));
+    ASSERT_TRUE(tables::rewrite_pending("HOMEACC2.DBF"));
     ASSERT_TRUE(exists("HOMEACC2.BAK"));
     ASSERT_EQ(add("AFTER", 1, 1), 0);
     ASSERT_EQ(table_close_all(), 0);
@@ -276,7 +280,7 @@ TEST_F(CopyCrashTest, ATableChangedSinceTheStopIsLeftWithItsBackup) {
     const std::vector<std::string> changed = records_in_file("HOMEACC2.DBF");
     open_entries();
     EXPECT_EQ(records_in_file("HOMEACC2.DBF"), changed);
-    EXPECT_FALSE(exists("HOMEACC2.CP$"));
+    EXPECT_FALSE(tables::rewrite_pending("HOMEACC2.DBF"));
     EXPECT_EQ(records_in_file("HOMEACC2.BAK"), kept);
     for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
 }
@@ -310,7 +314,7 @@ TEST_F(CopyCrashTest, AMarkerWithoutItsBackupTellsWhenTheTableIsShort) {
         EXPECT_EQ(records_in_file("HOMEACC2.DBF"), original);
         EXPECT_FALSE(exists("HOMEACC2.CP$"));
         if (c.reported) {
-            EXPECT_EQ(error_numbers(), std::vector<int>{120});
+            EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorOpeningFile});
             ASSERT_FALSE(errors().empty());
             EXPECT_EQ(errors()[0].lines.at(0), "HOMEACC2.BAK");
         } else {

@@ -9,6 +9,7 @@
 
 #include "rewrite_stop_support.h"
 #include "tables/file.h"
+#include "tables/rewrite_journal.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 class PackTest : public RewriteStopTest {
   protected:
-    PackTest() : RewriteStopTest({"HOMEACC2.PK$", "HOMEACC2.PK_"}, "") {}
+    PackTest()
+        : RewriteStopTest({"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.PK_", "HOMEACC2.PK$"}, "") {}
     void fill(int n) { put_entries_on_disk(n, {"P%03d", 7, 50, 1.25, 3, 1}); }
 };
 
@@ -28,6 +30,8 @@ TEST_F(PackTest, PackLeavesNoSideFileAndKeepsTheFileOpenAndLocked) {
     EXPECT_EQ(records_in_file("HOMEACC2.DBF"), kept);
     EXPECT_FALSE(exists("HOMEACC2.PK$"));
     EXPECT_FALSE(exists("HOMEACC2.PK_"));
+    EXPECT_FALSE(exists("HOMEACC2.RW$"));
+    EXPECT_FALSE(exists("HOMEACC2.RW_"));
     EXPECT_EQ(tables::selected_table()->dbf->file().lock(false), 0);  // still ours
     for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
     EXPECT_TRUE(errors().empty());
@@ -70,13 +74,15 @@ TEST_F(PackTest, AStopWhileFinishingAPackIsFinishedByTheNextUse) {
     fill(20);
     tables_reset_for_tests();
     const std::vector<uint8_t> table_bytes = file_bytes("HOMEACC2.DBF");
-    // The earliest stop after which the complete side file is there: the refill has not begun.
+    // The earliest stop after which the journal holds the complete side file: the refill has not
+    // begun.
     std::vector<std::vector<uint8_t>> left;
-    const char* names[] = {"HOMEACC2.DBF", "HACC2.NDX", "HACC3.NDX", "HACC4.NDX", "HOMEACC2.PK$"};
+    const char* names[] = {"HOMEACC2.DBF", "HACC2.NDX",    "HACC3.NDX",
+                           "HACC4.NDX",    "HOMEACC2.PK_", "HOMEACC2.RW$"};
     for (int nth = 1; nth < 500 && left.empty(); ++nth) {
         write_file("HOMEACC2.DBF", table_bytes);
         run_stopped(FaultOp::kAny, nth, true, [] { table_pack(); });
-        if (exists("HOMEACC2.PK$")) {
+        if (tables::rewrite_pending("HOMEACC2.DBF")) {
             for (const char* name : names) left.push_back(file_bytes(name));
         }
     }
@@ -118,7 +124,7 @@ TEST_F(PackTest, IndexesOfATableFinishedOnOpeningAreRebuiltEvenWithoutMarks) {
     fill(30);
     tables_reset_for_tests();
     run_stopped(FaultOp::kTruncate, 1, true, [] { table_pack(); });  // the refill's first step
-    ASSERT_TRUE(exists("HOMEACC2.PK$"));
+    ASSERT_TRUE(tables::rewrite_pending("HOMEACC2.DBF"));
     // Clean index files that know nothing of the refill to come.
     for (const char* name : {"HACC2.NDX", "HACC3.NDX", "HACC4.NDX"}) std::remove(name);
     create_index("HACC2.NDX", "REF", false, 6);
@@ -131,11 +137,11 @@ TEST_F(PackTest, UseWithoutTheLockFinishesAPackWhenNoOneHoldsTheLock) {
     fill(9);
     tables_reset_for_tests();
     run_stopped(FaultOp::kTruncate, 1, true, [] { table_pack(); });  // the refill's first step
-    ASSERT_TRUE(exists("HOMEACC2.PK$"));
+    ASSERT_TRUE(tables::rewrite_pending("HOMEACC2.DBF"));
     clear_errors();
     ASSERT_GE(table_use_other("HOMEACC2"), 0);
     EXPECT_EQ(records_in_file("HOMEACC2.DBF"), kept);
-    EXPECT_FALSE(exists("HOMEACC2.PK$"));
+    EXPECT_FALSE(tables::rewrite_pending("HOMEACC2.DBF"));
     EXPECT_EQ(tables::selected_table()->dbf->file().lock(false), 0);  // not kept locked
     EXPECT_TRUE(errors().empty());
 }

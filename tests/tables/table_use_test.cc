@@ -7,6 +7,7 @@
 #include "fault_fs_support.h"
 #include "table_fixture_support.h"
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -57,7 +58,8 @@ TEST_F(TableUseTest, FailedUseLeavesNoTableSelected) {
     ASSERT_GE(table_use("HOMEACC2"), 0);
     EXPECT_EQ(table_use("ABSENT"), -1);
     EXPECT_EQ(f4ref("REF"), -1);
-    EXPECT_EQ(error_numbers(), (std::vector<int>{120, 240}));
+    EXPECT_EQ(error_numbers(),
+              (std::vector<int>{tables::kErrorOpeningFile, tables::kErrorNoOpenDatabase}));
     EXPECT_EQ(errors()[1].lines[0], "When Calling 'f4ref()'");
 }
 

@@ -18,6 +18,7 @@ enum class Files {
     kJunkIndex,         // HACC4.NDX holding text, nothing else
     kJunkOptionsTable,  // the accounts demo set with HOME30.DBF replaced by text
     kPackPending,       // the accounts demo set with the marker of a cut-short entries pack
+    kJournalPending,    // the accounts demo set with the rewrite journal of a cut-short pack
     kTruncatedEntries,  // the accounts demo set with HOMEACC2.DBF cut in its last record
 };
 
@@ -125,6 +126,16 @@ const BadInput kCases[] = {
      {"reindex"},
      "an interrupted pack of HOMEACC2 is pending",
      false},
+    {"ExportWhileJournalPending",
+     Files::kJournalPending,
+     {"export", "HOME33"},
+     "an interrupted pack of HOME33 is pending",
+     false},
+    {"ReindexWhileJournalPending",
+     Files::kJournalPending,
+     {"reindex"},
+     "an interrupted pack of HOME33 is pending",
+     false},
 };
 
 class BadInputTest : public TempDirTest, public ::testing::WithParamInterface<BadInput> {
@@ -150,6 +161,13 @@ class BadInputTest : public TempDirTest, public ::testing::WithParamInterface<Ba
             case Files::kPackPending:
                 init_demo();
                 write_file("HOMEACC2.CP$", "");
+                break;
+            case Files::kJournalPending:
+                init_demo();
+                write_file("HOME33.PK_", read_file("HOME33.DBF"));
+                write_file("HOME33.RW$",
+                           "HOMEBOOKS REWRITE 1\nHOME33.DBF\nHOME33.PK_\nscratch\n0\n0\n"
+                           "0000000000000000\nkept\n");
                 break;
             case Files::kTruncatedEntries: {
                 init_demo();

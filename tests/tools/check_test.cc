@@ -115,6 +115,14 @@ const Damage kDamage[] = {
          write_file("HOMEACC2.CP$", "1 0\n");
      },
      "an interrupted pack of HOMEACC2 is pending: start the program to finish it"},
+    {"RewriteJournalPending",
+     [] {
+         write_file("HOMEACC2.BAK", read_file("HOMEACC2.DBF"));
+         write_file("HOMEACC2.RW$",
+                    "HOMEBOOKS REWRITE 1\nHOMEACC2.DBF\nHOMEACC2.BAK\nbackup\n0\n0\n"
+                    "0000000000000000\nkept\n");
+     },
+     "an interrupted pack of HOMEACC2 is pending: start the program to finish it"},
     {"IndexBlockDamaged",
      [] {
          std::string ndx = read_file("HACC2.NDX");

@@ -286,8 +286,9 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
 }
 
 // A pack (or the entries' rewrite through the .BAK) stopped after its side file was complete
-// leaves that side file: until a program opens the table and finishes the pack from it, the
-// table may hold only part of its records.
+// leaves the rewrite journal naming that side file (or, from the earlier protocol, the side file
+// or marker itself): until a program opens the table and finishes the pack from it, the table
+// may hold only part of its records.
 void check_pending_pack(const TableSchema& table, const std::string& path, Problems& problems) {
     if (pack_pending(path)) problems.add_line(path, pack_pending_text(table.name));
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tables/file.h"
-#include "tables/table_rewrite.h"
+#include "tables/rewrite_journal.h"
 #include "tools/homebooks/index_build.h"
 
 namespace homebooks {
@@ -42,8 +42,7 @@ std::string describe_open_failure(const std::string& path, int error) {
 }
 
 bool pack_pending(const std::string& path) {
-    tables::FileSystem& fs = tables::file_system();
-    return fs.exists(tables::pack_side_name(path)) || fs.exists(tables::copy_marker_name(path));
+    return tables::rewrite_pending(path);
 }
 
 std::string pack_pending_text(const std::string& table_name) {

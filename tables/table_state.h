@@ -30,7 +30,8 @@ struct IndexSlot {
 struct TableSlot {
     bool open = false;
     bool locked = false;
-    // Opening finished an interrupted pack: the table changed without its indexes (which may
+    // Opening finished an interrupted rewrite (a pack, or a copy through the .BAK) from its
+    // journal: the table changed without its indexes (which may
     // have been rebuilt from the half-refilled table meanwhile), so each is rebuilt as it opens.
     bool refilled_on_open = false;
     std::string name;  // the file name in upper case, e.g. "HOMEACC2.DBF"

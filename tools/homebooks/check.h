@@ -13,7 +13,7 @@
 // reported as written). The count decides, as in the table layer, which ignores those bytes and
 // cuts them off when it next opens the table with its lock; check reports them as a note and
 // counts the table consistent. A missing 0x1A end marker is accepted. An interrupted pack (its
-// side file or marker still there) is a problem: the program finishes it when it next opens the
+// rewrite journal still there) is a problem: the program finishes it when it next opens the
 // table, and until then the table may hold only part of its records.
 //
 // The files are opened read-only and without the whole-file lock, so check works (and never

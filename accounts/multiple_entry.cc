@@ -8,6 +8,7 @@
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/window.h"
 
 namespace accounts {

@@ -80,8 +80,8 @@ void form_delimiters(char left, char right);
 
 // --- Reading and releasing --------------------------------------------------------------------
 
-// Runs the form of the current window; returns the key that ended it (13 after Enter on the last
-// field, 27 for Esc, 20736 for PgDn, ...), 0 when the window has no fields.
+// Runs the form of the current window; returns the key that ended it (kKeyEnter after Enter on
+// the last field, kKeyEsc, kKeyPgDn, ...), 0 when the window has no fields.
 int form_read();
 // Sets the window's release setting (0 keeps the fields after form_read, anything else frees
 // them at its end); 1 also frees all fields of the window at once. Returns 0.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "toolkit/console.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
@@ -96,6 +97,10 @@ class RecordTable {
     int live_count_ = 0;
 };
 
+// The two keys that end a menu unless menu_exit_defaults names others: Esc and Ctrl-C.
+constexpr int kMenuExitKey = kKeyEsc;
+constexpr int kMenuExitKey2 = ctrl_key('C');
+
 using MenuAction = int (*)(int value);
 using MenuKeyHook = int (*)();
 using DosWriter = int (*)(int handle, const char* data, size_t n);
@@ -145,8 +150,8 @@ struct Window {
     int32_t bar_attribute = 0x70;
     int redraw = 0;
     int arrows_exit = 0;
-    int exit_key = 27;
-    int exit_key2 = 3;
+    int exit_key = kMenuExitKey;
+    int exit_key2 = kMenuExitKey2;
     int exit_low = 0;
     int exit_high = 0;
     // Tells a reused record from the window that held the ref before.
@@ -206,8 +211,8 @@ struct ToolkitState {
     uint32_t next_serial = 1;
 
     // Menu exit defaults copied into every window at definition.
-    int exit_key = 27;
-    int exit_key2 = 3;
+    int exit_key = kMenuExitKey;
+    int exit_key2 = kMenuExitKey2;
     int exit_low = 0;
     int exit_high = 0;
     MenuKeyHook key_hook = nullptr;

@@ -10,6 +10,7 @@
 #include "toolkit/browse_state.h"
 #include "toolkit/error_display.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 #include "tools/homebooks/check.h"

@@ -8,6 +8,7 @@
 
 #include "form_fixture.h"
 #include "toolkit/form_internal.h"
+#include "toolkit/keys.h"
 #include "toolkit/picture.h"
 
 namespace toolkit_test {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "tests/support/program_menu.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
         int result = test_support::run_program_menu(kMenu);
         std::fprintf(key_log, "menu ended %d\n", result);
         std::fflush(key_log);
-        if (result == 3 || result == -1) break;
+        if (result == ctrl_key('C') || result == -1) break;
     }
     std::fclose(key_log);
     window_clear(-1);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit_fixture.h"
 
@@ -90,8 +91,8 @@ TEST_F(PulldownTest, LaysTheItemsOutOnOneRowAndHangsTheSubMenusBelowThem) {
 TEST_F(PulldownTest, EnterOpensASubMenuWhoseEscapeDoesNotCloseTheBar) {
     std::vector<std::string> screens;
     screen.set_on_read([&] { screens.push_back(screen.picture(0, 0, 5, 20)); });
-    screen.push_keys({kKeyEnter, kKeyDown, 27, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyEnter, kKeyDown, kKeyEsc, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_EQ(screens[1],
               " File   Edit   Exit\n"
@@ -117,16 +118,17 @@ TEST_F(PulldownTest, LeftAndRightInASubMenuMoveTheBarWhichOpensTheNextOnlyOnEnte
         bar_columns.push_back(col);
         edit_open.push_back(window_record(edit_menu)->shown == 1);
     });
-    screen.push_keys({kKeyEnter, kKeyRight, kKeyEnter, kKeyDown, kKeyEnter, 27, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys(
+        {kKeyEnter, kKeyRight, kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(log(), (std::vector<std::string>{"chose 22"}));
     EXPECT_EQ(bar_columns, (std::vector<int>{1, 1, 8, 8, 8, 8, 8}));
     EXPECT_EQ(edit_open, (std::vector<bool>{false, false, false, true, true, true, false}));
 }
 
 TEST_F(PulldownTest, UpAndDownOnTheBarAreIgnored) {
-    screen.push_keys({kKeyDown, kKeyUp, 24, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyDown, kKeyUp, ctrl_key('X'), ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 
@@ -138,8 +140,8 @@ TEST_F(PulldownTest, ANegativeResultInASubMenuEndsTheBarToo) {
 }
 
 TEST_F(PulldownTest, CtrlCInASubMenuEndsItAndThenTheBar) {
-    screen.push_keys({kKeyEnter, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyEnter, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
@@ -22,8 +24,9 @@ constexpr int kReportColumn = 10;
 
 int show_report(int number, const std::vector<const char*>& lines) {
     if (!base_window_exists()) {
-        static const char kNoWindow[] = "\nError Number: 980, No Error Window";
-        toolkit_dos_write(0, kNoWindow, sizeof kNoWindow - 1);
+        std::string no_window =
+            "\nError Number: " + std::to_string(tables::kErrorNoErrorWindow) + ", No Error Window";
+        toolkit_dos_write(kHandleStdErr, no_window.data(), no_window.size());
         std::exit(1);
     }
     int remembered = window_select(-1);
@@ -73,7 +76,8 @@ void wait_notice_on_screen(const std::string& file_name, bool waiting) {
 }  // namespace
 
 bool error_is_fatal(int number) {
-    return number == 900 || number == 920 || number == 950;
+    return number == tables::kErrorOutOfMemory || number == tables::kErrorMemoryAllocation ||
+           number == tables::kErrorOverwrittenMemory;
 }
 
 int error_report(int number, ...) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tables/error_numbers.h"
 #include "toolkit/error_display.h"
 #include "toolkit/window.h"
 
@@ -143,7 +144,7 @@ void menu_set_key_hook(MenuKeyHook hook) {
 void n4calc(int window_ref, int row, int col) {
     ToolkitState& s = toolkit_state();
     if (!window_record(window_ref)) {
-        error_report(700, "(n4calc)", nullptr);
+        error_report(tables::kErrorIllegalWindow, "(n4calc)", nullptr);
         return;
     }
     if (being_sized(window_ref)) return;
@@ -189,7 +190,7 @@ void n4calc(int window_ref, int row, int col) {
 void n4pulldown(int window_ref) {
     ToolkitState& s = toolkit_state();
     if (!window_record(window_ref)) {
-        error_report(700, "(n4pulldown)", nullptr);
+        error_report(tables::kErrorIllegalWindow, "(n4pulldown)", nullptr);
         return;
     }
     int previous = window_select(window_ref);

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "tables/error_numbers.h"
 #include "toolkit/error_display.h"
 #include "toolkit/window.h"
 
@@ -49,16 +50,16 @@ size_t bordered_cells(const Window& w) {
 }
 
 // An image buffer for the bordered rectangle, zero-filled. Without the memory for it the toolkit
-// reports error 900, which ends the process.
+// reports kErrorOutOfMemory (900), which ends the process.
 void make_image(std::vector<Cell>& image, size_t cells) {
     try {
         image.assign(cells, Cell{0, 0});
     } catch (const std::bad_alloc&) {
         image.clear();
-        error_report(900, nullptr);
+        error_report(tables::kErrorOutOfMemory, nullptr);
     } catch (const std::length_error&) {
         image.clear();
-        error_report(900, nullptr);
+        error_report(tables::kErrorOutOfMemory, nullptr);
     }
 }
 
@@ -276,7 +277,7 @@ void window_close(int ref) {
     if (ref == 0 && window_record(0)) return;
     Window* found = window_record(ref);
     if (!found) {
-        free_record(s.windows, ref);  // reports 950
+        free_record(s.windows, ref);  // reports kErrorOverwrittenMemory (950)
         return;
     }
     for (int item = found->first_item; item >= 0;) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/keys.h"
@@ -94,7 +95,8 @@ TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     keys({'9', toolkit::kKeyEnter, ' ', ' '});
     run();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("100"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::to_string(tables::kErrorCreatingFile)), std::string::npos)
+        << errors[0];
     EXPECT_NE(errors[0].find("Creating File"), std::string::npos);
     EXPECT_NE(errors[0].find("HOMEACC2.BAK"), std::string::npos);
     std::vector<Row> entries = rows("HOMEACC2");

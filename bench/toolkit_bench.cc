@@ -96,7 +96,7 @@ void report(const char* what, const std::vector<KeyCost>& costs) {
 }
 
 int nothing(int) {
-    return 0;
+    return kMenuGoOn;
 }
 
 // The programs' main menu: a bordered pop-up of items over a background window.

@@ -396,7 +396,7 @@ int menu_activate(int window_ref) {
     ToolkitState& s = toolkit_state();
     int remembered = s.current;
     Window* w = window_record(window_ref);
-    if (!w) return 0;
+    if (!w) return kMenuNothingChosen;
     window_select(window_ref);
     w->redraw = 0;
     clear_prefix();
@@ -406,7 +406,7 @@ int menu_activate(int window_ref) {
     collect_items(run);
     if (run.items.empty()) {
         window_select(remembered);
-        return 0;
+        return kMenuNothingChosen;
     }
     work_out_page(run);
     window_activate(window_ref);
@@ -548,7 +548,7 @@ int menu_open_submenu(int value) {
             }
         }
     }
-    if (!submenu) return 0;
+    if (!submenu) return kMenuNothingChosen;
     return menu_activate(*submenu);
 }
 

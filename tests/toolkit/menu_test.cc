@@ -46,7 +46,7 @@ std::vector<int>& chosen() {
 
 int record_choice(int value) {
     chosen().push_back(value);
-    return 0;
+    return kMenuGoOn;
 }
 
 class MenuTest : public ToolkitTest {
@@ -297,7 +297,7 @@ TEST_F(MenuTest, EndingTheMenuPutsBackWhatWasBeneathAndTheCurrentWindow) {
 TEST_F(MenuTest, AMenuWithoutItemsReturnsZeroWithoutShowingIt) {
     int menu = window_define(3, 3, 5, 10);
     window_attribute(0x40);
-    EXPECT_EQ(menu_activate(menu), 0);
+    EXPECT_EQ(menu_activate(menu), kMenuNothingChosen);
     EXPECT_EQ(window_record(menu)->shown, 0);
     EXPECT_EQ(screen.attr_at(3, 3), 7);
     EXPECT_EQ(screen.keys_read(), 0);
@@ -412,11 +412,11 @@ TEST_F(MenuTest, SettersBeforeAnyItemDoNothingAndSkipOverReportsThePreviousFlag)
 
 TEST_F(MenuTest, ExitDefaultsApplyToWindowsDefinedLater) {
     int before = window_define(-1, -1, -1, -1);
-    menu_exit_defaults(-1, ctrl_key('C'), -1, -1);
+    menu_exit_defaults(kMenuNoExitKey, ctrl_key('C'), kMenuNoExitKey, kMenuNoExitKey);
     int after = window_define(-1, -1, -1, -1);
     EXPECT_EQ(window_record(before)->exit_key, kKeyEsc);
-    EXPECT_EQ(window_record(after)->exit_key, -1);
-    EXPECT_EQ(window_record(after)->exit_low, -1);
+    EXPECT_EQ(window_record(after)->exit_key, kMenuNoExitKey);
+    EXPECT_EQ(window_record(after)->exit_low, kMenuNoExitKey);
     menu_item("a");
     n4calc(after, 2, 2);
     screen.push_keys({kKeyEsc, ctrl_key('C')});
@@ -474,7 +474,7 @@ TEST_F(MenuTest, N4calcKeepsTheMenuOnScreenAtTheRightAndBottomEdges) {
 
 int count_calls(int) {
     static int calls = 0;
-    return ++calls >= 5000 ? -1 : kKeyEnter;  // each call asks for Enter again
+    return ++calls >= 5000 ? kMenuEnd : kKeyEnter;  // each call asks for Enter again
 }
 
 void* run_many_actions(void*) {
@@ -497,7 +497,7 @@ TEST_F(MenuTest, ThousandsOfActionsInARowNeitherGrowTheStackNorTheTables) {
     ASSERT_EQ(pthread_create(&thread, &attributes, &run_many_actions, nullptr), 0);
     void* result = nullptr;
     pthread_join(thread, &result);
-    EXPECT_EQ(*static_cast<int*>(result), -1);
+    EXPECT_EQ(*static_cast<int*>(result), kMenuEnd);
     EXPECT_EQ(toolkit_state().windows.live_count(), 2);
     EXPECT_EQ(toolkit_state().items.live_count(), 1);
 }
@@ -510,7 +510,7 @@ int close_own_menu(int) {
     window_close(menu);
     int replacement = window_define(0, 0, 0, 0);  // may take the freed ref
     (void)replacement;
-    return -2;
+    return kMenuActionDone;
 }
 
 TEST_F(MenuTest, AnActionThatClosesItsMenuEndsItWithoutTouchingTheFreedWindow) {
@@ -518,7 +518,7 @@ TEST_F(MenuTest, AnActionThatClosesItsMenuEndsItWithoutTouchingTheFreedWindow) {
         int menu = build_menu({"close me"});
         menu_action(&close_own_menu);
         screen.push_key(kKeyEnter);
-        EXPECT_EQ(menu_activate(menu), -2);
+        EXPECT_EQ(menu_activate(menu), kMenuActionDone);
         window_close(-1);
     }
     EXPECT_EQ(toolkit_state().items.live_count(), 0);

@@ -26,7 +26,7 @@ int file_menu = -1;
 int help_menu = -1;
 
 int nothing(int) {
-    return 0;
+    return kMenuGoOn;
 }
 
 int run_bar(int) {
@@ -56,7 +56,7 @@ int run_bar(int) {
 }
 
 int quit(int) {
-    return -1;
+    return kMenuEnd;
 }
 
 const test_support::MenuLine kMenu[] = {
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         int result = test_support::run_program_menu(kMenu);
         std::fprintf(key_log, "menu ended %d\n", result);
         std::fflush(key_log);
-        if (result == ctrl_key('C') || result == -1) break;
+        if (result == kMenuExitKey2 || result == kMenuEnd) break;
     }
     std::fclose(key_log);
     window_clear(-1);

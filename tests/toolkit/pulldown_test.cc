@@ -18,7 +18,7 @@ std::vector<std::string>& log() {
 
 int log_value(int value) {
     log().push_back("chose " + std::to_string(value));
-    return 0;
+    return kMenuGoOn;
 }
 
 int end_everything(int) {
@@ -54,7 +54,7 @@ class PulldownTest : public ToolkitTest {
         menu_submenu(&edit_menu);
         menu_key(0, 0, -1);
         menu_item("Exit");
-        menu_value(-1);
+        menu_value(kMenuEnd);
         menu_key(0, 0, -1);
         n4pulldown(bar);
     }
@@ -85,7 +85,7 @@ TEST_F(PulldownTest, LaysTheItemsOutOnOneRowAndHangsTheSubMenusBelowThem) {
         }
     });
     screen.push_keys({kKeyRight, kKeyRight, kKeyEnter});
-    EXPECT_EQ(menu_activate(bar), -1);
+    EXPECT_EQ(menu_activate(bar), kMenuEnd);
 }
 
 TEST_F(PulldownTest, EnterOpensASubMenuWhoseEscapeDoesNotCloseTheBar) {

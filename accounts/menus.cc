@@ -10,7 +10,9 @@
 #include "accounts/post_cash.h"
 #include "accounts/reports.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

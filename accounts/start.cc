@@ -10,7 +10,9 @@
 #include "accounts/post_cash.h"
 #include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/program_end.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

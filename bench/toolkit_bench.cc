@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "tests/support/program_menu.h"
+#include "toolkit/console.h"
 #include "toolkit/menu.h"
+#include "toolkit/message_box.h"
 #include "toolkit/terminal_console.h"
-#include "toolkit/window.h"
 
 namespace {
 

@@ -8,7 +8,9 @@
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -14,7 +14,11 @@
 #include "tables/error_numbers.h"
 #include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
+#include "toolkit/keys.h"
+#include "toolkit/program_end.h"
+#include "toolkit/screen_cells.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -6,10 +6,15 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/console.h"
 #include "toolkit/form_internal.h"
+#include "toolkit/help_line.h"
 #include "toolkit/keys.h"
+#include "toolkit/message_box.h"
 #include "toolkit/picture.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <string>
 
+#include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/form_internal.h"
 #include "toolkit/keys.h"
 #include "toolkit/picture.h"
-#include "toolkit/window.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
 
@@ -127,7 +129,7 @@ void type_character(LineEdit& edit, int key) {
 
 void ring_bell() {
     static const char kBell = 7;
-    toolkit_dos_write(1, &kBell, 1);
+    toolkit_dos_write(kHandleStdOut, &kBell, 1);
 }
 
 bool editable_at(const LineEdit& edit, int position) {

@@ -81,6 +81,9 @@ constexpr char alt_key_letter(int key) {
     return 0;
 }
 
+// Brings the screen up to date and waits for one key; returns its code.
+int key_read();
+
 static_assert(alt_key('A') == 7680 && alt_key('X') == 11520 && alt_key('z') == 11264);
 static_assert(ctrl_key('Q') == 17 && ctrl_key('c') == 3);
 static_assert(function_key(1) == 0x3B00 && function_key(10) == 0x4400 &&

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/keys.h"
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "tables/error_numbers.h"
+#include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit {

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/help_line.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <string>
 
+#include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/key_decoder.h"
 #include "toolkit/keys.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/keys.h"
 
 namespace toolkit {
@@ -103,7 +104,6 @@ constexpr int kMenuExitKey2 = ctrl_key('C');
 
 using MenuAction = int (*)(int value);
 using MenuKeyHook = int (*)();
-using DosWriter = int (*)(int handle, const char* data, size_t n);
 
 struct EntryField;
 using FieldKeyFunction = int (*)(EntryField* field, char* buffer, int key_value);

@@ -8,8 +8,12 @@
 #include <stdexcept>
 
 #include "tables/error_numbers.h"
+#include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/screen_cells.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

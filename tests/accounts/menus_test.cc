@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
-#include "toolkit/window.h"
 
 namespace accounts_test {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "accounts_fixture.h"
 #include "toolkit/keys.h"
-#include "toolkit/window.h"
 
 namespace accounts_test {
 namespace {

@@ -8,8 +8,10 @@
 #include "accounts/start.h"
 #include "accounts_fixture.h"
 #include "tables/tables.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts_test {
 namespace {

@@ -13,6 +13,7 @@
 #include "tests/support/entries_table.h"
 #include "toolkit/browse.h"
 #include "toolkit/error_display.h"
+#include "toolkit/program_end.h"
 
 namespace {
 

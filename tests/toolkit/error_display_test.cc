@@ -7,7 +7,12 @@
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/menu.h"
+#include "toolkit/program_end.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

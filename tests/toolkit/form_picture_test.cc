@@ -10,6 +10,7 @@
 #include "toolkit/form_internal.h"
 #include "toolkit/keys.h"
 #include "toolkit/picture.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit_test {
 namespace {

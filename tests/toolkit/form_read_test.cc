@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit_test {

@@ -15,6 +15,7 @@
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit_test {

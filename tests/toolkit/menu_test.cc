@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "support/program_menu.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

@@ -7,6 +7,8 @@
 #include "tests/support/program_menu.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/program_end.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace {

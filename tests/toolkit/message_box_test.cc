@@ -1,5 +1,10 @@
 // The centred message box.
+#include "toolkit/message_box.h"
+
 #include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

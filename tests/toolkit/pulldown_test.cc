@@ -4,6 +4,8 @@
 
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

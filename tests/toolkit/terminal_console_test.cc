@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
 
 namespace toolkit {

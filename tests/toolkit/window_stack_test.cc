@@ -1,4 +1,7 @@
 // Showing, hiding, raising and closing windows: the stacking list and the images.
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

@@ -9,7 +9,7 @@
 
 namespace toolkit {
 
-void fatal_exit(int code) {
+void program_end(int exit_code) {
     if (window_record(0)) {
         window_select(0);
         window_cursor(23, 0);
@@ -17,7 +17,11 @@ void fatal_exit(int code) {
     Console& screen = console();
     screen.update();
     screen.restore();
-    std::exit(code);
+    std::exit(exit_code);
+}
+
+void fatal_exit(int code) {
+    program_end(code);
 }
 
 }  // namespace toolkit

@@ -277,7 +277,7 @@ void window_close(int ref) {
     ToolkitState& s = toolkit_state();
     if (s.current < 0) return;
     ref = resolve(ref);
-    // The error display and fatal_exit rely on the base window for the whole run.
+    // The error display and the program ending rely on the base window for the whole run.
     if (ref == 0 && window_record(0)) return;
     Window* found = window_record(ref);
     if (!found) {

@@ -154,22 +154,31 @@ TEST_F(ErrorDisplayTest, AFatalErrorEndsWithExitCodeOneAfterTheKeyLeavingTheRepo
         ::testing::ExitedWithCode(1), "^shown$");
 }
 
-TEST_F(ErrorDisplayTest, FatalExitPutsTheCursorOnRow23OfTheBaseWindowAndRestoresTheConsole) {
-    int w = window_define(5, 5, 10, 10);
-    window_activate(w);
-    EXPECT_EXIT(
-        {
-            screen.set_on_read(nullptr);
-            static MemoryConsole* watched = &screen;
-            std::atexit([] {
-                if (watched->cursor_row() == 23 && watched->cursor_col() == 0 &&
-                    watched->restores() == 1 && window_select(-1) == 0) {
-                    ::write(2, "restored", 8);
-                }
-            });
-            fatal_exit(3);
-        },
-        ::testing::ExitedWithCode(3), "^restored$");
+TEST_F(ErrorDisplayTest, BothEndingsPutTheCursorOnRow23OfTheBaseWindowAndRestoreTheConsole) {
+    struct Ending {
+        const char* name;
+        void (*end)(int);
+        int exit_code;
+    };
+    for (const Ending& ending :
+         {Ending{"fatal_exit", &fatal_exit, 3}, Ending{"program_end", &program_end, 0}}) {
+        SCOPED_TRACE(ending.name);
+        int w = window_define(5, 5, 10, 10);
+        window_activate(w);
+        EXPECT_EXIT(
+            {
+                screen.set_on_read(nullptr);
+                static MemoryConsole* watched = &screen;
+                std::atexit([] {
+                    if (watched->cursor_row() == 23 && watched->cursor_col() == 0 &&
+                        watched->restores() == 1 && window_select(-1) == 0) {
+                        ::write(2, "restored", 8);
+                    }
+                });
+                ending.end(ending.exit_code);
+            },
+            ::testing::ExitedWithCode(ending.exit_code), "^restored$");
+    }
 }
 
 TEST_F(ErrorDisplayTest, AttachedToTheTablesTheStartHookMakesTheBaseWindowAndErrorsShow) {

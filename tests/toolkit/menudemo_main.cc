@@ -86,5 +86,5 @@ int main(int argc, char** argv) {
     }
     std::fclose(key_log);
     window_clear(-1);
-    fatal_exit(0);
+    program_end(0);
 }

@@ -180,7 +180,6 @@ EntryField* get_at(int row, int col, void* variable, char type) {
     field = EntryField{};
     field.row = row;
     field.col = col;
-    field.window = window_ref;
     field.type = type;
     field.variable = variable;
     field.attribute = w->field_attribute;

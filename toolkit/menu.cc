@@ -172,7 +172,6 @@ void n4calc(int window_ref, int row, int col) {
     if (col + width + 2 > kScreenCols) col = kScreenCols - width - 2;
     w->height = height;
     w->width = width;
-    w->image_size = height * width * 2;
     w->top = row + 1;
     w->left = col + 1;
     int place = 0;
@@ -214,7 +213,6 @@ void n4pulldown(int window_ref) {
     }
     w->width = c - 2;
     w->height = 1;
-    w->image_size = w->height * w->width * 2;
     w->horizontal = 1;
     window_save_beneath();
     window_select(previous);

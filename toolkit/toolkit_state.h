@@ -118,7 +118,6 @@ struct Window {
     int row = 0;
     int col = 0;
     int width = 0;
-    int image_size = 0;
     int height = 0;
     int shown = 0;
     const char* border_chars = nullptr;
@@ -184,7 +183,6 @@ struct EntryField {
     int row = 0;
     int col = 0;
     int width = 0;
-    int window = -1;
     const char* picture = nullptr;
     int decimals = -1;
     int upper = 0;

@@ -34,7 +34,6 @@ void grow(Window& w) {
     w.left -= 1;
     w.height += 2;
     w.width += 2;
-    w.image_size = w.height * w.width * 2;
 }
 
 void shrink(Window& w) {
@@ -43,7 +42,6 @@ void shrink(Window& w) {
     w.left += 1;
     w.height -= 2;
     w.width -= 2;
-    w.image_size = w.height * w.width * 2;
 }
 
 size_t bordered_cells(const Window& w) {
@@ -206,7 +204,6 @@ int window_define(int top, int left, int bottom, int right) {
     w.left = left;
     w.height = bottom - top + 1;
     w.width = right - left + 1;
-    w.image_size = w.height * w.width * 2;
     return ref;
 }
 
@@ -225,7 +222,6 @@ void window_activate(int ref) {
         if (w.left < 0) w.left = 0;
         if (w.height < 0) w.height = kScreenRows - w.top;
         if (w.width < 0) w.width = kScreenCols - w.left;
-        w.image_size = w.height * w.width * 2;
         shrink(w);
         make_images(w);
         grow(w);
@@ -353,7 +349,6 @@ int window_height(int height) {
     if (!w) return -1;
     if (height > 0) {
         w->height = height;
-        w->image_size = w->height * w->width * 2;
         make_images(*w);
     }
     return w->height;

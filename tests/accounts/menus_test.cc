@@ -188,7 +188,7 @@ TEST_F(AccountsTest, EveryReportItemReturnsToTheReportsMenu) {
     std::vector<int> script = {'7', toolkit::kKeyEnter};
     for (int item = '1'; item <= '9'; ++item) {
         script.push_back(item);
-        script.push_back(13);
+        script.push_back(toolkit::kKeyEnter);
     }
     script.insert(script.end(), {'Q', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter});
     keys(script);

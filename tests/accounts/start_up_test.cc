@@ -135,7 +135,7 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
             script.insert(script.end(), action.begin(), action.end());
         }
         script.push_back('Q');
-        script.push_back(13);
+        script.push_back(toolkit::kKeyEnter);
         size_t next = 0;
         int error_screens = 0;
         screen.set_underflow([&]() -> int {

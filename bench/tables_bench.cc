@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     std::vector<double> balance(1000, 0.0);
     long walked = 0;
     index_select(hacc3);
-    for (int r = table_top(); r == 0 && !table_eof(); r = table_skip(1)) {
+    for (MoveResult r = table_top(); r == kMoveDone && !table_eof(); r = table_skip(1)) {
         int account = field_int(f.acc);
         if (account >= 0 && account < 1000) {
             balance[static_cast<size_t>(account)] += field_double(f.recd) - field_double(f.paid);
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     bench::Stopwatch seek_clock;
     for (int i = 0; i < bench::kSeeks; ++i) {
         double account = 1 + static_cast<double>(random() % 999);
-        if (table_seek_number(account) == 0 && field_int(f.acc) == static_cast<int>(account)) {
+        if (table_seek_number(account) == kSeekFound && field_int(f.acc) == static_cast<int>(account)) {
             ++found;
         }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/error_numbers.h"
 #include "tables/file.h"
 
 namespace tables {
@@ -23,13 +24,13 @@ struct FieldDef {
 
 // Why an open failed, as an error number of the error table.
 enum DbfError {
-    kDbfOk = 0,
-    kDbfCreating = 100,
-    kDbfOpening = 120,
-    kDbfReading = 140,
-    kDbfWriting = 160,
-    kDbfNotADatabase = 200,
-    kDbfRecordTooLarge = 260,
+    kDbfOk = kErrorNone,
+    kDbfCreating = kErrorCreatingFile,
+    kDbfOpening = kErrorOpeningFile,
+    kDbfReading = kErrorReadingFile,
+    kDbfWriting = kErrorWritingFile,
+    kDbfNotADatabase = kErrorNotADatabase,
+    kDbfRecordTooLarge = kErrorRecordTooLarge,
 };
 
 // The date of last update as stored in the header, the year made whole (both year conventions).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "tables/error_numbers.h"
 #include "tables/ndx.h"
 #include "tables/table_state.h"
 
@@ -33,20 +34,20 @@ bool name_char(char c) {
 
 int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* out) {
     std::string expr = trimmed_upper(text);
-    if (expr.empty()) return 510;  // Executing Null Expression
+    if (expr.empty()) return kErrorNullExpression;
     size_t i = 0;
-    if (!name_start(expr[0])) return 575;  // a literal or an operator: not a field key
+    if (!name_start(expr[0])) return kErrorUnrecognizedOperator;  // a literal or an operator: not a field key
     while (i < expr.size() && name_char(expr[i])) ++i;
     std::string name = expr.substr(0, i);
     size_t rest = i;
     while (rest < expr.size() && expr[rest] == ' ') ++rest;
-    if (rest < expr.size() && expr[rest] == '(') return 570;  // Unrecognized Function
-    if (rest < expr.size()) return 575;                       // Unrecognized Operator
+    if (rest < expr.size() && expr[rest] == '(') return kErrorUnrecognizedFunction;
+    if (rest < expr.size()) return kErrorUnrecognizedOperator;
     int field = dbf.field_index(name);
-    if (field < 0) return 580;  // Unrecognized Value
+    if (field < 0) return kErrorUnrecognizedValue;
     const FieldDef& f = dbf.fields()[size_t(field)];
-    if (f.type == 'L') return 350;  // Key Evaluates to Logical Result
-    if (f.type == 'M') return 550;  // Parameter or Operator has the Wrong Type
+    if (f.type == 'L') return kErrorKeyIsLogical;
+    if (f.type == 'M') return kErrorWrongType;  // a memo field
     out->field = field;
     out->type = f.type == 'C' ? 'C' : (f.type == 'D' ? 'D' : 'N');
     out->length = out->type == 'C' ? f.length : 8;

@@ -22,8 +22,9 @@ struct KeyExpr {
     int field_length = 0;
 };
 
-// Parses an index key expression against a table. Returns 0, or the error number (510, 570,
-// 575, 580, 350 for a logical field, 550 for a memo field).
+// Parses an index key expression against a table. Returns 0, or the error number
+// (kErrorNullExpression, kErrorUnrecognizedFunction, kErrorUnrecognizedOperator,
+// kErrorUnrecognizedValue, kErrorKeyIsLogical for a logical field, kErrorWrongType for a memo).
 int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* out);
 
 // Builds the on-disk key (key.length bytes) of a record.

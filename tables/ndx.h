@@ -1,7 +1,8 @@
-// A dBASE III single-key index file (.NDX): a B-tree of 512-byte blocks. The layout is drawn in
-// ndx.cc. Keys are handled in their on-disk form: key_length() bytes, either the blank-padded
-// characters of a character key or a little-endian IEEE double for a numeric or date key (a date
-// key holds the Julian day number). This class knows nothing of tables or expressions.
+// A dBASE III single-key index file (.NDX): a B-tree of 512-byte blocks. The file's layout is
+// drawn in ndx_blocks.cc (the file and its header) and ndx_node.h (the nodes). Keys are handled in
+// their on-disk form: key_length() bytes, either the blank-padded characters of a character key or
+// a little-endian IEEE double for a numeric or date key (a date key holds the Julian day number).
+// This class knows nothing of tables or expressions.
 #pragma once
 
 #include <cstddef>
@@ -11,20 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tables/error_numbers.h"
 #include "tables/file.h"
 
 namespace tables {
 
-enum NdxError {
-    kNdxOk = 0,
-    kNdxOpening = 120,
-    kNdxReading = 140,
-    kNdxWriting = 160,
-    kNdxBuilding = 300,
-    kNdxNotAnIndex = 320,
-    kNdxNotUnique = 340,
-    kNdxKeyTooLong = 370,
-};
+// Failures are reported with the error numbers of error_numbers.h: kErrorOpeningFile,
+// kErrorReadingFile, kErrorWritingFile, kErrorBuildingIndex, kErrorNotAnIndex,
+// kErrorKeyNotUnique and kErrorKeyTooLong.
 
 class NdxIndex {
   public:
@@ -41,7 +36,7 @@ class NdxIndex {
         uint64_t generation = 0;
     };
 
-    // Opens an existing index and checks its header (kNdxNotAnIndex when it is not one).
+    // Opens an existing index and checks its header (kErrorNotAnIndex when it is not one).
     static std::unique_ptr<NdxIndex> open(const std::string& path, OpenMode mode, int* error);
     // Creates an empty index (header, empty root leaf). numeric is true for numeric and date
     // keys; key_length is 8 for them.
@@ -60,14 +55,14 @@ class NdxIndex {
     // Compares two keys of this index (<0, 0, >0): unsigned bytes, or doubles.
     int compare(const uint8_t* a, const uint8_t* b) const;
 
-    // Adds a key after any equal keys. 0; kNdxNotUnique when a unique index has the key; or an
-    // NdxError.
+    // Adds a key after any equal keys. 0; kErrorKeyNotUnique when a unique index has the key; or
+    // an error number.
     int insert(const uint8_t* key, uint32_t recno);
-    // Removes the entry (key, recno). 0; 1 when there is no such entry; or an NdxError.
+    // Removes the entry (key, recno). 0; 1 when there is no such entry; or an error number.
     int remove(const uint8_t* key, uint32_t recno);
 
-    // Positioning. Results: 0 on an entry, 1 off either end (cursor invalid), or an NdxError
-    // (kNdxNotAnIndex for a damaged tree). next() and prev() on an invalid cursor return 1 and
+    // Positioning. Results: 0 on an entry, 1 off either end (cursor invalid), or an error number
+    // (kErrorNotAnIndex for a damaged tree). next() and prev() on an invalid cursor return 1 and
     // leave it invalid: start again with first(), last() or seek().
     int first(Cursor& c);
     int last(Cursor& c);
@@ -75,10 +70,10 @@ class NdxIndex {
     int prev(Cursor& c);
     // The first entry whose key equals key (for a character key, the first prefix_length bytes
     // are compared: a shorter value matches as a prefix); otherwise the first greater key.
-    // 0 exact, 2 greater, 3 none greater (cursor invalid), or an NdxError.
+    // 0 exact, 2 greater, 3 none greater (cursor invalid), or an error number.
     int seek(const uint8_t* key, int prefix_length, Cursor& c);
     // Positions on the entry (key, recno). 0 found; 1 not present (cursor on the first entry with
-    // a greater key, or invalid); or an NdxError.
+    // a greater key, or invalid); or an error number.
     int find(const uint8_t* key, uint32_t recno, Cursor& c);
     // The record numbers of up to n entries after the cursor's in the same leaf, into out; the
     // count given. Reads nothing from the file (0 when the leaf is not cached or the tree has
@@ -91,7 +86,7 @@ class NdxIndex {
     // blanks (character keys) or zeros. Sorts within a bounded memory budget, spilling runs to
     // temporary files beside the index (its name with the extension .S00, .S01, ...; removed
     // afterwards). The file is truncated and written anew: first a header marked "not closed
-    // cleanly" over an empty tree, then the tree, the real header last. 0 or an NdxError.
+    // cleanly" over an empty tree, then the tree, the real header last. 0 or an error number.
     int rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t*)>& produce);
 
     // True when the file carried the "not closed cleanly" mark when it was opened (a process
@@ -100,13 +95,13 @@ class NdxIndex {
     // a rebuild succeeds.
     bool not_closed_cleanly() const;
     // Writes the mark now, to stay until the next successful rebuild: for callers about to change
-    // the table behind the index's back. 0 or an NdxError.
+    // the table behind the index's back. 0 or an error number.
     int mark_out_of_step();
 
     // Writes every changed block and the header, and clears the "not closed cleanly" mark that
-    // the first change wrote (see not_closed_cleanly). 0 or an NdxError. While the index is open
-    // the file may run on past its last block (blocks are written ahead in chunks); closing (the
-    // destructor, which also flushes) cuts it back. Readers accept such a longer file.
+    // the first change wrote (see not_closed_cleanly). 0 or an error number. While the index is
+    // open the file may run on past its last block (blocks are written ahead in chunks); closing
+    // (the destructor, which also flushes) cuts it back. Readers accept such a longer file.
     int flush();
 
     // Structural check of the whole file: header, block numbers, key counts, key order across
@@ -119,7 +114,7 @@ class NdxIndex {
 
     // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
     // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache
-    // holds (default 6144, at least 64; flushes and empties the cache; 0 or an NdxError). A
+    // holds (default 6144, at least 64; flushes and empties the cache; 0 or an error number). A
     // writable index whose file can be mapped works on its blocks in place and has no cache:
     // setting a cache size turns that off, so that the cache can be tried on real files.
     void set_sort_run_bytes(size_t bytes);

@@ -12,7 +12,8 @@
 //
 // so that whole records compare with memcmp; the runs are then merged with a heap. Record
 // numbers come in increasing order, so sorting by (key, record number) keeps equal keys in record
-// order.
+// order. The sorted stream then goes into blocks 1, 2, ... of the index in the node layout drawn
+// in ndx_node.h: full leaves first, then each interior level, the root last.
 #include "tables/ndx_sort.h"
 
 #include <algorithm>
@@ -20,14 +21,14 @@
 #include <cstring>
 #include <queue>
 
-#include "tables/ndx.h"
+#include "tables/error_numbers.h"
+#include "tables/ndx_node.h"
 
 namespace tables::ndx_internal {
 
 namespace {
 
 constexpr uint64_t kSign = 0x8000000000000000ull;
-constexpr size_t kBlock = 512;
 constexpr size_t kMaxRuns = 256;
 constexpr size_t kMergeBufferBudget = 8u << 20;
 constexpr size_t kWriteChunk = 64u << 10;
@@ -54,15 +55,6 @@ uint32_t load_be32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 struct Rec {
     uint64_t head;
     uint32_t recno;
@@ -87,7 +79,7 @@ struct RunReader {
         if (offset >= end) return 0;
         size_t want = std::min<uint64_t>(buffer.size() / record * record, end - offset);
         int64_t got = file->read_at(offset, buffer.data(), want);
-        if (got != static_cast<int64_t>(want)) return kNdxReading;
+        if (got != static_cast<int64_t>(want)) return kErrorReadingFile;
         offset += want;
         pos = 0;
         len = want;
@@ -217,12 +209,12 @@ struct PairSorter::Impl {
 
     int spill() {
         if (recs.empty()) return 0;
-        if (run_names.size() >= kMaxRuns) return kNdxBuilding;
+        if (run_names.size() >= kMaxRuns) return kErrorBuildingIndex;
         sort_run();
         std::string name = run_name(run_names.size());
         int err = 0;
         std::unique_ptr<File> f = file_system().open(name, OpenMode::kCreateOrTrunc, &err);
-        if (!f) return kNdxWriting;
+        if (!f) return kErrorWritingFile;
         run_names.push_back(name);
         std::vector<uint8_t> chunk;
         size_t per_chunk = std::max<size_t>(1, kWriteChunk / record_size);
@@ -233,12 +225,12 @@ struct PairSorter::Impl {
             encode(r, chunk.data() + used);
             used += record_size;
             if (used == chunk.size()) {
-                if (f->write_at(offset, chunk.data(), used) != 0) return kNdxWriting;
+                if (f->write_at(offset, chunk.data(), used) != 0) return kErrorWritingFile;
                 offset += used;
                 used = 0;
             }
         }
-        if (used > 0 && f->write_at(offset, chunk.data(), used) != 0) return kNdxWriting;
+        if (used > 0 && f->write_at(offset, chunk.data(), used) != 0) return kErrorWritingFile;
         recs.clear();
         tails.clear();
         return 0;
@@ -270,14 +262,14 @@ struct PairSorter::Impl {
             int err = 0;
             RunReader& r = readers[i];
             r.file = file_system().open(run_names[i], OpenMode::kReadOnly, &err);
-            if (!r.file) return kNdxReading;
+            if (!r.file) return kErrorReadingFile;
             int64_t size = r.file->size();
-            if (size < 0) return kNdxReading;
+            if (size < 0) return kErrorReadingFile;
             r.end = static_cast<uint64_t>(size);
             r.record = record_size;
             r.buffer.resize(per_run);
             int got = r.fill();
-            if (got < 0 || got > 1) return got > 1 ? got : kNdxReading;
+            if (got < 0 || got > 1) return got > 1 ? got : kErrorReadingFile;
             if (got == 1) push_heap(i);
         }
         return 0;
@@ -370,17 +362,17 @@ class BlockWriter {
             if (*error != 0) return nullptr;
         }
         uint8_t* p = chunk_.data() + used_;
-        std::memset(p, 0, kBlock);
-        used_ += kBlock;
+        std::memset(p, 0, kBlockSize);
+        used_ += kBlockSize;
         *number = next_++;
         return p;
     }
     int flush() {
         if (used_ == 0) return 0;
-        if (file_.write_at(uint64_t(first_) * kBlock, chunk_.data(), used_) != 0) {
-            return kNdxWriting;
+        if (file_.write_at(uint64_t(first_) * kBlockSize, chunk_.data(), used_) != 0) {
+            return kErrorWritingFile;
         }
-        first_ += static_cast<uint32_t>(used_ / kBlock);
+        first_ += static_cast<uint32_t>(used_ / kBlockSize);
         used_ = 0;
         return 0;
     }

@@ -1,10 +1,12 @@
 // The bulk path of an index rebuild: sorting (key, record number) pairs within a bounded memory
 // budget, spilling sorted runs to temporary files beside the index, and writing the sorted
-// stream as a B-tree bottom-up. Used only by NdxIndex::rebuild (ndx.cc).
+// stream as a B-tree bottom-up (ndx_sort.cc); and the rebuild that drives them over the block
+// store (ndx_rebuild.cc). Used only by NdxIndex::rebuild (ndx.cc).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,15 +15,9 @@
 
 namespace tables::ndx_internal {
 
-// Numeric keys as unsigned integers that sort like the numbers they hold: -0 is taken as +0,
-// negative values have all bits flipped, positive values only the sign bit.
-inline uint64_t numeric_sort_bits(const uint8_t key[8]) {
-    constexpr uint64_t kSign = 0x8000000000000000ull;
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i) bits = (bits << 8) | key[i];
-    if (bits == kSign) bits = 0;  // -0 sorts and compares as +0
-    return (bits & kSign) ? ~bits : (bits | kSign);
-}
+class NdxBlocks;
+
+// The inverse of numeric_sort_bits (ndx_node.h).
 void numeric_from_sort_bits(uint64_t bits, uint8_t key[8]);
 
 struct SortShape {
@@ -39,13 +35,13 @@ class PairSorter {
     PairSorter(const SortShape& shape, uint64_t expected_count);
     ~PairSorter();  // removes the temporary files
 
-    // 0 or an NdxError (kNdxWriting when a run cannot be spilled, kNdxBuilding when there are
-    // too many runs).
+    // 0 or an error number (kErrorWritingFile when a run cannot be spilled, kErrorBuildingIndex
+    // when there are too many runs).
     int add(const uint8_t* key, uint32_t recno);
-    // Ends the input. 0 or an NdxError.
+    // Ends the input. 0 or an error number.
     int finish();
     // The next pair in order: 1 with *key_out (key_length bytes, on-disk form) and *recno set,
-    // 0 at the end, or an NdxError.
+    // 0 at the end, or an error number.
     int next(uint8_t* key_out, uint32_t* recno);
 
     size_t spilled_runs() const;
@@ -71,7 +67,14 @@ struct TreeResult {
 
 // Writes the tree built from the sorted pairs into blocks 1, 2, ... of file (leaves first, full,
 // then each interior level with its children spread evenly, the root last). Block 0 is not
-// written. 0 or an NdxError.
+// written. 0 or an error number.
 int write_tree(File& file, PairSorter& sorted, const TreeShape& shape, TreeResult* result);
+
+// Rebuilds the tree in blocks from produce as NdxIndex::rebuild describes, sorting runs of
+// run_bytes. *depth is set to the new tree's leaf depth once the tree is written (even when the
+// final flush fails). 0 or an error number.
+int rebuild_tree(NdxBlocks& blocks, uint32_t count,
+                 const std::function<bool(uint32_t, uint8_t*)>& produce, size_t run_bytes,
+                 int* depth);
 
 }  // namespace tables::ndx_internal

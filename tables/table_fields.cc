@@ -8,6 +8,7 @@
 
 #include "tables/decimal_text.h"
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -47,7 +48,7 @@ void store_right_aligned(FieldAt f, const char* text) {
 FieldHandle f4ref(const char* name) {
     TableSlot* t = selected_table();
     if (t == nullptr) {
-        report_error(240, {"When Calling 'f4ref()'", name ? name : ""});
+        report_no_open_table("f4ref", name ? name : "");
         return -1;
     }
     std::string upper = name ? name : "";
@@ -57,7 +58,7 @@ FieldHandle f4ref(const char* name) {
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
     int index = t->dbf->field_index(upper);
     if (index < 0) {
-        report_error(270, {name ? name : ""});
+        report_error(kErrorUnrecognizedField, {name ? name : ""});
         return -1;
     }
     return FieldHandle(uint32_t(state().selected) << 16 | uint32_t(index));

@@ -1,5 +1,6 @@
 // Opening, choosing, describing and rebuilding index files.
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -30,13 +31,13 @@ int index_use(const char* index_name) {
 
     TableSlot* t = selected_table();
     if (t == nullptr) {
-        report_error(240, {"When Calling 'index_use()'", name});
+        report_no_open_table("index_use", name.c_str());
         return -1;
     }
     int error = 0;
     std::unique_ptr<NdxIndex> ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error);
     if (!ndx) {
-        report_error(error != 0 ? error : 120, {name});
+        report_error(error != 0 ? error : kErrorOpeningFile, {name});
         return -1;
     }
     KeyExpr key;
@@ -46,7 +47,7 @@ int index_use(const char* index_name) {
         return -1;
     }
     if (!header_matches_key(*ndx, key)) {
-        report_error(360, {name});
+        report_error(kErrorKeyChanged, {name});
         return -1;
     }
     // Keys are written from the record buffer, so a changed record goes out under the indexes
@@ -117,11 +118,8 @@ std::vector<int> index_list(int table_ref) {
 
 int index_reindex(int ref) {
     if (ref == -1) {
-        TableSlot* t = selected_table();
-        if (t == nullptr) {
-            report_error(240, {"When Calling 'index_reindex()'"});
-            return -1;
-        }
+        TableSlot* t = selected_or_report("index_reindex");
+        if (t == nullptr) return -1;
         if (write_back(*t) < 0) return -1;
         int result = 0;
         for (int each : t->indexes) {

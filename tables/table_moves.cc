@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -17,8 +18,18 @@ IndexSlot* ordering_index(TableSlot& t) {
 }
 
 int report_index_read(const IndexSlot& ix) {
-    report_error(140, {ix.name});
+    report_error(kErrorReadingFile, {ix.name});
     return -1;
+}
+
+MoveResult move_failed_reading(const IndexSlot& ix) {
+    report_index_read(ix);
+    return kMoveFailed;
+}
+
+SeekResult seek_failed_reading(const IndexSlot& ix) {
+    report_index_read(ix);
+    return kSeekFailed;
 }
 
 // How many records ahead of a forward walk in index order are fetched early: a walk reads its
@@ -49,31 +60,31 @@ int cursor_to_current(TableSlot& t, IndexSlot& ix) {
     return report_index_read(ix);
 }
 
-int skip_in_record_order(TableSlot& t, int32_t count) {
+MoveResult skip_in_record_order(TableSlot& t, int32_t count) {
     const int64_t records = t.dbf->record_count();
     int64_t target = int64_t(t.recno) + count;
     if (t.recno > records && count < 0) target = records + 1 + count;
     if (target > records) {
         go_eof(t);
         t.bof = false;
-        return 3;
+        return kMoveAtEnd;
     }
     if (target < 1) {
         if (records == 0) {
             go_eof(t);
             t.bof = true;
-            return 1;
+            return kMoveAtTop;
         }
-        if (read_current(t, 1) != 0) return -1;
+        if (read_current(t, 1) != 0) return kMoveFailed;
         t.bof = true;
-        return 1;
+        return kMoveAtTop;
     }
-    if (read_current(t, uint32_t(target)) != 0) return -1;
+    if (read_current(t, uint32_t(target)) != 0) return kMoveFailed;
     t.bof = false;
-    return 0;
+    return kMoveDone;
 }
 
-int skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
+MoveResult skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
     NdxIndex& ndx = *ix.ndx;
     int64_t steps = count < 0 ? -int64_t(count) : count;
     const bool forward = count > 0;
@@ -83,14 +94,14 @@ int skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
         if (forward && t.recno != 0) {  // already after the last record
             go_eof(t);
             t.bof = false;
-            return 3;
+            return kMoveAtEnd;
         }
         moved = forward ? ndx.first(t.cursor) : ndx.last(t.cursor);
         if (t.recno == 0 && !forward) moved = 1;  // nothing is before "not positioned yet"
         --steps;
     } else {
         int at = cursor_to_current(t, ix);
-        if (at < 0) return -1;
+        if (at < 0) return kMoveFailed;
         if (at == 1) {
             // The record is missing from the index: the cursor is on the next entry (a step
             // forward already taken), or after the last one.
@@ -107,37 +118,37 @@ int skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
         moved = forward ? ndx.next(t.cursor) : ndx.prev(t.cursor);
         --steps;
     }
-    if (moved < 0 || moved >= 100) return report_index_read(ix);
+    if (moved < 0 || moved >= 100) return move_failed_reading(ix);
     if (moved == 1) {
         if (forward) {
             go_eof(t);
             t.bof = false;
-            return 3;
+            return kMoveAtEnd;
         }
         int first = ndx.first(t.cursor);
         if (first == 1) {
             go_eof(t);
             t.bof = true;
-            return 1;
+            return kMoveAtTop;
         }
-        if (first != 0 || read_at_cursor(t) != 0) return first != 0 ? report_index_read(ix) : -1;
+        if (first != 0 || read_at_cursor(t) != 0) return first != 0 ? move_failed_reading(ix) : kMoveFailed;
         t.bof = true;
-        return 1;
+        return kMoveAtTop;
     }
-    if (read_at_cursor(t) != 0) return -1;
+    if (read_at_cursor(t) != 0) return kMoveFailed;
     if (forward) prefetch_ahead(t, ix);
     t.bof = false;
-    return 0;
+    return kMoveDone;
 }
 
 // Reads the first (or last) record in the current order; 3 when there is none.
-int go_end(bool first) {
+MoveResult go_end(bool first) {
     TableSlot* t = selected_table();
     if (t == nullptr) {
-        report_error(240, {first ? "When Calling 'table_top()'" : "When Calling 'table_bottom()'"});
-        return -1;
+        report_no_open_table(first ? "table_top" : "table_bottom");
+        return kMoveFailed;
     }
-    if (write_back(*t) < 0) return -1;
+    if (write_back(*t) < 0) return kMoveFailed;
     t->bof = false;
     IndexSlot* ix = ordering_index(*t);
     uint32_t records = t->dbf->record_count();
@@ -145,55 +156,52 @@ int go_end(bool first) {
         if (records == 0) {
             go_eof(*t);
             t->bof = true;
-            return 3;
+            return kMoveAtEnd;
         }
-        return read_current(*t, first ? 1 : records) == 0 ? 0 : -1;
+        return read_current(*t, first ? 1 : records) == 0 ? kMoveDone : kMoveFailed;
     }
     int got = first ? ix->ndx->first(t->cursor) : ix->ndx->last(t->cursor);
     if (got == 1) {
         go_eof(*t);
         t->bof = true;
-        return 3;
+        return kMoveAtEnd;
     }
-    if (got != 0) return report_index_read(*ix);
-    if (read_at_cursor(*t) != 0) return -1;
+    if (got != 0) return move_failed_reading(*ix);
+    if (read_at_cursor(*t) != 0) return kMoveFailed;
     if (first) prefetch_ahead(*t, *ix);
-    return 0;
+    return kMoveDone;
 }
 
 // Seeks a key in the seek index: 0 exact, 1 prefix only (character keys), 2 next greater, 3 end.
-int seek_key(TableSlot& t, IndexSlot& ix, const uint8_t* key, int prefix_length) {
+SeekResult seek_key(TableSlot& t, IndexSlot& ix, const uint8_t* key, int prefix_length) {
     int got = ix.ndx->seek(key, prefix_length, t.cursor);
     if (got == 3) {
         go_eof(t);
         t.bof = false;
-        return 3;
+        return kSeekAtEnd;
     }
-    if (got != 0 && got != 2) return report_index_read(ix);
-    if (read_at_cursor(t) != 0) return -1;
+    if (got != 0 && got != 2) return seek_failed_reading(ix);
+    if (read_at_cursor(t) != 0) return kSeekFailed;
     t.bof = false;
     if (got == 0 && ix.key.type == 'C' && prefix_length < ix.key.length) {
         // Found on the text given; only a key whose remaining bytes are blanks equals it.
         uint8_t found[kMaxKey];
         build_key(ix.key, t.stored.data(), found);
         for (int i = prefix_length; i < ix.key.length; ++i) {
-            if (found[i] != ' ') return 1;
+            if (found[i] != ' ') return kSeekFoundPrefix;
         }
     }
-    return got;
+    return SeekResult(got);
 }
 
 // The table and index of a seek, after writing a changed record. Null after reporting.
-IndexSlot* prepare_seek(const char* caller) {
-    TableSlot* t = selected_table();
-    if (t == nullptr) {
-        report_error(240, {caller});
-        return nullptr;
-    }
+IndexSlot* prepare_seek(const char* operation) {
+    TableSlot* t = selected_or_report(operation);
+    if (t == nullptr) return nullptr;
     if (write_back(*t) < 0) return nullptr;
     IndexSlot* ix = index_at(seek_index(*t));
     if (ix == nullptr) {
-        report_error(380, {t->name});
+        report_error(kErrorSeekWithoutIndex, {t->name});
         return nullptr;
     }
     return ix;
@@ -201,40 +209,34 @@ IndexSlot* prepare_seek(const char* caller) {
 
 }  // namespace
 
-int table_top() {
+MoveResult table_top() {
     return go_end(true);
 }
 
-int table_bottom() {
+MoveResult table_bottom() {
     return go_end(false);
 }
 
-int table_skip(int32_t count) {
-    TableSlot* t = selected_table();
-    if (t == nullptr) {
-        report_error(240, {"When Calling 'table_skip()'"});
-        return -1;
-    }
-    if (write_back(*t) < 0) return -1;
-    if (count == 0) return t->eof ? 3 : 0;
+MoveResult table_skip(int32_t count) {
+    TableSlot* t = selected_or_report("table_skip");
+    if (t == nullptr) return kMoveFailed;
+    if (write_back(*t) < 0) return kMoveFailed;
+    if (count == 0) return t->eof ? kMoveAtEnd : kMoveDone;
     IndexSlot* ix = ordering_index(*t);
     return ix == nullptr ? skip_in_record_order(*t, count) : skip_in_index_order(*t, *ix, count);
 }
 
-int table_go(int32_t recno) {
-    TableSlot* t = selected_table();
-    if (t == nullptr) {
-        report_error(240, {"When Calling 'table_go()'"});
-        return -1;
-    }
-    if (write_back(*t) < 0) return -1;
+MoveResult table_go(int32_t recno) {
+    TableSlot* t = selected_or_report("table_go");
+    if (t == nullptr) return kMoveFailed;
+    if (write_back(*t) < 0) return kMoveFailed;
     if (recno < 1 || uint32_t(recno) > t->dbf->record_count()) {
-        report_error(140, {"Record: " + std::to_string(recno)});
-        return -1;
+        report_error(kErrorReadingFile, {"Record: " + std::to_string(recno)});
+        return kMoveFailed;
     }
-    if (read_current(*t, uint32_t(recno)) != 0) return -1;
+    if (read_current(*t, uint32_t(recno)) != 0) return kMoveFailed;
     t->bof = false;
-    return 0;
+    return kMoveDone;
 }
 
 bool table_eof() {
@@ -247,23 +249,23 @@ bool table_bof() {
     return t != nullptr && t->bof;
 }
 
-int table_seek_number(double value) {
-    IndexSlot* ix = prepare_seek("When Calling 'table_seek_number()'");
-    if (ix == nullptr) return -1;
+SeekResult table_seek_number(double value) {
+    IndexSlot* ix = prepare_seek("table_seek_number");
+    if (ix == nullptr) return kSeekFailed;
     TableSlot& t = *selected_table();
     if (ix->key.type == 'C') {  // a number is never found among character keys
         go_eof(t);
         t.bof = false;
-        return 3;
+        return kSeekAtEnd;
     }
     uint8_t key[8];
     ndx_numeric_key(value, key);
     return seek_key(t, *ix, key, 8);
 }
 
-int table_seek_text(const char* text) {
-    IndexSlot* ix = prepare_seek("When Calling 'table_seek_text()'");
-    if (ix == nullptr) return -1;
+SeekResult table_seek_text(const char* text) {
+    IndexSlot* ix = prepare_seek("table_seek_text");
+    if (ix == nullptr) return kSeekFailed;
     TableSlot& t = *selected_table();
     std::string value = text == nullptr ? "" : text;
     uint8_t key[kMaxKey];

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -13,14 +14,14 @@ int set_deletion_mark(int32_t recno, char mark, const char* caller) {
     if (t == nullptr) return -1;
     if (write_back(*t) < 0) return -1;
     if (recno < 1 || uint32_t(recno) > t->dbf->record_count()) {
-        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        report_error(kErrorReadingFile, {t->name, "Record: " + std::to_string(recno)});
         return -1;
     }
     if (read_current(*t, uint32_t(recno)) != 0) return -1;
     t->bof = false;
     t->record[0] = mark;
     if (t->dbf->write(uint32_t(recno), t->record.data()) != kDbfOk) {
-        report_error(160, {t->name});
+        report_error(kErrorWritingFile, {t->name});
         return -1;
     }
     t->stored[0] = mark;  // the mark is in no key: the indexes stay as they are
@@ -49,7 +50,7 @@ int record_write(int32_t recno) {
     TableSlot* t = selected_or_report("record_write");
     if (t == nullptr) return -1;
     if (recno < 0) {
-        report_error(140, {t->name, "Record: " + std::to_string(recno)});
+        report_error(kErrorReadingFile, {t->name, "Record: " + std::to_string(recno)});
         return -1;
     }
     int result = write_record(*t, uint32_t(recno));

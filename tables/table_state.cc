@@ -99,7 +99,7 @@ int read_current(TableSlot& t, uint32_t recno) {
     if (mapped != nullptr) {
         std::memcpy(t.record.data(), mapped, t.record.size());
     } else if (t.dbf->read(recno, t.record.data()) != kDbfOk) {
-        report_error(140, {t.name, "Record: " + std::to_string(recno)});
+        report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
         return -1;
     }
     std::memcpy(t.stored.data(), t.record.data(), t.record.size());
@@ -146,7 +146,7 @@ int report_index_failure(const IndexSlot& ix, int code) {
 int write_record(TableSlot& t, uint32_t recno) {
     const uint32_t count = t.dbf->record_count();
     if (recno > count) {
-        report_error(140, {t.name, "Record: " + std::to_string(recno)});
+        report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
         return -1;
     }
     const bool append = recno == 0;
@@ -162,7 +162,7 @@ int write_record(TableSlot& t, uint32_t recno) {
         } else {
             old_bytes.resize(t.record.size());
             if (t.dbf->read(target, old_bytes.data()) != kDbfOk) {
-                report_error(140, {t.name, "Record: " + std::to_string(target)});
+                report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(target)});
                 return -1;
             }
             old_record = old_bytes.data();
@@ -171,7 +171,7 @@ int write_record(TableSlot& t, uint32_t recno) {
 
     int written = append ? t.dbf->append(t.record.data()) : t.dbf->write(target, t.record.data());
     if (written != kDbfOk) {
-        report_error(160, {t.name});
+        report_error(kErrorWritingFile, {t.name});
         return -1;
     }
 
@@ -219,7 +219,7 @@ int rebuild_index(IndexSlot& ix) {
         return true;
     });
     if (read_failed) {
-        report_error(140, {t->name});
+        report_error(kErrorReadingFile, {t->name});
         return -1;
     }
     if (built != 0) {
@@ -227,7 +227,7 @@ int rebuild_index(IndexSlot& ix) {
         return -1;
     }
     if (ix.ndx->flush() != 0) {
-        report_error(160, {ix.name});
+        report_error(kErrorWritingFile, {ix.name});
         return -1;
     }
     t->cursor_on_current = false;

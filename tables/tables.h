@@ -58,14 +58,34 @@ int index_reindex(int index_ref);
 
 // --- Moving -----------------------------------------------------------------------------------
 
-int table_top();                // 0, or 3 when the table is empty
-int table_bottom();             // 0, or 3 when the table is empty
-int table_skip(int32_t count);  // 0; 3 at the end; 1 at the beginning
-int table_go(int32_t recno);    // 0, or -1
+// What a move did. The values are the table layer's own (callers have always compared with them).
+enum MoveResult : int {
+    kMoveFailed = -1,  // reported; the position is not to be trusted
+    kMoveDone = 0,     // on the record asked for
+    kMoveAtTop = 1,    // a skip backwards passed the first record: on the first, table_bof() true
+    kMoveAtEnd = 3,    // after the last record (or the table is empty): table_eof() true
+};
+
+// What a seek found, in the selected table's seek index (its ordering index, or else the index
+// opened last).
+enum SeekResult : int {
+    kSeekFailed = -1,       // reported (no table, no index, an unreadable index)
+    kSeekFound = 0,         // on the first record whose key equals the value
+    kSeekFoundPrefix = 1,   // character keys: on a key that starts with the text and goes on
+    kSeekNextGreater = 2,   // no equal key: on the first greater one
+    kSeekAtEnd = 3,         // no equal or greater key: after the last record, table_eof() true
+};
+
+MoveResult table_top();                // kMoveDone, or kMoveAtEnd when the table is empty
+MoveResult table_bottom();             // kMoveDone, or kMoveAtEnd when the table is empty
+MoveResult table_skip(int32_t count);  // kMoveDone, kMoveAtEnd or kMoveAtTop
+MoveResult table_go(int32_t recno);    // kMoveDone, or kMoveFailed (error 140) beyond the table
 bool table_eof();
 bool table_bof();
-int table_seek_number(double value);  // 0 found, 2 next greater, 3 end; -1 on error
-int table_seek_text(const char* text);
+SeekResult table_seek_number(double value);
+// A text of a number or date seeks as that value in numeric and date indexes; an empty text finds
+// the first entry of a character index.
+SeekResult table_seek_text(const char* text);
 int32_t table_reccount();
 int32_t table_recno();
 

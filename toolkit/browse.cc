@@ -15,7 +15,7 @@ namespace {
 
 // Where the screen's end of the table is: after the last record, on a blank record buffer.
 void go_to_blank_record() {
-    if (table_bottom() == 0) table_skip(1);
+    if (table_bottom() == kMoveDone) table_skip(1);
 }
 
 // The layout windows of the programs cover the top screen row with their border, where the bar
@@ -35,7 +35,8 @@ int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_b
     b.browse_layout = browse_layout;
     b.edit_layout = edit_layout;
     b.pending_key = 0;
-    b.ordering_chosen = 0;
+    b.ordering_chosen = false;
+    b.reorder_pending = false;
     b.bar = -1;
     b.switch_item = -1;
     b.layout_window = -1;
@@ -168,9 +169,9 @@ void browse_redisplay() {
         // one than its row, the rows move up with it (the table stops on its first record), so
         // that the record stays the current one.
         int steps = 0;
-        int moved = 0;
-        while (steps < b.current_row && (moved = table_skip(-1)) == 0) ++steps;
-        if (moved < 0) {
+        MoveResult moved = kMoveDone;
+        while (steps < b.current_row && (moved = table_skip(-1)) == kMoveDone) ++steps;
+        if (moved == kMoveFailed) {
             steps = 0;
             table_go(remembered);
         }

@@ -1,5 +1,6 @@
 // The commands of the browse and edit screen: moving, paging, going to a record number, finding,
-// modifying, adding, marking records for deletion, help and the layout switch.
+// modifying, adding, marking records for deletion and the layout switch. The command table
+// (browse_command_table.cc) ties them to their letters and menu items.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/message_box.h"
 #include "toolkit/window.h"
@@ -16,14 +18,13 @@ namespace toolkit {
 
 namespace {
 
-constexpr int kKeyCtrlQ = 17;
-
 int selected_table_ref() {
     return table_select(-1);
 }
 
+// Esc and Ctrl-Q end a form dropping what was typed.
 bool form_abandoned(int key) {
-    return key == kKeyEsc || key == kKeyCtrlQ;
+    return key == kKeyEsc || key == ctrl_key('Q');
 }
 
 // The key that ended a form becomes the next command, except those that only end the edit.
@@ -88,7 +89,7 @@ void browse_step(int direction) {
     browse_close_submenu();
     browse_sync();
     if (b.no_record) return;
-    if (table_skip(direction) != 0) {
+    if (table_skip(direction) != kMoveDone) {
         // At the beginning or the end: nothing changes.
         browse_sync();
         return;
@@ -129,7 +130,7 @@ void browse_page_down() {
         return;
     }
     browse_sync();
-    if (table_skip(b.row_count) == 3) table_skip(-1);
+    if (table_skip(b.row_count) == kMoveAtEnd) table_skip(-1);
     b.current_record = table_recno();
     browse_redisplay();
 }
@@ -137,7 +138,7 @@ void browse_page_down() {
 void browse_top() {
     BrowseState& b = browse_state();
     browse_close_submenu();
-    if (table_top() != 0) return;
+    if (table_top() != kMoveDone) return;
     b.no_record = 0;
     b.current_record = table_recno();
     b.current_row = 0;
@@ -147,12 +148,12 @@ void browse_top() {
 void browse_bottom() {
     BrowseState& b = browse_state();
     browse_close_submenu();
-    if (table_bottom() != 0) return;
+    if (table_bottom() != kMoveDone) return;
     b.no_record = 0;
     b.current_record = table_recno();
     // The last record goes on the last row that the records before it can fill.
     int row = 0;
-    while (row < b.row_count - 1 && table_skip(-1) == 0) ++row;
+    while (row < b.row_count - 1 && table_skip(-1) == kMoveDone) ++row;
     b.current_row = row;
     browse_redisplay();
 }
@@ -227,13 +228,13 @@ int browse_find() {
         return 0;
     }
     std::string typed = trailing_blanks_removed(text, kFindLength);
-    int found = table_seek_text(typed.c_str());
-    if (found < 0) {
+    SeekResult found = table_seek_text(typed.c_str());
+    if (found == kSeekFailed) {
         browse_sync();
         browse_cursor();
         return -1;
     }
-    if (found == 3) {
+    if (found == kSeekAtEnd) {
         message_box(" The end of the file was reached finding data: ", typed.c_str(), nullptr);
         browse_sync();
         browse_cursor();
@@ -299,23 +300,6 @@ void browse_mark_deleted(bool deleted) {
     browse_show_row(b.current_row);
     browse_cursor();
     table_unlock(-1);
-}
-
-void browse_help() {
-    browse_close_submenu();
-    message_box(
-        " Help ", "You can use the menu to select an option or you can press",
-        "one of the following command keys:", "", "A  Add a blank record.",
-        "B  Move to the bottom database record.", "C  Add a record by copying the current record.",
-        "D  Mark the current record for deletion.", "E  Switch to the edit screen if possible.",
-        "F  Find a record.", "H  Display this help screen.", "M  Modify the current record.",
-        "R  Enter a record to move to.", "S  Select a record ordering index.",
-        "T  Move to the top database record.",
-        "U  Remove the deletion mark from the current record.",
-        "Z  Switch to the browse screen if possible.", "X  Exit.",
-        "<PgUp>  or <PgDn>   Move up/down one screen of records.",
-        "<Up or Down Arrow>  Move to the previous/next record.", nullptr);
-    browse_cursor();
 }
 
 void browse_switch_layout() {

@@ -5,11 +5,14 @@
 // Sub-menus: Modify Record, Delete Record, Undelete Record / Add Blank, Add Copy /
 //            Record, Top, Bottom / Find, Select Record Ordering Index (the ordering menu).
 // "Find" is there only when the table has index files open, the layout switch only when both
-// layouts are given.
+// layouts are given. The items' texts and what they run come from the command table.
+#include <cstring>
 #include <vector>
 
 #include "tables/tables.h"
+#include "toolkit/browse_command_table.h"
 #include "toolkit/browse_state.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 
@@ -17,74 +20,44 @@ namespace toolkit {
 
 namespace {
 
-// Alt-letters: the scan code of the letter key x 256.
-constexpr int kAltA = 7680;
-constexpr int kAltB = 12288;
-constexpr int kAltC = 11776;
-constexpr int kAltD = 8192;
-constexpr int kAltE = 4608;
-constexpr int kAltF = 8448;
-constexpr int kAltH = 8960;
-constexpr int kAltM = 12800;
-constexpr int kAltR = 4864;
-constexpr int kAltS = 7936;
-constexpr int kAltT = 5120;
-constexpr int kAltU = 5632;
-constexpr int kAltX = 11520;
-constexpr int kAltZ = 11264;
+// The second exit key of the bar and its sub-menus. The key hook returns it to end the screen:
+// from a sub-menu it ends the sub-menu, whose result then ends the bar.
+constexpr int kEndScreenKey = ctrl_key('C');
 
-// The result of the key hook that ends the bar (and, from a sub-menu, the sub-menu first).
-constexpr int kExitKey = 3;
+// A sub-menu of the bar: the text of its bar item, its commands by letter in menu order, and the
+// state field that holds its window.
+struct Submenu {
+    const char* bar_text;
+    const char* letters;
+    int BrowseState::*window;
+    bool needs_index;  // only when the table has index files open
+};
 
-const char* switch_text(int browse_mode) {
-    return browse_mode ? "Edit  " : "Browse";
+constexpr Submenu kSubmenus[] = {
+    {"Modify", "MDU", &BrowseState::modify_menu, false},
+    {"Add", "AC", &BrowseState::add_menu, false},
+    {"Position", "RTB", &BrowseState::position_menu, false},
+    {"Find", "FS", &BrowseState::find_menu, true},
+};
+
+// The command of a letter the menus name; every one is in the table.
+const BrowseCommand& command(char letter) {
+    return *browse_command_for_key(letter);
+}
+
+// The layout switch item runs the command that leaves the present layout.
+const BrowseCommand& switch_command(int browse_mode) {
+    return command(browse_mode ? 'E' : 'Z');
 }
 
 // --- Item actions -----------------------------------------------------------------------------
 
-int help_action(int) {
-    browse_help();
-    return 0;
-}
-int switch_action(int) {
-    browse_switch_layout();
-    return 0;
-}
-int modify_action(int) {
-    browse_modify();
-    return 0;
-}
-int delete_action(int) {
-    browse_mark_deleted(true);
-    return 0;
-}
-int undelete_action(int) {
-    browse_mark_deleted(false);
-    return 0;
-}
-int add_blank_action(int) {
-    browse_add(false);
-    return 0;
-}
-int add_copy_action(int) {
-    browse_add(true);
-    return 0;
-}
-int record_action(int) {
-    browse_go_record();
-    return 0;
-}
-int top_action(int) {
-    browse_top();
-    return 0;
-}
-int bottom_action(int) {
-    browse_bottom();
-    return 0;
-}
-// A failed seek ends the sub-menu and then the bar, which ends the screen.
-int find_action(int) {
-    return browse_find() < 0 ? -1 : 0;
+// The action of every command item; the item's data is the command letter. A command that failed
+// (a Find the table layer failed) ends the sub-menu and then the bar, which ends the screen.
+int run_item_command(int item_ref) {
+    const BrowseCommand* chosen = browse_command_for_key(menu_item_data(item_ref));
+    if (!chosen) return 0;
+    return chosen->run() == BrowseOutcome::kDone ? 0 : -1;
 }
 
 // Choosing an ordering: the next key closes the ordering menu, the one after it redisplays.
@@ -92,8 +65,8 @@ int ordering_action(int item_ref) {
     BrowseState& b = browse_state();
     index_select(menu_item_data(item_ref));
     menu_start_item(item_ref);
-    b.pending_key = kPendingReorder;
-    b.ordering_chosen = 1;
+    b.reorder_pending = true;
+    b.ordering_chosen = true;
     return 0;
 }
 
@@ -121,14 +94,35 @@ void build_ordering_menu(const std::vector<int>& indexes) {
     menu_start_item(start);
 }
 
-// A sub-menu item: its hot key is its first letter and chooses it at once.
-void submenu_item(const char* text, MenuAction action) {
-    menu_item(text);
-    menu_action(action);
+// Where the letter is drawn bright in an item's text: its first place there.
+int letter_position(const BrowseCommand& item) {
+    const char* at = std::strchr(item.menu_text, item.letter);
+    return at ? static_cast<int>(at - item.menu_text) : 0;
 }
 
-int define_submenu() {
-    return window_define(-1, -1, -1, -1);
+// A sub-menu item: its letter is its hot key and chooses it at once.
+void submenu_item(const BrowseCommand& item) {
+    menu_item(item.menu_text);
+    menu_key(item.letter, 1, letter_position(item));
+    menu_data(item.letter);
+    if (item.item_opens) {
+        menu_action(menu_open_submenu);
+        menu_submenu(&(browse_state().*item.item_opens));
+    } else {
+        menu_action(run_item_command);
+    }
+}
+
+void build_submenus(bool with_index) {
+    BrowseState& b = browse_state();
+    for (const Submenu& submenu : kSubmenus) {
+        int& window = b.*submenu.window;
+        window = -1;
+        if (submenu.needs_index && !with_index) continue;
+        window = window_define(-1, -1, -1, -1);
+        for (const char* letter = submenu.letters; *letter; ++letter)
+            submenu_item(command(*letter));
+    }
 }
 
 // A bar item: no hot key, no bright letter.
@@ -139,50 +133,27 @@ int bar_item(const char* text, MenuAction action) {
     return ref;
 }
 
-void bar_submenu_item(const char* text, int* submenu) {
-    bar_item(text, menu_open_submenu);
-    menu_submenu(submenu);
-}
-
-void build_submenus(bool with_find) {
-    BrowseState& b = browse_state();
-    b.modify_menu = define_submenu();
-    submenu_item("Modify Record", modify_action);
-    submenu_item("Delete Record", delete_action);
-    submenu_item("Undelete Record", undelete_action);
-
-    b.add_menu = define_submenu();
-    submenu_item("Add Blank", add_blank_action);
-    submenu_item("Add Copy", add_copy_action);
-    menu_key('C', 1, 4);
-
-    b.position_menu = define_submenu();
-    submenu_item("Record", record_action);
-    submenu_item("Top", top_action);
-    submenu_item("Bottom", bottom_action);
-
-    b.find_menu = -1;
-    if (with_find) {
-        b.find_menu = define_submenu();
-        submenu_item("Find", find_action);
-        menu_item("Select Record Ordering Index");
-        menu_action(menu_open_submenu);
-        menu_submenu(&b.ordering_menu);
-    }
+int bar_command_item(const BrowseCommand& item) {
+    int ref = bar_item(item.menu_text, run_item_command);
+    menu_data(item.letter);
+    return ref;
 }
 
 void build_bar_items() {
     BrowseState& b = browse_state();
-    bar_item("Help", help_action);
-    bar_submenu_item("Modify", &b.modify_menu);
-    bar_submenu_item("Add", &b.add_menu);
-    bar_submenu_item("Position", &b.position_menu);
-    if (b.find_menu >= 0) bar_submenu_item("Find", &b.find_menu);
+    bar_command_item(command('H'));
+    for (const Submenu& submenu : kSubmenus) {
+        int& window = b.*submenu.window;
+        if (submenu.needs_index && window < 0) continue;
+        bar_item(submenu.bar_text, menu_open_submenu);
+        menu_submenu(&window);
+    }
     b.switch_item = -1;
     if (b.browse_layout && b.edit_layout) {
-        b.switch_item = bar_item(switch_text(b.browse_mode), switch_action);
+        b.switch_item = bar_command_item(switch_command(b.browse_mode));
     }
-    bar_item("Exit", nullptr);
+    // "Exit" ends the bar with its value.
+    bar_item(command('X').menu_text, nullptr);
     menu_value(-1);
 }
 
@@ -200,9 +171,9 @@ void browse_build_menus() {
     b.ordering_menu = -1;
     if (!indexes.empty()) build_ordering_menu(indexes);
 
-    menu_exit_defaults(-1, kExitKey, -1, -1);
+    menu_exit_defaults(-1, kEndScreenKey, -1, -1);
     b.bar = window_define(0, 0, 0, 79);
-    menu_exit_defaults(27, kExitKey, -1, -1);
+    menu_exit_defaults(kKeyEsc, kEndScreenKey, -1, -1);
     build_submenus(!indexes.empty());
     window_select(b.bar);
     build_bar_items();
@@ -230,7 +201,11 @@ void browse_close_menus() {
 
 void browse_update_switch_item() {
     BrowseState& b = browse_state();
-    if (MenuItem* item = item_record(b.switch_item)) item->text = switch_text(b.browse_mode);
+    MenuItem* item = item_record(b.switch_item);
+    if (!item) return;
+    const BrowseCommand& present = switch_command(b.browse_mode);
+    item->text = present.menu_text;
+    item->data = present.letter;
 }
 
 void browse_run_ordering_menu() {
@@ -249,8 +224,13 @@ void browse_record_number_ordering() {
 int browse_key_hook() {
     BrowseState& b = browse_state();
     if (b.ordering_chosen) {
-        b.ordering_chosen = 0;
+        b.ordering_chosen = false;
         return kKeyEsc;
+    }
+    if (b.reorder_pending) {
+        b.reorder_pending = false;
+        browse_reorder();
+        return 0;
     }
     int key = b.pending_key;
     b.pending_key = 0;
@@ -263,62 +243,11 @@ int browse_key_hook() {
     // Inside a sub-menu the letters are its hot keys.
     if (in_submenu && key >= 'A' && key <= 'Z') return key;
 
+    if (const BrowseCommand* chosen = browse_command_for_key(key)) {
+        // A failed Find from its key only stops the command.
+        return chosen->run() == BrowseOutcome::kExit ? kEndScreenKey : 0;
+    }
     switch (key) {
-        case 'A':
-        case kAltA:
-            browse_add(false);
-            return 0;
-        case 'B':
-        case kAltB:
-            browse_bottom();
-            return 0;
-        case 'C':
-        case kAltC:
-            browse_add(true);
-            return 0;
-        case 'D':
-        case kAltD:
-            browse_mark_deleted(true);
-            return 0;
-        case 'E':
-        case kAltE:
-            if (b.browse_mode) browse_switch_layout();
-            return 0;
-        case 'F':
-        case kAltF:
-            browse_find();  // the key only stops the command when the seek fails
-            return 0;
-        case 'H':
-        case kAltH:
-            browse_help();
-            return 0;
-        case 'M':
-        case kAltM:
-            browse_modify();
-            return 0;
-        case 'R':
-        case kAltR:
-            browse_go_record();
-            return 0;
-        case 'S':
-        case kAltS:
-            browse_run_ordering_menu();
-            return 0;
-        case 'T':
-        case kAltT:
-            browse_top();
-            return 0;
-        case 'U':
-        case kAltU:
-            browse_mark_deleted(false);
-            return 0;
-        case 'X':
-        case kAltX:
-            return kExitKey;
-        case 'Z':
-        case kAltZ:
-            if (!b.browse_mode) browse_switch_layout();
-            return 0;
         case kKeyUp:
             if (in_bar) browse_step(-1);
             return key;
@@ -330,9 +259,6 @@ int browse_key_hook() {
             return 0;
         case kKeyPgDn:
             browse_page_down();
-            return 0;
-        case kPendingReorder:
-            browse_reorder();
             return 0;
         default:
             return key;

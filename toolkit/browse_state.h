@@ -1,7 +1,7 @@
-// The process-wide state of the browse and edit screen and the steps its three source files
-// share: browse.cc (start and end, position, layouts, showing records), browse_commands.cc (the
-// commands) and browse_menus.cc (the command bar, its sub-menus, the ordering menu and the key
-// hook).
+// The process-wide state of the browse and edit screen and the steps its source files share:
+// browse.cc (start and end, position, layouts, showing records), browse_commands.cc (the
+// commands), browse_command_table.cc (the command letters, their menu texts and the help box) and
+// browse_menus.cc (the command bar, its sub-menus, the ordering menu and the key hook).
 //
 // Between commands the current record and the current row describe what the user sees; the
 // table layer's own position may differ and is put back on the current record (synced) before
@@ -16,9 +16,6 @@
 
 namespace toolkit {
 
-// The pending key that asks for a redisplay after the ordering index changed.
-constexpr int kPendingReorder = -2;
-
 struct BrowseState {
     BrowseLayout browse_layout = nullptr;
     BrowseLayout edit_layout = nullptr;
@@ -31,9 +28,12 @@ struct BrowseState {
     int current_row = 0;         // 0 .. row_count - 1
     int32_t current_record = 0;  // 0: none
     int records_shown = 0;
-    int no_record = 0;        // 1: the table in its present order has no record to show
-    int pending_key = 0;      // 0 none; a key for the key hook, or kPendingReorder
-    int ordering_chosen = 0;  // 1: the next key closes the ordering menu
+    int no_record = 0;    // 1: the table in its present order has no record to show
+    int pending_key = 0;  // 0 none; the key that ended a form, handed on to the key hook
+    // An ordering index was just chosen: the key hook's next call closes the ordering menu (it
+    // returns Esc), the call after it shows the records in the new order.
+    bool ordering_chosen = false;
+    bool reorder_pending = false;
     int previous_lock_mode = 0;
 
     // The menus of the screen (window refs, -1 none) and the layout switch item.
@@ -89,11 +89,15 @@ int browse_find();
 void browse_modify();
 void browse_add(bool copy);
 void browse_mark_deleted(bool deleted);
-void browse_help();
 // Switches to the other layout when both exist.
 void browse_switch_layout();
 // After an ordering index was chosen: the new order from the record that was current.
 void browse_reorder();
+
+// --- browse_command_table.cc -----------------------------------------------------------------
+
+// The help box: the command letters and the moving keys.
+void browse_help();
 
 // --- browse_menus.cc --------------------------------------------------------------------------
 
@@ -102,8 +106,11 @@ void browse_reorder();
 void browse_build_menus();
 // Closes every menu window of the screen and removes the key hook.
 void browse_close_menus();
-// The text of the layout switch item for the present mode.
+// Makes the layout switch item the present mode's: the E command in browse mode ("Edit  "), the
+// Z command in edit mode ("Browse").
 void browse_update_switch_item();
+// The menu key hook of the bar and its sub-menus: runs the command of a key, returns what the
+// menu is to do with the key.
 int browse_key_hook();
 // Runs the ordering menu when it exists.
 void browse_run_ordering_menu();

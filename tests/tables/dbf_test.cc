@@ -9,6 +9,7 @@
 
 #include "fault_fs_support.h"
 #include "table_fixture_support.h"
+#include "tables/error_numbers.h"
 #include "tables/tables.h"
 
 using namespace tables;
@@ -204,12 +205,12 @@ TEST_F(DbfTest, TableUseReportsANonTableWithItsName) {
     write_file("HOME30.DBF", std::vector<uint8_t>(100, 'A'));
     EXPECT_EQ(table_use("HOME30"), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 200);
+    EXPECT_EQ(errors()[0].number, tables::kErrorNotADatabase);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOME30.DBF"});
     clear_errors();
     EXPECT_EQ(table_use("NOWHERE"), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 120);
+    EXPECT_EQ(errors()[0].number, tables::kErrorOpeningFile);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"NOWHERE.DBF"});
 }
 

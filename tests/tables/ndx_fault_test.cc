@@ -43,7 +43,7 @@ class NdxFaults : public ::testing::Test {
         int error = 0;
         auto index = NdxIndex::open(path_, OpenMode::kReadWrite, &error);
         if (!index) {
-            EXPECT_EQ(error, kNdxNotAnIndex);
+            EXPECT_EQ(error, kErrorNotAnIndex);
             return;
         }
         NdxIndex::Cursor c;
@@ -94,11 +94,54 @@ TEST_F(NdxFaults, FailedWriteBackDuringInsertsIsReported) {
                 failure = index->insert(key_of(r).data(), r);
             }
             if (failure == 0) failure = index->flush();
-            EXPECT_EQ(failure, kNdxWriting) << nth;
+            EXPECT_EQ(failure, kErrorWritingFile) << nth;
         }  // the closing flush fails too and must not crash
         fs_.disarm();
         expect_clean_open();
         expect_rebuild_repairs(3000);
+    }
+}
+
+// A process that stops dead at its Nth change to the file system after a flush, while inserts
+// go through a small cache (evicted blocks reach the file between flushes) and a flush follows:
+// what it leaves is marked "not closed cleanly", or is a sound tree holding the entries of the
+// first flush or of the second. A changed block reaching the file before the mark, or a flush
+// writing the header (which clears the mark) before the changed blocks, breaks this.
+TEST_F(NdxFaults, StoppingAtAnyChangeLeavesTheMarkOrAWholeTree) {
+    constexpr uint32_t kFlushed = 500;
+    constexpr uint32_t kChanged = 1500;
+    // Returns the number of changes made after the first flush (all of them when stop_at is 0).
+    auto run = [&](int stop_at) {
+        auto index =
+            NdxIndex::create(path_, "REF", false, 6, false, OpenMode::kCreateOrTrunc, nullptr);
+        EXPECT_NE(index, nullptr);
+        EXPECT_EQ(index->set_cache_blocks(64), 0);
+        for (uint32_t r = 1; r <= kFlushed; ++r) EXPECT_EQ(index->insert(key_of(r).data(), r), 0);
+        EXPECT_EQ(index->flush(), 0);
+        fs_.arm(FaultOp::kAny, stop_at > 0 ? stop_at : 1 << 30, true);
+        for (uint32_t r = kFlushed + 1; r <= kChanged; ++r) {
+            if (index->insert(key_of(r).data(), r) != 0) break;
+        }
+        index->flush();
+        index.reset();  // closing: a flush and a truncate
+        int changes = fs_.count(FaultOp::kAny);
+        fs_.disarm();
+        return changes;
+    };
+    const int changes = run(0);
+    ASSERT_GT(changes, 100);  // evictions wrote blocks before the flush
+    for (int stop_at = 1; stop_at <= changes + 1; ++stop_at) {
+        SCOPED_TRACE("stopped at change " + std::to_string(stop_at));
+        run(stop_at);
+        int error = 0;
+        auto left = NdxIndex::open(path_, OpenMode::kReadOnly, &error);
+        ASSERT_NE(left, nullptr) << error;
+        if (left->not_closed_cleanly()) continue;  // it is rebuilt before use
+        std::string problem;
+        EXPECT_TRUE(left->verify(&problem)) << problem;
+        size_t n = 0;
+        EXPECT_TRUE(left->for_each([&](const uint8_t*, uint32_t) { ++n; }));
+        EXPECT_TRUE(n == kFlushed || n == kChanged) << n << " entries";
     }
 }
 

@@ -90,7 +90,7 @@ void reopen_flush_and_rebuild(const std::string& path) {
         ASSERT_EQ(index->flush(), 0);
         for (uint32_t r = 5001; r <= 6000; ++r)
             ASSERT_EQ(index->insert(char_key(r * 7919 % 100000, 6).data(), r), 0);
-        ASSERT_EQ(index->insert(char_key(7919, 6).data(), 9999), kNdxNotUnique);
+        ASSERT_EQ(index->insert(char_key(7919, 6).data(), 9999), kErrorKeyNotUnique);
     }
     int error = 0;
     auto index = NdxIndex::open(path, OpenMode::kReadWrite, &error);

@@ -719,9 +719,9 @@ TEST(UniqueIndex, RefusesAnEqualKey) {
     for (uint32_t r = 1; r <= 100; ++r) {
         ASSERT_EQ(index->insert(char_key(std::to_string(r), 6).data(), r), 0);
     }
-    EXPECT_EQ(index->insert(char_key("1", 6).data(), 200), kNdxNotUnique);
-    EXPECT_EQ(index->insert(char_key("64", 6).data(), 201), kNdxNotUnique);
-    EXPECT_EQ(index->insert(char_key("100", 6).data(), 202), kNdxNotUnique);
+    EXPECT_EQ(index->insert(char_key("1", 6).data(), 200), kErrorKeyNotUnique);
+    EXPECT_EQ(index->insert(char_key("64", 6).data(), 201), kErrorKeyNotUnique);
+    EXPECT_EQ(index->insert(char_key("100", 6).data(), 202), kErrorKeyNotUnique);
     EXPECT_EQ(walk_forward(*index).size(), 100u);
 }
 
@@ -731,8 +731,8 @@ TEST(ReadOnlyIndex, RefusesChanges) {
     NdxIndex::create(path, "REF", false, 6, false, OpenMode::kCreateNew, nullptr).reset();
     auto index = NdxIndex::open(path, OpenMode::kReadOnly, nullptr);
     ASSERT_NE(index, nullptr);
-    EXPECT_EQ(index->insert(char_key("A", 6).data(), 1), kNdxWriting);
-    EXPECT_EQ(index->rebuild(0, [](uint32_t, uint8_t*) { return true; }), kNdxWriting);
+    EXPECT_EQ(index->insert(char_key("A", 6).data(), 1), kErrorWritingFile);
+    EXPECT_EQ(index->rebuild(0, [](uint32_t, uint8_t*) { return true; }), kErrorWritingFile);
 }
 
 // --- Rebuilds ------------------------------------------------------------------------------------
@@ -988,7 +988,7 @@ TEST_F(DamagedFile, TruncatedFilesAreRefused) {
     for (size_t n = 512; n < good_.size(); n += 512) lengths.push_back(n);
     for (size_t n : lengths) {
         Bytes cut(good_.begin(), good_.begin() + n);
-        EXPECT_EQ(open_and_walk(cut), kNdxNotAnIndex) << n;
+        EXPECT_EQ(open_and_walk(cut), kErrorNotAnIndex) << n;
     }
     // Longer than the block count says: accepted, the extra blocks are unused.
     Bytes longer = good_;
@@ -1005,14 +1005,14 @@ TEST_F(DamagedFile, HeaderDamageIsRefusedOrHarmless) {
     for (const auto& d : refused) {
         Bytes bad = good_;
         bad[d.offset] = d.value;
-        EXPECT_EQ(open_and_walk(bad), kNdxNotAnIndex) << d.offset << " " << int(d.value);
+        EXPECT_EQ(open_and_walk(bad), kErrorNotAnIndex) << d.offset << " " << int(d.value);
     }
     for (size_t offset = 0; offset < 64; ++offset) {
         for (uint8_t flip : {0x01, 0x10, 0x80, 0xFF}) {
             Bytes bad = good_;
             bad[offset] ^= flip;
             int r = open_and_walk(bad);
-            EXPECT_TRUE(r == 0 || r == kNdxNotAnIndex) << offset;
+            EXPECT_TRUE(r == 0 || r == kErrorNotAnIndex) << offset;
         }
     }
 }
@@ -1050,7 +1050,7 @@ TEST_F(DamagedFile, ChildPointingBackUpIsCaught) {
     std::string problem;
     EXPECT_FALSE(index->verify(&problem));
     NdxIndex::Cursor c;
-    EXPECT_EQ(index->first(c), kNdxNotAnIndex);
+    EXPECT_EQ(index->first(c), kErrorNotAnIndex);
     EXPECT_FALSE(index->for_each([](const uint8_t*, uint32_t) {}));
     // A child pointing to a sibling's leaf: a block reached twice.
     bad = good_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "table_fixture_support.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -31,7 +32,7 @@ TEST_F(FieldsTest, HandlesNameTableAndField) {
 TEST_F(FieldsTest, UnknownFieldIs270WithItsName) {
     EXPECT_EQ(f4ref("NOSUCH"), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 270);
+    EXPECT_EQ(errors()[0].number, tables::kErrorUnrecognizedField);
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"NOSUCH"});
 }
 
@@ -39,7 +40,7 @@ TEST_F(FieldsTest, NoSelectedTableIs240) {
     tables_reset_for_tests();
     EXPECT_EQ(f4ref("REF"), -1);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].number, 240);
+    EXPECT_EQ(errors()[0].number, tables::kErrorNoOpenDatabase);
     EXPECT_EQ(errors()[0].lines[0], "When Calling 'f4ref()'");
 }
 

@@ -6,6 +6,7 @@
 
 #include "table_fixture_support.h"
 #include "tables/dbf.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -52,14 +53,14 @@ TEST_F(IndexTest, RefusesIndexesWhoseKeyTheLayerCannotBuild) {
         int error;
     };
     const Case cases[] = {
-        {"function", "DTOS(DATE)", true, 8, 570},
-        {"function with blank", "upper (REF)", false, 6, 570},
-        {"unknown name", "NOSUCH", true, 8, 580},
-        {"operator", "REF+DETAILS", false, 21, 575},
-        {"literal", "\"A\"", false, 1, 575},
-        {"numeric header on a character field", "REF", true, 8, 360},
-        {"character header on a numeric field", "ACC_NO", false, 3, 360},
-        {"character length differs", "REF", false, 5, 360},
+        {"function", "DTOS(DATE)", true, 8, tables::kErrorUnrecognizedFunction},
+        {"function with blank", "upper (REF)", false, 6, tables::kErrorUnrecognizedFunction},
+        {"unknown name", "NOSUCH", true, 8, tables::kErrorUnrecognizedValue},
+        {"operator", "REF+DETAILS", false, 21, tables::kErrorUnrecognizedOperator},
+        {"literal", "\"A\"", false, 1, tables::kErrorUnrecognizedOperator},
+        {"numeric header on a character field", "REF", true, 8, tables::kErrorKeyChanged},
+        {"character header on a numeric field", "ACC_NO", false, 3, tables::kErrorKeyChanged},
+        {"character length differs", "REF", false, 5, tables::kErrorKeyChanged},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -80,7 +81,8 @@ TEST_F(IndexTest, MissingAndForeignFilesAreReported) {
     EXPECT_EQ(index_use("NOFILE"), -1);
     write_file("JUNK.NDX", std::vector<uint8_t>(1024, 0xFF));
     EXPECT_EQ(index_use("JUNK"), -1);
-    ASSERT_EQ(error_numbers(), (std::vector<int>{120, 320}));
+    ASSERT_EQ(error_numbers(),
+              (std::vector<int>{tables::kErrorOpeningFile, tables::kErrorNotAnIndex}));
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"NOFILE.NDX"});
     EXPECT_EQ(errors()[1].lines, std::vector<std::string>{"JUNK.NDX"});
 }
@@ -89,7 +91,7 @@ TEST_F(IndexTest, IndexUseWithoutATableIs240) {
     tables_reset_for_tests();
     clear_errors();
     EXPECT_EQ(index_use("HACC2"), -1);
-    EXPECT_EQ(error_numbers(), std::vector<int>{240});
+    EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorNoOpenDatabase});
 }
 
 TEST_F(IndexTest, SelectReturnsThePreviousOrderAndAcceptsOnlyTheTablesOwn) {

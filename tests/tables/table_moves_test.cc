@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "table_fixture_support.h"
+#include "tables/error_numbers.h"
 #include "tables/tables.h"
 
 using namespace tables_test;
@@ -120,7 +121,7 @@ TEST_F(MovesTest, GoReadsByRecordNumberAndRefusesOthers) {
         clear_errors();
         EXPECT_EQ(table_go(bad), -1);
         ASSERT_EQ(errors().size(), 1u);
-        EXPECT_EQ(errors()[0].number, 140);
+        EXPECT_EQ(errors()[0].number, tables::kErrorReadingFile);
         EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"Record: " + std::to_string(bad)});
     }
     EXPECT_EQ(table_recno(), 1);  // a refused go stays where it was
@@ -169,7 +170,8 @@ TEST_F(MovesTest, SeekOnATableWithoutIndexIsError380) {
     EXPECT_EQ(index_current(), -1);
     EXPECT_EQ(table_seek_number(1), -1);
     EXPECT_EQ(table_seek_text("1"), -1);
-    EXPECT_EQ(error_numbers(), (std::vector<int>{380, 380}));
+    EXPECT_EQ(error_numbers(),
+              (std::vector<int>{tables::kErrorSeekWithoutIndex, tables::kErrorSeekWithoutIndex}));
 }
 
 TEST_F(MovesTest, SeekTextOnACharacterKey) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "table_fixture_support.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 
@@ -96,7 +97,7 @@ TEST_F(RecordsTest, RecordWriteRewritesAnyRecordAndItsKeys) {
     EXPECT_EQ(table_reccount(), 4);
     EXPECT_EQ(table_recno(), 4);
     EXPECT_EQ(record_write(9), -1);
-    EXPECT_EQ(error_numbers(), std::vector<int>{140});
+    EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorReadingFile});
 }
 
 TEST_F(RecordsTest, UniqueIndexRefusesADuplicateKeyWithMinusThree) {
@@ -212,7 +213,7 @@ TEST_F(RecordsTest, DeleteAndRecallReadMarkAndWriteThatRecord) {
     EXPECT_EQ(record_deleted(), 0);
     EXPECT_EQ(file_bytes("HOMEACC2.DBF")[289 + 54], ' ');
     EXPECT_EQ(record_delete(3), -1);
-    EXPECT_EQ(error_numbers(), std::vector<int>{140});
+    EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorReadingFile});
     EXPECT_EQ(index_entries(by_ref), (Entries{{"A", 1}, {"B", 2}}));
 }
 

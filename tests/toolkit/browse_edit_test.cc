@@ -15,7 +15,7 @@ using toolkit::kKeyEnter;
 using toolkit::kKeyEsc;
 using toolkit::kKeyPgDn;
 
-constexpr int kCtrlQ = 17;
+constexpr int kCtrlQ = ctrl_key('Q');  // ends a form, dropping what was typed
 
 std::string browse_ref(const Shot& shot, int i) {
     return trimmed(shot.rows[size_t(screen_row(3 + i))].substr(2, 6));
@@ -205,6 +205,17 @@ TEST_F(BrowseEditTest, AddCopyAppendsACopyOfTheCurrentRecord) {
     EXPECT_EQ(cursor_browse_row(last()), 5);
 }
 
+TEST_F(BrowseEditTest, AddCopyChosenInItsSubMenuByTheCOfCopy) {
+    add_entries(5);
+    std::string original = file_record(2);
+    // Record 2, Right twice to "Add", Enter opens its sub-menu, C chooses "Add Copy"; after the
+    // form Esc closes the sub-menu.
+    run_browse({kKeyDown, toolkit::kKeyRight, toolkit::kKeyRight, kKeyEnter, 'C', kCtrlW, kKeyEsc});
+    ASSERT_EQ(file_record_count(), 6);
+    EXPECT_EQ(file_record(6), original);
+    EXPECT_EQ(screen.underflows(), 0);
+}
+
 TEST_F(BrowseEditTest, AddCopyOfAMarkedRecordIsNotMarked) {
     add_entries(5);
     run_browse({kKeyDown, 'D', 'C', kCtrlW});
@@ -216,7 +227,7 @@ TEST_F(BrowseEditTest, AddCopyOfAMarkedRecordIsNotMarked) {
 
 TEST_F(BrowseEditTest, DeleteAndUndeleteShowTheMarkAndWriteIt) {
     add_entries(5);
-    run_browse({kKeyDown, 'D', kKeyDown, 8192 /* Alt-D */, 'U'});
+    run_browse({kKeyDown, 'D', kKeyDown, alt_key('D'), 'U'});
     // After D: "*" one column left of the first field, and in the file.
     EXPECT_EQ(shots[2].rows[size_t(screen_row(4))].substr(1, 4), "*R02");
     EXPECT_EQ(shots[2].cursor_row, screen_row(4));

@@ -13,14 +13,17 @@
 #include "support/entries_layouts.h"
 #include "support/files.h"
 #include "tables/tables.h"
+#include "toolkit/keys.h"
 #include "toolkit/memory_console.h"
 
 namespace browse_test {
 
-// Alt-letters as the console delivers them.
-constexpr int kAltX = 11520;
-constexpr int kCtrlW = 23;  // ends a form, keeping what was typed
-constexpr int kCtrlY = 25;  // blanks the field from the cursor
+using toolkit::alt_key;
+using toolkit::ctrl_key;
+
+constexpr int kAltX = alt_key('X');    // ends the screen from the bar and from a sub-menu
+constexpr int kCtrlW = ctrl_key('W');  // ends a form, keeping what was typed
+constexpr int kCtrlY = ctrl_key('Y');  // blanks the field from the cursor
 
 // The screen as it was when a key was asked for.
 struct Shot {

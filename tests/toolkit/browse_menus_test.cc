@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browse_fixture.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/toolkit_state.h"
@@ -139,7 +140,7 @@ TEST_P(BrowseFindFailureTest, FromTheSubMenuEndsTheScreenTheFKeyOnlyStops) {
     run_browse({kKeyEnter, 'T'});
     EXPECT_EQ(result, 0);
     ASSERT_FALSE(errors().empty());
-    EXPECT_EQ(errors()[0].number, 140);
+    EXPECT_EQ(errors()[0].number, tables::kErrorReadingFile);
     if (c.ends_screen) {
         // The screen ended at once: T and X were never read, and it cleaned up behind it.
         EXPECT_EQ(screen.keys_left(), 2u);
@@ -286,6 +287,46 @@ TEST_F(BrowseMenusTest, HelpShowsTheCommandKeys) {
     EXPECT_EQ(cursor_browse_row(last()), 1);
 }
 
+// The sub-menus as the user sees them: their items in order, one a row inside the sub-menu's
+// border.
+struct SubmenuCase {
+    const char* name;
+    int rights;  // Right presses from "Help" to the sub-menu's bar item
+    std::vector<std::string> items;
+};
+
+class BrowseSubmenuTest : public BrowseMenusTest,
+                          public ::testing::WithParamInterface<SubmenuCase> {};
+
+TEST_P(BrowseSubmenuTest, ShowsItsItemsInOrder) {
+    const SubmenuCase& c = GetParam();
+    for (int i = 0; i < c.rights; ++i) screen.push_key(kKeyRight);
+    run_browse({kKeyEnter, kKeyEsc});
+    const Shot& open = shots[size_t(c.rights + 1)];
+    // The first item is drawn one column right of the sub-menu's left border.
+    const std::string first = "\xB3 " + c.items[0];
+    size_t row = 0;
+    while (row < open.rows.size() && open.rows[row].find(first) == std::string::npos) ++row;
+    ASSERT_LT(row, open.rows.size()) << c.name;
+    size_t col = open.rows[row].find(first) + 2;
+    EXPECT_EQ(open.rows[row - 1][col], '\xC4') << "the top border above the first item";
+    for (size_t i = 0; i < c.items.size(); ++i) {
+        EXPECT_EQ(open.rows[row + i].substr(col, c.items[i].size()), c.items[i]) << c.name;
+    }
+    EXPECT_EQ(open.rows[row + c.items.size()][col], '\xC4') << "the bottom border after the last";
+    // Esc closed it.
+    EXPECT_FALSE(shows(last(), first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bar, BrowseSubmenuTest,
+    ::testing::Values(
+        SubmenuCase{"Modify", 1, {"Modify Record", "Delete Record", "Undelete Record"}},
+        SubmenuCase{"Add", 2, {"Add Blank", "Add Copy"}},
+        SubmenuCase{"Position", 3, {"Record", "Top", "Bottom"}},
+        SubmenuCase{"Find", 4, {"Find", "Select Record Ordering Index"}}),
+    [](const ::testing::TestParamInfo<SubmenuCase>& info) { return std::string(info.param.name); });
+
 // Each Alt-letter does what its letter does (on the bar).
 struct AltCase {
     int letter;
@@ -336,19 +377,20 @@ TEST_P(BrowseAltKeyTest, AltLetterActsAsTheLetter) {
     EXPECT_TRUE(!same_screens(idle, by_letter) || idle_file != letter_file);
 }
 
-INSTANTIATE_TEST_SUITE_P(Letters, BrowseAltKeyTest,
-                         ::testing::Values(AltCase{'A', 7680, false}, AltCase{'B', 12288, false},
-                                           AltCase{'C', 11776, false}, AltCase{'D', 8192, false},
-                                           AltCase{'E', 4608, false}, AltCase{'F', 8448, false},
-                                           AltCase{'H', 8960, false}, AltCase{'M', 12800, false},
-                                           AltCase{'R', 4864, false}, AltCase{'S', 7936, false},
-                                           AltCase{'T', 5120, false}, AltCase{'U', 5632, true}),
-                         [](const ::testing::TestParamInfo<AltCase>& info) {
-                             return std::string(1, char(info.param.letter));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Letters, BrowseAltKeyTest,
+    ::testing::Values(AltCase{'A', alt_key('A'), false}, AltCase{'B', alt_key('B'), false},
+                      AltCase{'C', alt_key('C'), false}, AltCase{'D', alt_key('D'), false},
+                      AltCase{'E', alt_key('E'), false}, AltCase{'F', alt_key('F'), false},
+                      AltCase{'H', alt_key('H'), false}, AltCase{'M', alt_key('M'), false},
+                      AltCase{'R', alt_key('R'), false}, AltCase{'S', alt_key('S'), false},
+                      AltCase{'T', alt_key('T'), false}, AltCase{'U', alt_key('U'), true}),
+    [](const ::testing::TestParamInfo<AltCase>& info) {
+        return std::string(1, char(info.param.letter));
+    });
 
 TEST_F(BrowseMenusTest, AltEAndLowerCaseLettersInBrowseMode) {
-    run_browse({4608 /* Alt-E */, 'z', 'b'});
+    run_browse({alt_key('E'), 'z', 'b'});
     // Alt-E to the edit layout, z back to browse, b to the bottom.
     EXPECT_EQ(shots[1].rows[3].substr(21, 3), "R01");
     EXPECT_EQ(browse_ref(shots[2], 0), "R01");

@@ -134,7 +134,7 @@ TEST_F(BrowseMovesTest, PgUpGoesToTheFirstRowThenAPageBack) {
 
 TEST_F(BrowseMovesTest, TopAndBottom) {
     add_entries(50);
-    run_browse({'B', 'T', 20480 /* Down */, 12288 /* Alt-B */, 5120 /* Alt-T */});
+    run_browse({'B', 'T', kKeyDown, alt_key('B'), alt_key('T')});
     EXPECT_EQ(browse_refs(shots[1]), refs_from(32, 50));
     EXPECT_EQ(cursor_browse_row(shots[1]), 18);
     EXPECT_EQ(browse_refs(shots[2]), refs_from(1, 19));

@@ -104,10 +104,27 @@ TEST_F(BrowseScreenTest, SwitchingLayoutsKeepsTheCurrentRecordAndChangesTheBarTe
     EXPECT_EQ(row(3).substr(21, 3), "R03");
 }
 
+TEST_F(BrowseScreenTest, HelpAndLayoutSwitchChosenOnTheBar) {
+    make_entries();
+    add_entries(3);
+    // Enter on "Help", Esc closes the box; Left twice (from "Help" round to "Exit", then to the
+    // switch item); Enter switches to the edit layout, Enter again back to browse.
+    run_browse({toolkit::kKeyEnter, toolkit::kKeyEsc, toolkit::kKeyLeft, toolkit::kKeyLeft,
+                toolkit::kKeyEnter, toolkit::kKeyEnter});
+    ASSERT_EQ(shots.size(), 7u);
+    EXPECT_NE(shots[1].rows[0].find(" Help "), std::string::npos);
+    EXPECT_EQ(shots[2].rows, shots[0].rows);
+    const Shot& edit = shots[5];
+    EXPECT_EQ(bar_text(edit), kEditModeBar);
+    EXPECT_EQ(edit.rows[3].substr(21, 3), "R01");
+    EXPECT_EQ(bar_text(last()), kBrowseModeBar);
+    EXPECT_EQ(browse_ref(last(), 2), "R03");
+}
+
 TEST_F(BrowseScreenTest, EntryScreenIgnoresTheLayoutSwitchKeys) {
     make_entries();
     add_entries(3);
-    run_entry({'Z', 'E', 11264, 4608});
+    run_entry({'Z', 'E', alt_key('Z'), alt_key('E')});
     ASSERT_EQ(shots.size(), 5u);
     for (const Shot& shot : shots) EXPECT_EQ(shot.rows, shots[0].rows);
     EXPECT_EQ(row(3).substr(21, 3), "R01");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "tools/tool_test_support.h"
+#include "version.h"
 
 namespace tool_tests {
 namespace {
@@ -186,9 +188,18 @@ TEST_F(HelpTest, ListsEveryCommand) {
     RunResult r = run_homebooks({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     for (const char* command : {"init accounts|cashbook", "--demo", "--entries N", "check",
-                                "export TABLE", "deleted", "reindex"}) {
+                                "export TABLE", "deleted", "reindex", "--version"}) {
         EXPECT_NE(r.out.find(command), std::string::npos) << command;
     }
+}
+
+TEST_F(HelpTest, VersionIsOneLineWithTheProjectVersion) {
+    RunResult r = run_homebooks({"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string("homebooks ") + kHomebooksVersion + "\n");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("homebooks [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+    EXPECT_EQ(run_homebooks({"--version", "x"}).exit_code, 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/schemas.h"
+#include "version.h"
 
 namespace homebooks {
 
@@ -42,6 +43,8 @@ constexpr const char* kHelp =
     "      tables open).\n"
     "  --help\n"
     "      this text.\n"
+    "  --version\n"
+    "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check.\n";
 
@@ -127,6 +130,11 @@ int run_cli(int argc, char** argv) {
     std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kHelp;
+        return 0;
+    }
+    if (command == "--version") {
+        if (!args.empty()) return fail("--version takes no arguments");
+        std::cout << "homebooks " << kHomebooksVersion << "\n";
         return 0;
     }
     if (command == "init") return run_init(args);

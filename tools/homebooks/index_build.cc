@@ -23,7 +23,7 @@ int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfF
     auto ndx = tables::NdxIndex::create(path, index.expression, index.numeric, index.key_length,
                                         false, mode, &e);
     if (!ndx) {
-        *error = path + ": " + error_name(e != 0 ? e : tables::kNdxOpening);
+        *error = path + ": " + error_name(e != 0 ? e : tables::kErrorOpeningFile);
         return 1;
     }
     std::vector<char> buffer(static_cast<size_t>(dbf.record_length()));
@@ -40,7 +40,7 @@ int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfF
         return record_key(table, index, record, key);
     };
     e = ndx->rebuild(dbf.record_count(), produce);
-    if (e == 0 && read_failed) e = tables::kNdxReading;
+    if (e == 0 && read_failed) e = tables::kErrorReadingFile;
     if (e == 0) e = ndx->flush();
     if (e != 0) {
         *error = path + ": " + error_name(e);

@@ -1,0 +1,566 @@
+// The block store of dBASE III index files (.NDX). All integers little-endian; the file is a
+// sequence of 512-byte blocks, block n at offset n x 512:
+//
+//   block 0              the header (below)
+//   blocks 1 .. c - 1    nodes (ndx_node.h), in no particular order: new blocks go at the end
+//                        and the root moves when it splits
+//   blocks c ..          zero blocks written ahead while the index is open, cut back on closing
+//
+// Block 0, the header:
+//
+//   offset size
+//   0      u32  root block
+//   4      u32  number of blocks c, header included (the next block to allocate)
+//   8      4    reserved: 0, or "OPEN" while this layer has changes not yet flushed (below)
+//   12     u16  key length (field width for a character key, 8 for numeric and date keys)
+//   14     u16  keys per block = (512 - 8) / group length (31 for group 16, 21 for group 24)
+//   16     u16  key type: 0 character, 1 numeric (a date key is numeric: the Julian day number)
+//   18     u16  group length = key length + 8 rounded up to a multiple of 4
+//   20     3    zero
+//   23     u8   unique flag, 0 or 1
+//   24     ...  key expression, ASCII, NUL-terminated, zeros to the end of the block
+//
+// An empty index is a header with root 1 and 2 blocks, and block 1 all zero.
+//
+// Reading is defensive: the header is checked on opening and every node when it is first brought
+// in (key count within keys per block, children inside the file). Decisions for files written
+// elsewhere or left behind by a crash:
+// - A file larger than the block count says is accepted (blocks past the count are unused); a
+//   smaller one, or one whose size is not a multiple of 512, is refused.
+// - A keys-per-block value below (512 - 8) / group length is accepted and used as the node
+//   capacity (at least 2).
+//
+// A writable index whose file system offers a shared writable mapping works on the blocks in
+// place: nodes are pointers into the mapping, and a change is in the page cache (and so survives
+// the process, as a write would) the moment it is made. The mapping always covers the whole
+// file, which is grown (and mapped again) only between operations, by enough blocks for the
+// largest insertion, so no pointer into it is held across a remap. Otherwise blocks are read
+// through a cache of 512-byte buffers (clock eviction, write-back of changed blocks); misses are
+// copied from the file's read-only mapping when there is one.
+//
+// The "not closed cleanly" mark: changed blocks wait in the cache until a flush (mapped, the
+// header waits), so a process killed in between leaves a file whose tree may not match its header
+// or its table. Before the first change after opening or flushing, the four ASCII bytes "OPEN"
+// are written into the reserved bytes 8-11 of the header (one small write, before any changed
+// block can reach the file); a complete flush, and so closing, writes 0 there again. A file
+// found with the mark is reported by not_closed_cleanly() and keeps the mark until it is rebuilt.
+// A rebuild first lays down a marked header over an empty tree, so that one cut short is marked
+// too. Other writers may keep counters in these bytes: only the exact mark counts, anything else
+// is ignored.
+#include "tables/ndx_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tables/error_numbers.h"
+
+namespace tables::ndx_internal {
+
+namespace {
+
+constexpr size_t kMinCacheBlocks = 64;  // more than one operation ever holds
+constexpr size_t kEvictBatch = 32;
+constexpr uint8_t kOpenMark[4] = {'O', 'P', 'E', 'N'};
+constexpr uint8_t kNoMark[4] = {0, 0, 0, 0};
+
+}  // namespace
+
+// --- Opening and closing ------------------------------------------------------------------------
+
+std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mode, int* error) {
+    int os_error = 0;
+    std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
+    if (!file) {
+        *error = kErrorOpeningFile;
+        return nullptr;
+    }
+    std::unique_ptr<NdxBlocks> blocks(new NdxBlocks());
+    blocks->path_ = path;
+    blocks->file_ = std::move(file);
+    blocks->writable_ = mode != OpenMode::kReadOnly;
+    int r = blocks->load_header();
+    if (r != 0) {
+        blocks->file_.reset();  // nothing to flush
+        *error = r;
+        return nullptr;
+    }
+    blocks->map_or_cache();
+    return blocks;
+}
+
+std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxHeader& header,
+                                             OpenMode mode, int* error) {
+    int os_error = 0;
+    std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
+    if (!file) {
+        *error = kErrorOpeningFile;
+        return nullptr;
+    }
+    std::unique_ptr<NdxBlocks> blocks(new NdxBlocks());
+    blocks->path_ = path;
+    blocks->file_ = std::move(file);
+    blocks->writable_ = true;
+    blocks->header_ = header;
+    blocks->header_.root = 1;
+    blocks->header_.block_count = 2;
+    uint8_t first_two[2 * kBlockSize];
+    blocks->encode_header(first_two);
+    std::memset(first_two + kBlockSize, 0, kBlockSize);
+    File& f = *blocks->file_;
+    if (f.truncate(0) != 0 || f.write_at(0, first_two, sizeof first_two) != 0) {
+        blocks->file_.reset();
+        *error = kErrorWritingFile;
+        return nullptr;
+    }
+    blocks->file_size_ = sizeof first_two;
+    blocks->map_or_cache();
+    return blocks;
+}
+
+NdxBlocks::~NdxBlocks() {
+    if (file_ && flush() == 0) trim();
+}
+
+// --- Header -------------------------------------------------------------------------------------
+
+// Reads and checks block 0. 0 or an error number.
+int NdxBlocks::load_header() {
+    int64_t size = file_->size();
+    if (size < 0) return kErrorReadingFile;
+    if (size < 2 * int64_t{kBlockSize} || size % kBlockSize != 0) return kErrorNotAnIndex;
+    file_size_ = static_cast<uint64_t>(size);
+    uint8_t h[kBlockSize];
+    if (file_->read_at(0, h, kBlockSize) != kBlockSize) return kErrorReadingFile;
+    NdxHeader& x = header_;
+    NodeShape& shape = x.shape;
+    x.root = get32(h);
+    x.block_count = get32(h + 4);
+    shape.key_length = get16(h + 12);
+    shape.keys_per_block = get16(h + 14);
+    int type = get16(h + 16);
+    shape.group_length = get16(h + 18);
+    if (shape.key_length < 1 || shape.key_length > kMaxKeyLength) return kErrorNotAnIndex;
+    if (type > 1) return kErrorNotAnIndex;
+    shape.numeric = type == 1;
+    if (shape.numeric && shape.key_length != 8) return kErrorNotAnIndex;
+    if (shape.group_length != group_length_for(shape.key_length)) return kErrorNotAnIndex;
+    if (shape.keys_per_block < 2 || shape.keys_per_block > (512 - 8) / shape.group_length) {
+        return kErrorNotAnIndex;
+    }
+    if (h[23] > 1) return kErrorNotAnIndex;
+    x.unique = h[23] == 1;
+    stale_ = std::memcmp(h + 8, kOpenMark, 4) == 0;
+    mark_on_disk_ = stale_;
+    if (x.block_count < 2 || uint64_t(x.block_count) * kBlockSize > uint64_t(size)) {
+        return kErrorNotAnIndex;
+    }
+    if (x.root < 1 || x.root >= x.block_count) return kErrorNotAnIndex;
+    const uint8_t* text = h + 24;
+    int length = 0;
+    while (length < int(kBlockSize) - 24 && text[length] != 0) {
+        if (text[length] < 0x20 || text[length] > 0x7E) return kErrorNotAnIndex;
+        ++length;
+    }
+    if (length == 0 || length > kMaxExpression) return kErrorNotAnIndex;
+    x.expression.assign(reinterpret_cast<const char*>(text), length);
+    return 0;
+}
+
+void NdxBlocks::encode_header(uint8_t* h) const {
+    const NdxHeader& x = header_;
+    std::memset(h, 0, kBlockSize);
+    put32(h, x.root);
+    put32(h + 4, x.block_count);
+    put16(h + 12, x.shape.key_length);
+    put16(h + 14, x.shape.keys_per_block);
+    put16(h + 16, x.shape.numeric ? 1 : 0);
+    put16(h + 18, x.shape.group_length);
+    h[23] = x.unique ? 1 : 0;
+    std::memcpy(h + 24, x.expression.data(), x.expression.size());
+    if (stale_) std::memcpy(h + 8, kOpenMark, 4);
+}
+
+void NdxBlocks::set_root(uint32_t block) {
+    header_.root = block;
+    header_dirty_ = true;
+}
+
+// --- The "not closed cleanly" mark --------------------------------------------------------------
+
+int NdxBlocks::write_mark(const uint8_t bytes[4]) {
+    map_stale_ = true;
+    map_ = nullptr;
+    return file_->write_at(8, bytes, 4) == 0 ? 0 : kErrorWritingFile;
+}
+
+int NdxBlocks::mark_changing() {
+    if (mark_on_disk_) return 0;
+    int r = write_mark(kOpenMark);
+    if (r == 0) mark_on_disk_ = true;
+    return r;
+}
+
+int NdxBlocks::mark_out_of_step() {
+    stale_ = true;
+    mark_on_disk_ = false;  // written again even if there already
+    return mark_changing();
+}
+
+// --- Flushing -----------------------------------------------------------------------------------
+
+// Changed blocks in block order, then the header, which clears the mark (unless the file was
+// found marked: then only a rebuild clears it).
+int NdxBlocks::flush() {
+    if (!writable_) return 0;
+    std::vector<Slot*> dirty;
+    for (Slot& s : slots_) {
+        if (s.dirty && s.block != 0) dirty.push_back(&s);
+    }
+    std::sort(dirty.begin(), dirty.end(),
+              [](const Slot* a, const Slot* b) { return a->block < b->block; });
+    for (Slot* s : dirty) {
+        int r = write_to_file(s->block, s->data);
+        if (r != 0) return r;
+        s->dirty = false;
+    }
+    if (header_dirty_) {
+        uint8_t h[kBlockSize];
+        encode_header(h);
+        if (shared_ != nullptr) {
+            std::memcpy(shared_, h, kBlockSize);
+        } else if (int r = write_to_file(0, h); r != 0) {
+            return r;
+        }
+        header_dirty_ = false;
+        mark_on_disk_ = stale_;
+    } else if (mark_on_disk_ && !stale_) {
+        int r = write_mark(kNoMark);
+        if (r != 0) return r;
+        mark_on_disk_ = false;
+    }
+    return 0;
+}
+
+bool NdxBlocks::has_unwritten_changes() const {
+    bool dirty = header_dirty_;
+    for (const Slot& s : slots_) dirty = dirty || s.dirty;
+    return dirty;
+}
+
+// Gives back the blocks written ahead: the file ends with its last block.
+int NdxBlocks::trim() {
+    uint64_t end = uint64_t(header_.block_count) * kBlockSize;
+    if (!writable_ || file_size_ <= end) return 0;
+    map_ = nullptr;
+    map_stale_ = true;
+    shared_ = nullptr;  // the file's truncate ends the mapping
+    if (file_->truncate(end) != 0) return kErrorWritingFile;
+    file_size_ = end;
+    return 0;
+}
+
+// --- Blocks in place ----------------------------------------------------------------------------
+
+// Maps the whole file writable, once it is open for writing. False when the file system offers no
+// such mapping: the cache is used instead.
+bool NdxBlocks::map_in_place() {
+    shared_ = writable_ ? file_->map_writable(file_size_) : nullptr;
+    checked_.clear();
+    return shared_ != nullptr;
+}
+
+// In place when the file can be mapped, else through the cache, whose slots are reserved so that
+// they never move while an operation holds them.
+void NdxBlocks::map_or_cache() {
+    if (!map_in_place()) slots_.reserve(cache_capacity_);
+}
+
+int NdxBlocks::reserve(uint64_t blocks) {
+    if (shared_ == nullptr) return 0;
+    uint64_t needed = (uint64_t(header_.block_count) + blocks) * kBlockSize;
+    if (needed <= file_size_) return 0;
+    uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8);
+    uint64_t grown = needed + ahead * kBlockSize;
+    if (file_->truncate(grown) != 0) return kErrorWritingFile;
+    file_size_ = grown;
+    shared_ = file_->map_writable(file_size_);
+    return shared_ != nullptr ? 0 : kErrorWritingFile;
+}
+
+uint8_t* NdxBlocks::node_in_place(uint32_t block, int* error) {
+    uint8_t* node = shared_ + uint64_t(block) * kBlockSize;
+    if (block < checked_.size() && checked_[block]) return node;
+    if (!header_.shape.sane(node, block, header_.block_count)) {
+        *error = kErrorNotAnIndex;
+        return nullptr;
+    }
+    if (block >= checked_.size())
+        checked_.resize(std::max<size_t>(block + 1, header_.block_count), false);
+    checked_[block] = true;
+    return node;
+}
+
+// --- Block cache --------------------------------------------------------------------------------
+
+void NdxBlocks::refresh_map() {
+    map_ = file_->map();
+    map_size_ = map_ ? file_size_ : 0;
+    if (map_size_ == 0) map_ = nullptr;
+    map_stale_ = false;
+}
+
+int NdxBlocks::read_from_file(uint32_t block, uint8_t* out) {
+    uint64_t offset = uint64_t(block) * kBlockSize;
+    if (map_stale_ || (map_ != nullptr && offset + kBlockSize > map_size_)) refresh_map();
+    if (map_ != nullptr && offset + kBlockSize <= map_size_) {
+        std::memcpy(out, map_ + offset, kBlockSize);
+        return 0;
+    }
+    int64_t got = file_->read_at(offset, out, kBlockSize);
+    return got == kBlockSize ? 0 : kErrorReadingFile;
+}
+
+int NdxBlocks::write_to_file(uint32_t block, const uint8_t* data) {
+    map_stale_ = true;
+    map_ = nullptr;
+    uint64_t offset = uint64_t(block) * kBlockSize;
+    if (offset + kBlockSize > file_size_) {
+        uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8);
+        uint64_t grown = (uint64_t(block) + 1 + ahead) * kBlockSize;
+        if (file_->truncate(grown) != 0) return kErrorWritingFile;
+        file_size_ = grown;
+    }
+    return file_->write_at(offset, data, kBlockSize) == 0 ? 0 : kErrorWritingFile;
+}
+
+void NdxBlocks::forget_slot(Slot& s) {
+    if (s.block != 0 && s.block < slot_of_.size()) slot_of_[s.block] = kNoSlot;
+    s.block = 0;
+    s.dirty = false;
+}
+
+// A free slot. When the cache is full, a batch of slots not used by the current operation is
+// freed at once (changed ones written back in block order), which keeps the writes and the
+// mapping refreshes that follow them few.
+int NdxBlocks::take_slot(Slot** out) {
+    if (free_slots_.empty()) {
+        if (slots_.size() < cache_capacity_) {
+            slots_.emplace_back();
+            *out = &slots_.back();
+            return 0;
+        }
+        int r = evict_batch();
+        if (r != 0) return r;
+        if (free_slots_.empty()) return kErrorReadingFile;  // all in use by one operation
+    }
+    *out = &slots_[free_slots_.back()];
+    free_slots_.pop_back();
+    return 0;
+}
+
+int NdxBlocks::evict_batch() {
+    victims_.clear();
+    for (size_t tries = 0; tries < 2 * slots_.size() + 1 && victims_.size() < kEvictBatch;
+         ++tries) {
+        Slot& s = slots_[hand_];
+        hand_ = (hand_ + 1) % slots_.size();
+        if (s.pin == epoch_) continue;  // in use, or already chosen in this sweep
+        if (s.block != 0 && s.referenced) {
+            s.referenced = false;
+            continue;
+        }
+        s.pin = epoch_;
+        victims_.push_back(&s);
+    }
+    std::sort(victims_.begin(), victims_.end(),
+              [](const Slot* a, const Slot* b) { return a->block < b->block; });
+    for (Slot* s : victims_) {
+        if (s->dirty) {
+            int r = write_to_file(s->block, s->data);
+            if (r != 0) return r;  // this one and the rest stay cached and changed
+        }
+        forget_slot(*s);
+        free_slots_.push_back(static_cast<uint32_t>(s - slots_.data()));
+    }
+    return 0;
+}
+
+void NdxBlocks::bind_slot(Slot* s, uint32_t block) {
+    if (block >= slot_of_.size()) slot_of_.resize(block + 1, kNoSlot);
+    slot_of_[block] = static_cast<uint32_t>(s - slots_.data());
+    s->block = block;
+    s->dirty = false;
+    s->referenced = true;
+    s->pin = epoch_;
+}
+
+NdxBlocks::Slot* NdxBlocks::cached(uint32_t block) {
+    if (block >= slot_of_.size() || slot_of_[block] == kNoSlot) return nullptr;
+    return &slots_[slot_of_[block]];
+}
+
+const NdxBlocks::Slot* NdxBlocks::cached(uint32_t block) const {
+    if (block >= slot_of_.size() || slot_of_[block] == kNoSlot) return nullptr;
+    return &slots_[slot_of_[block]];
+}
+
+void NdxBlocks::drop_cache() {
+    slots_.clear();
+    slot_of_.clear();
+    free_slots_.clear();
+    hand_ = 0;
+}
+
+int NdxBlocks::use_cache(size_t blocks) {
+    int r = flush();
+    if (r != 0) return r;
+    drop_cache();
+    shared_ = nullptr;  // from now on through the cache, even on a file that could be mapped
+    checked_.clear();
+    cache_capacity_ = std::max(blocks, kMinCacheBlocks);
+    slots_.reserve(cache_capacity_);
+    return 0;
+}
+
+// --- Nodes --------------------------------------------------------------------------------------
+
+uint8_t* NdxBlocks::bring_in(uint32_t block, int* error) {
+    if (block == 0 || block >= header_.block_count) {
+        *error = kErrorNotAnIndex;
+        return nullptr;
+    }
+    if (shared_ != nullptr) return node_in_place(block, error);
+    if (Slot* s = cached(block)) {
+        s->referenced = true;
+        s->pin = epoch_;
+        return s->data;
+    }
+    Slot* s = nullptr;
+    int r = take_slot(&s);
+    if (r == 0) r = read_from_file(block, s->data);
+    if (r == 0 && !header_.shape.sane(s->data, block, header_.block_count)) r = kErrorNotAnIndex;
+    if (r != 0) {
+        if (s != nullptr) {
+            forget_slot(*s);
+            free_slots_.push_back(static_cast<uint32_t>(s - slots_.data()));
+        }
+        *error = r;
+        return nullptr;
+    }
+    bind_slot(s, block);
+    return s->data;
+}
+
+uint8_t* NdxBlocks::changed_node(uint32_t block, int* error) {
+    uint8_t* n = node(block, error);
+    if (n != nullptr && shared_ == nullptr) slots_[slot_of_[block]].dirty = true;
+    return n;
+}
+
+uint8_t* NdxBlocks::new_node(uint32_t* block, int* error) {
+    if (shared_ != nullptr) {
+        if (uint64_t(header_.block_count + 1) * kBlockSize > file_size_) {
+            *error = kErrorWritingFile;  // not reserved: cannot happen
+            return nullptr;
+        }
+        *block = header_.block_count++;
+        header_dirty_ = true;
+        if (*block >= checked_.size()) checked_.resize(*block + 1, false);
+        checked_[*block] = true;
+        uint8_t* n = shared_ + uint64_t(*block) * kBlockSize;
+        std::memset(n, 0, kBlockSize);
+        return n;
+    }
+    Slot* s = nullptr;
+    int r = take_slot(&s);
+    if (r != 0) {
+        *error = r;
+        return nullptr;
+    }
+    *block = header_.block_count++;
+    header_dirty_ = true;
+    bind_slot(s, *block);
+    s->dirty = true;
+    std::memset(s->data, 0, kBlockSize);
+    return s->data;
+}
+
+int NdxBlocks::copy_node(uint32_t block, uint8_t* out) {
+    const uint32_t count = header_.block_count;
+    if (block == 0 || block >= count) return kErrorNotAnIndex;
+    if (shared_ != nullptr) {
+        std::memcpy(out, shared_ + uint64_t(block) * kBlockSize, kBlockSize);
+        return header_.shape.sane(out, block, count) ? 0 : kErrorNotAnIndex;
+    }
+    if (const Slot* s = cached(block)) {
+        std::memcpy(out, s->data, kBlockSize);
+        return 0;
+    }
+    int r = read_from_file(block, out);
+    if (r != 0) return r;
+    return header_.shape.sane(out, block, count) ? 0 : kErrorNotAnIndex;
+}
+
+const uint8_t* NdxBlocks::node_in_memory(uint32_t block) const {
+    if (shared_ != nullptr) {
+        if (block < checked_.size() && checked_[block])
+            return shared_ + uint64_t(block) * kBlockSize;
+        return nullptr;
+    }
+    const Slot* s = cached(block);
+    return s != nullptr ? s->data : nullptr;
+}
+
+// --- Rewriting ----------------------------------------------------------------------------------
+
+int NdxBlocks::begin_rewrite() {
+    // The old tree is abandoned: its cached blocks are not written back.
+    drop_cache();
+    map_ = nullptr;
+    map_stale_ = true;
+    rewrite_in_place_ = shared_ != nullptr;
+    shared_ = nullptr;  // the tree is written anew with writes; mapped again afterwards
+    checked_.clear();
+    // The placeholder goes down before the file is cut, so that at no moment is it without a
+    // header (a longer file than its block count is accepted on opening).
+    stale_ = true;
+    uint8_t placeholder[2 * kBlockSize];
+    encode_header(placeholder);
+    put32(placeholder, 1);
+    put32(placeholder + 4, 2);
+    std::memset(placeholder + kBlockSize, 0, kBlockSize);
+    if (file_->write_at(0, placeholder, sizeof placeholder) != 0) {
+        return rewrite_failed(kErrorWritingFile);
+    }
+    mark_on_disk_ = true;
+    if (file_->truncate(sizeof placeholder) != 0) return rewrite_failed(kErrorWritingFile);
+    file_size_ = sizeof placeholder;
+    return 0;
+}
+
+int NdxBlocks::end_rewrite(int result, uint32_t root, uint32_t block_count) {
+    map_stale_ = true;
+    if (result != 0) {
+        int64_t size = file_->size();
+        file_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+        header_dirty_ = false;  // the marked placeholder header stays
+        if (rewrite_in_place_ && file_size_ >= 2 * kBlockSize) map_in_place();
+        return rewrite_failed(result);
+    }
+    stale_ = false;
+    header_.root = root;
+    header_.block_count = block_count;
+    file_size_ = uint64_t(block_count) * kBlockSize;
+    header_dirty_ = true;
+    if (rewrite_in_place_) map_or_cache();
+    return flush();
+}
+
+// A rewrite stopped short. A file that was worked on in place and is not mapped again goes on
+// through the cache, whose slots must not move while an operation holds them.
+int NdxBlocks::rewrite_failed(int error) {
+    if (shared_ == nullptr) slots_.reserve(cache_capacity_);
+    return error;
+}
+
+}  // namespace tables::ndx_internal

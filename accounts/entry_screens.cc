@@ -10,6 +10,7 @@
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

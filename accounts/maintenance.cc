@@ -2,7 +2,9 @@
 #include "accounts/maintenance.h"
 
 #include "tables/tables.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

@@ -10,7 +10,9 @@
 #include "accounts/post_cash.h"
 #include "accounts/reports.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 
@@ -47,7 +49,7 @@ int run_main_action(void (*work)(), Background background) {
     free_main_menu(background);
     work();
     close_window(&main_windows.background);
-    return kActionDone;
+    return toolkit::kMenuActionDone;
 }
 
 int names_action(int) {
@@ -80,7 +82,7 @@ int pack_action(int) {
 int quit_action(int) {
     free_main_menu(Background::kFree);
     accounts_quit();
-    return kQuitChosen;
+    return toolkit::kMenuQuitProgram;
 }
 
 const MenuLine kMainMenu[] = {
@@ -110,7 +112,7 @@ int run_report(void (*report)()) {
     toolkit::window_select(report_windows.background);
     report();
     close_window(&report_windows.background);
-    return kActionDone;
+    return toolkit::kMenuActionDone;
 }
 
 int statements_action(int) {
@@ -143,7 +145,7 @@ int selected_balances_action(int) {
 int leave_reports_action(int) {
     close_window(&report_windows.menu);
     close_window(&report_windows.background);
-    return kLeaveReports;
+    return toolkit::kMenuQuitMenu;
 }
 
 const MenuLine kReportsMenu[] = {
@@ -211,8 +213,8 @@ void close_window(int* ref) {
 AccountsEnd main_menu() {
     for (;;) {
         int result = show_menu(main_windows, kMainMenu);
-        if (result == kActionDone) continue;
-        if (result == kQuitChosen) return AccountsEnd::kQuit;
+        if (result == toolkit::kMenuActionDone) continue;
+        if (result == toolkit::kMenuQuitProgram) return AccountsEnd::kQuit;
         // Esc or Ctrl-C: the menu took its window off the screen; the program ends as it stands.
         return AccountsEnd::kEscape;
     }
@@ -221,7 +223,7 @@ AccountsEnd main_menu() {
 void reports_menu() {
     for (;;) {
         int result = show_menu(report_windows, kReportsMenu);
-        if (result == kActionDone) continue;
+        if (result == toolkit::kMenuActionDone) continue;
         // "Q Quit reports Menu", Esc or Ctrl-C.
         close_window(&report_windows.menu);
         close_window(&report_windows.background);

@@ -17,11 +17,6 @@ void reports_menu();
 // The "Q Quit" action: clears the screen and closes every table.
 void accounts_quit();
 
-// What a menu action returns to menu_activate once it has freed the menu's windows.
-constexpr int kActionDone = -2;
-constexpr int kQuitChosen = -3;
-constexpr int kLeaveReports = -4;
-
 // The windows of the menu on show (-1 when none); actions free them through these.
 struct MenuWindows {
     int background = -1;

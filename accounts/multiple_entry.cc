@@ -8,7 +8,10 @@
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

@@ -6,7 +6,7 @@
 #include "accounts/start.h"
 #include "tables/tables.h"
 #include "toolkit/form.h"
-#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

@@ -6,6 +6,7 @@
 #include "accounts/start.h"
 #include "tables/tables.h"
 #include "toolkit/form.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
 
 namespace accounts {

@@ -12,6 +12,7 @@
 #include "tables/tables.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 

@@ -10,7 +10,9 @@
 #include "accounts/post_cash.h"
 #include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/program_end.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts {
 
@@ -155,7 +157,7 @@ AccountsEnd accounts_run() {
 void accounts_main() {
     toolkit::toolkit_attach_to_tables();
     if (accounts_run() == AccountsEnd::kQuit) end_with_bye();
-    toolkit::fatal_exit(0);
+    toolkit::program_end(0);
 }
 
 }  // namespace accounts

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "tests/support/program_menu.h"
+#include "toolkit/console.h"
 #include "toolkit/menu.h"
+#include "toolkit/message_box.h"
 #include "toolkit/terminal_console.h"
-#include "toolkit/window.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void report(const char* what, const std::vector<KeyCost>& costs) {
 }
 
 int nothing(int) {
-    return 0;
+    return kMenuGoOn;
 }
 
 // The programs' main menu: a bordered pop-up of items over a background window.

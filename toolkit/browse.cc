@@ -7,6 +7,7 @@
 #include "toolkit/form.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

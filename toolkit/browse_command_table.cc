@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/keys.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
 
 namespace toolkit {

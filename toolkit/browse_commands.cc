@@ -10,7 +10,9 @@
 #include "toolkit/form.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/message_box.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -1,5 +1,6 @@
 #include "toolkit/console.h"
 
+#include "toolkit/keys.h"
 #include "toolkit/terminal_console.h"
 
 namespace toolkit {
@@ -36,6 +37,12 @@ void set_console(Console* console) {
 
 Console* console_if_made() {
     return state().installed;
+}
+
+int key_read() {
+    Console& screen = console();
+    screen.update();
+    return screen.read_key();
 }
 
 }  // namespace toolkit

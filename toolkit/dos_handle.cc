@@ -11,6 +11,7 @@
 
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
 
@@ -214,6 +215,18 @@ void printer_end_job() {
 void dos_handles_reset() {
     printer_end_job();
     dos_state().spooler_found = -1;
+}
+
+DosWriter set_dos_writer(DosWriter writer) {
+    ToolkitState& s = toolkit_state();
+    DosWriter previous = s.dos_writer ? s.dos_writer : &dos_write;
+    s.dos_writer = writer;
+    return previous;
+}
+
+int toolkit_dos_write(int handle, const char* data, size_t n) {
+    DosWriter writer = toolkit_state().dos_writer;
+    return writer ? writer(handle, data, n) : dos_write(handle, data, n);
 }
 
 }  // namespace toolkit

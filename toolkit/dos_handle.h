@@ -39,4 +39,13 @@ void printer_end_job();
 // Ends any open printer job and forgets the spooler look-up (tests change PATH between cases).
 void dos_handles_reset();
 
+// Where the toolkit's writes to DOS handles (windows routed to a handle, the error display's
+// message before any window exists) go: dos_write unless a writer is installed.
+using DosWriter = int (*)(int handle, const char* data, size_t n);
+// Installs a writer (tests capture the output); null restores dos_write. Returns the writer in
+// place before.
+DosWriter set_dos_writer(DosWriter writer);
+// Writes through the installed writer; its result.
+int toolkit_dos_write(int handle, const char* data, size_t n);
+
 }  // namespace toolkit

@@ -11,8 +11,14 @@
 #include <string>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
 #include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
+#include "toolkit/keys.h"
+#include "toolkit/program_end.h"
+#include "toolkit/screen_cells.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 
@@ -22,8 +28,9 @@ constexpr int kReportColumn = 10;
 
 int show_report(int number, const std::vector<const char*>& lines) {
     if (!base_window_exists()) {
-        static const char kNoWindow[] = "\nError Number: 980, No Error Window";
-        toolkit_dos_write(0, kNoWindow, sizeof kNoWindow - 1);
+        std::string no_window =
+            "\nError Number: " + std::to_string(tables::kErrorNoErrorWindow) + ", No Error Window";
+        toolkit_dos_write(kHandleStdErr, no_window.data(), no_window.size());
         std::exit(1);
     }
     int remembered = window_select(-1);
@@ -73,7 +80,8 @@ void wait_notice_on_screen(const std::string& file_name, bool waiting) {
 }  // namespace
 
 bool error_is_fatal(int number) {
-    return number == 900 || number == 920 || number == 950;
+    return number == tables::kErrorOutOfMemory || number == tables::kErrorMemoryAllocation ||
+           number == tables::kErrorOverwrittenMemory;
 }
 
 int error_report(int number, ...) {

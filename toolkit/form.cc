@@ -6,18 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "toolkit/console.h"
 #include "toolkit/form_internal.h"
+#include "toolkit/help_line.h"
+#include "toolkit/keys.h"
+#include "toolkit/message_box.h"
 #include "toolkit/picture.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr int kCtrlB = 2;
-constexpr int kCtrlQ = 17;
-constexpr int kCtrlW = 23;
-constexpr int kCtrlZ = 26;
 
 // The window's last field, or null when the current window has none.
 EntryField* last_field() {
@@ -73,12 +74,12 @@ Leave leave_for(int key) {
     switch (key) {
         case kKeyEnter:
         case kKeyTab:
-        case kCtrlB:
+        case ctrl_key('B'):
         case kKeyDown:
             return Leave::kNext;
         case kKeyUp:
         case kKeyShiftTab:
-        case kCtrlZ:
+        case ctrl_key('Z'):
             return Leave::kPrevious;
         case kKeyCtrlHome:
             return Leave::kFirst;
@@ -146,7 +147,7 @@ int edit_field(int field_ref, int32_t window_attr) {
             }
             if (key == 0) key = key_read();
             char p = picture_at(edit.picture, edit.cursor);
-            if ((s.fields[field_ref].upper || p == '!') && key >= 32 && key <= 255) {
+            if ((s.fields[field_ref].upper || p == '!') && key >= kKeySpace && key <= 255) {
                 key = upper_case(key);
             }
         }
@@ -159,7 +160,7 @@ int edit_field(int field_ref, int32_t window_attr) {
         window_attribute(window_attr);
         if (s.bell_on_leaving) ring_bell();
         store_edit(field_ref, edit);
-        if (key != kKeyEsc && key != kCtrlQ && !may_leave(field_ref, edit)) continue;
+        if (key != kKeyEsc && key != ctrl_key('Q') && !may_leave(field_ref, edit)) continue;
         show_field(s.fields[field_ref]);
         return key;
     }
@@ -179,7 +180,6 @@ EntryField* get_at(int row, int col, void* variable, char type) {
     field = EntryField{};
     field.row = row;
     field.col = col;
-    field.window = window_ref;
     field.type = type;
     field.variable = variable;
     field.attribute = w->field_attribute;

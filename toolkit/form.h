@@ -48,8 +48,9 @@ namespace toolkit {
 
 // --- Making fields (on the current window) ----------------------------------------------------
 
-// Adds a field after the window's last field; null when there is no current window. Running out
-// of field records is error 920 (fatal).
+// Adds a field at window position (row, col) bound to the variable, of one of the field types
+// above, after the window's last field; null when there is no current window. Running out of
+// field records is error kErrorMemoryAllocation (fatal).
 EntryField* get_at(int row, int col, void* variable, char type);
 EntryField* get_char(int row, int col, char* text);       // 'C'; the buffer is not NUL-terminated
 EntryField* get_date(int row, int col, char* date);       // 'D'; 8 characters CCYYMMDD, blanks none
@@ -69,10 +70,11 @@ void get_picture(const char* picture);
 void get_width(int length, int width);
 // Letters typed into the field are made upper case.
 void get_upper();
-// Called before each key is read with the field, the edit buffer and value: -1 repeats the step
-// without a key, 0 reads a key, anything else is taken as the key.
+// function(field, edit buffer, value) is called before each key of the field is read. It returns
+// -1 to run the step again without a key, 0 to read a key, anything else to be taken as the key.
 void get_key_function(FieldKeyFunction function, int value);
-// Called when the cursor leaves the field (not on Esc or Ctrl-Q); non-zero keeps it in the field.
+// function(field) is called when the cursor leaves the field (not on Esc or Ctrl-Q); a non-zero
+// result keeps the cursor in the field.
 void get_valid(FieldValidFunction function);
 // The two characters drawn just before and after each field made from now on in the current
 // window (0 = none).
@@ -80,11 +82,12 @@ void form_delimiters(char left, char right);
 
 // --- Reading and releasing --------------------------------------------------------------------
 
-// Runs the form of the current window; returns the key that ended it (13 after Enter on the last
-// field, 27 for Esc, 20736 for PgDn, ...), 0 when the window has no fields.
+// Runs the form of the current window; returns the key that ended it (kKeyEnter after Enter on
+// the last field, kKeyEsc, kKeyPgDn, ...), 0 when the window has no fields.
 int form_read();
-// Sets the window's release setting (0 keeps the fields after form_read, anything else frees
-// them at its end); 1 also frees all fields of the window at once. Returns 0.
+// Sets the current window's release setting: 0 keeps the fields after form_read, anything else
+// frees them when form_read ends (the initial -1 does). 1 also frees all of them at once.
+// Returns 0.
 int form_release(int flag);
 
 // --- Showing ----------------------------------------------------------------------------------

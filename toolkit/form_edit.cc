@@ -4,21 +4,16 @@
 #include <algorithm>
 #include <string>
 
+#include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/form_internal.h"
+#include "toolkit/keys.h"
 #include "toolkit/picture.h"
-#include "toolkit/window.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr int kCtrlA = 1;
-constexpr int kCtrlD = 4;
-constexpr int kCtrlF = 6;
-constexpr int kCtrlG = 7;
-constexpr int kCtrlS = 19;
-constexpr int kCtrlV = 22;
-constexpr int kCtrlY = 25;
 
 char& at(LineEdit& edit, int position) {
     return edit.buffer[static_cast<size_t>(position)];
@@ -134,7 +129,7 @@ void type_character(LineEdit& edit, int key) {
 
 void ring_bell() {
     static const char kBell = 7;
-    toolkit_dos_write(1, &kBell, 1);
+    toolkit_dos_write(kHandleStdOut, &kBell, 1);
 }
 
 bool editable_at(const LineEdit& edit, int position) {
@@ -155,19 +150,19 @@ LineEdit make_line_edit(const EntryField& field) {
 bool apply_edit_key(LineEdit& edit, int key) {
     switch (key) {
         case kKeyHome:
-        case kCtrlA:
+        case ctrl_key('A'):
             edit.cursor = 0;
             return true;
         case kKeyEnd:
-        case kCtrlF:
+        case ctrl_key('F'):
             move_end(edit);
             return true;
         case kKeyRight:
-        case kCtrlD:
+        case ctrl_key('D'):
             move_right(edit);
             return true;
         case kKeyLeft:
-        case kCtrlS:
+        case ctrl_key('S'):
             move_left(edit);
             return true;
         case kKeyBackspace:
@@ -177,14 +172,14 @@ bool apply_edit_key(LineEdit& edit, int key) {
             delete_at_cursor(edit);
             return true;
         case kKeyDel:
-        case kCtrlG:
+        case ctrl_key('G'):
             delete_at_cursor(edit);
             return true;
-        case kCtrlY:
+        case ctrl_key('Y'):
             blank_to_run_end(edit);
             return true;
         case kKeyIns:
-        case kCtrlV:
+        case ctrl_key('V'):
             toggle_insert();
             return true;
         default:
@@ -194,14 +189,14 @@ bool apply_edit_key(LineEdit& edit, int key) {
         type_decimal_point(edit);
         return true;
     }
-    if (key >= 32 && key <= 255) {
+    if (key >= kKeySpace && key <= 255) {
         type_character(edit, key);
         return true;
     }
     // Control keys that neither edit nor leave are ignored.
-    bool leaves = key == kKeyEnter || key == kKeyTab || key == 2 || key == kKeyEsc || key == 17 ||
-                  key == 23 || key == 26;
-    return key >= 0 && key <= 31 && !leaves;
+    bool leaves = key == kKeyEnter || key == kKeyTab || key == ctrl_key('B') || key == kKeyEsc ||
+                  key == ctrl_key('Q') || key == ctrl_key('W') || key == ctrl_key('Z');
+    return key >= 0 && key < kKeySpace && !leaves;
 }
 
 }  // namespace toolkit

@@ -12,7 +12,8 @@
 #include "toolkit/form_internal.h"
 #include "toolkit/number_format.h"
 #include "toolkit/picture.h"
-#include "toolkit/window.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 

@@ -1,21 +1,11 @@
 #include "toolkit/key_decoder.h"
 
 #include "toolkit/cp437.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr uint8_t kEsc = 0x1B;
-
-// Extended key codes (PC scan code x 256).
-constexpr int kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
-constexpr int kHome = 0x4700, kEnd = 0x4F00, kPgUp = 0x4900, kPgDn = 0x5100;
-constexpr int kIns = 0x5200, kDel = 0x5300, kShiftTab = 0x0F00;
-constexpr int kCtrlUp = 0x8D00, kCtrlDown = 0x9100, kCtrlLeft = 0x7300, kCtrlRight = 0x7400;
-constexpr int kCtrlHome = 0x7700, kCtrlEnd = 0x7500, kCtrlPgUp = 0x8400, kCtrlPgDn = 0x7600;
-constexpr int kCtrlIns = 0x9200, kCtrlDel = 0x9300;
-constexpr int kCtrlAt = 0x0300;
 
 // Longest escape sequence looked at; anything longer is dropped rather than waited for.
 constexpr size_t kLongestSequence = 32;
@@ -33,19 +23,11 @@ DecodeResult need_more() {
     return {DecodeStatus::kNeedMore, 0, 0};
 }
 
-// Function keys: F1-F10 are scan codes 0x3B-0x44, F11 and F12 0x85 and 0x86.
-int function_key(int number) {
-    if (number >= 1 && number <= 10) return (0x3A + number) << 8;
-    if (number == 11) return 0x8500;
-    if (number == 12) return 0x8600;
-    return 0;
-}
-
 // The four arrows in the order of their final letters A, B, C, D.
 int arrow(int index, bool ctrl) {
-    static constexpr int kPlain[4] = {kUp, kDown, kRight, kLeft};
-    static constexpr int kCtrl[4] = {kCtrlUp, kCtrlDown, kCtrlRight, kCtrlLeft};
-    return ctrl ? kCtrl[index] : kPlain[index];
+    static constexpr int kPlain[4] = {kKeyUp, kKeyDown, kKeyRight, kKeyLeft};
+    static constexpr int kWithCtrl[4] = {kKeyCtrlUp, kKeyCtrlDown, kKeyCtrlRight, kKeyCtrlLeft};
+    return ctrl ? kWithCtrl[index] : kPlain[index];
 }
 
 // xterm's modifier parameter is 1 + a bit mask (1 Shift, 2 Alt, 4 Ctrl).
@@ -58,18 +40,18 @@ int tilde_key(int number, bool ctrl) {
     switch (number) {
         case 1:
         case 7:
-            return ctrl ? kCtrlHome : kHome;
+            return ctrl ? kKeyCtrlHome : kKeyHome;
         case 4:
         case 8:
-            return ctrl ? kCtrlEnd : kEnd;
+            return ctrl ? kKeyCtrlEnd : kKeyEnd;
         case 2:
-            return ctrl ? kCtrlIns : kIns;
+            return ctrl ? kKeyCtrlIns : kKeyIns;
         case 3:
-            return ctrl ? kCtrlDel : kDel;
+            return ctrl ? kKeyCtrlDel : kKeyDel;
         case 5:
-            return ctrl ? kCtrlPgUp : kPgUp;
+            return ctrl ? kKeyCtrlPgUp : kKeyPgUp;
         case 6:
-            return ctrl ? kCtrlPgDn : kPgDn;
+            return ctrl ? kKeyCtrlPgDn : kKeyPgDn;
         case 11:
         case 12:
         case 13:
@@ -94,8 +76,8 @@ int tilde_key(int number, bool ctrl) {
 int letter_key(uint8_t final, int modifier) {
     bool ctrl = modifier_has_ctrl(modifier);
     if (final >= 'A' && final <= 'D') return arrow(final - 'A', ctrl);
-    if (final == 'H') return ctrl ? kCtrlHome : kHome;
-    if (final == 'F') return ctrl ? kCtrlEnd : kEnd;
+    if (final == 'H') return ctrl ? kKeyCtrlHome : kKeyHome;
+    if (final == 'F') return ctrl ? kKeyCtrlEnd : kKeyEnd;
     if (final >= 'P' && final <= 'S') return function_key(final - 'P' + 1);
     return 0;
 }
@@ -146,7 +128,7 @@ DecodeResult decode_csi(const uint8_t* bytes, size_t n, bool more_may_follow) {
         if (i >= kLongestSequence) return dropped(i);
         if (more_may_follow) return need_more();
         // ESC [ alone is Alt-[; a longer unfinished sequence is dropped.
-        return n == 2 ? key(0x1A00, 2) : dropped(n);
+        return n == 2 ? key(kKeyAltLeftBracket, 2) : dropped(n);
     }
     uint8_t final = bytes[i];
     if (final != '$' && (final < 0x40 || final > 0x7E)) {
@@ -169,7 +151,7 @@ DecodeResult decode_csi(const uint8_t* bytes, size_t n, bool more_may_follow) {
             code = tilde_key(first, false);
             break;
         case 'Z':
-            code = kShiftTab;
+            code = kKeyShiftTab;
             break;
         case 'a':  // rxvt: Shift-arrows
         case 'b':
@@ -204,7 +186,7 @@ DecodeResult decode_ss3(const uint8_t* bytes, size_t n, bool more_may_follow) {
         if (final >= 'a' && final <= 'd') {
             code = arrow(final - 'a', true);  // rxvt: Ctrl-arrows
         } else if (final == 'M') {
-            code = 13;  // keypad Enter
+            code = kKeyEnter;  // keypad Enter
         } else if (final >= 'j' && final <= 'y') {
             code = "*+,-./0123456789"[final - 'j'];  // keypad in application mode
         } else if (final == 'X') {
@@ -215,14 +197,14 @@ DecodeResult decode_ss3(const uint8_t* bytes, size_t n, bool more_may_follow) {
 }
 
 DecodeResult decode_escape(const uint8_t* bytes, size_t n, bool more_may_follow) {
-    if (n == 1) return more_may_follow ? need_more() : key(27, 1);
+    if (n == 1) return more_may_follow ? need_more() : key(kKeyEsc, 1);
     uint8_t next = bytes[1];
     if (next == '[') return decode_csi(bytes, n, more_may_follow);
     if (next == 'O') return decode_ss3(bytes, n, more_may_follow);
     int alt = alt_key_code(next);
     if (alt) return key(alt, 2);
     // Esc followed by anything else (another Esc, a control key): the Esc on its own.
-    return key(27, 1);
+    return key(kKeyEsc, 1);
 }
 
 DecodeResult decode_utf8(const uint8_t* bytes, size_t n, bool more_may_follow) {
@@ -238,25 +220,18 @@ DecodeResult decode_utf8(const uint8_t* bytes, size_t n, bool more_may_follow) {
 }  // namespace
 
 int alt_key_code(uint8_t ch) {
-    // PC scan codes of the letter keys, A to Z.
-    static constexpr uint8_t kLetterScan[26] = {
-        0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-        0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,
-    };
-    if (ch >= 'a' && ch <= 'z') return kLetterScan[ch - 'a'] << 8;
-    if (ch >= 'A' && ch <= 'Z') return kLetterScan[ch - 'A'] << 8;
-    if (ch >= '1' && ch <= '9') return (0x78 + ch - '1') << 8;
-    if (ch == '0') return 0x8100;
-    return 0;
+    char c = static_cast<char>(ch);
+    int letter = alt_key(c);
+    return letter ? letter : alt_digit_key(c);
 }
 
 DecodeResult decode_key(const uint8_t* bytes, size_t n, bool more_may_follow) {
     if (n == 0) return more_may_follow ? need_more() : dropped(0);
     uint8_t b = bytes[0];
-    if (b == kEsc) return decode_escape(bytes, n, more_may_follow);
-    if (b == '\r' || b == '\n') return key(13, 1);
-    if (b == 0x7F || b == 0x08) return key(8, 1);
-    if (b == 0) return key(kCtrlAt, 1);
+    if (b == kKeyEsc) return decode_escape(bytes, n, more_may_follow);
+    if (b == '\r' || b == '\n') return key(kKeyEnter, 1);
+    if (b == 0x7F || b == 0x08) return key(kKeyBackspace, 1);
+    if (b == 0) return key(kKeyCtrlAt, 1);
     if (b < 0x80) return key(b, 1);
     return decode_utf8(bytes, n, more_may_follow);
 }

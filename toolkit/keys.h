@@ -33,6 +33,16 @@ constexpr int kKeyCtrlUp = 0x8D00;
 constexpr int kKeyCtrlDown = 0x9100;
 constexpr int kKeyCtrlIns = 0x9200;
 constexpr int kKeyCtrlDel = 0x9300;
+constexpr int kKeyAltLeftBracket = 0x1A00;  // Alt-[ (what a lone "Esc [" is taken for)
+
+// The function keys F1-F12: F1-F10 are scan codes 0x3B-0x44, F11 and F12 0x85 and 0x86; 0 for
+// any other number.
+constexpr int function_key(int number) {
+    if (number >= 1 && number <= 10) return (0x3A + number) * 256;
+    if (number == 11) return 0x8500;
+    if (number == 12) return 0x8600;
+    return 0;
+}
 
 // Ctrl and a letter: the control character, ctrl_key('A') == 1 ... ctrl_key('Z') == 26.
 // Either case of the letter gives the same code.
@@ -55,6 +65,14 @@ constexpr int alt_key(char letter) {
     return letter_scan_code(letter) * 256;
 }
 
+// Alt and a digit of the top row: Alt-1 == 0x7800 ... Alt-9 == 0x8000, Alt-0 == 0x8100; 0 for
+// anything that is not a digit.
+constexpr int alt_digit_key(char digit) {
+    if (digit >= '1' && digit <= '9') return (0x78 + digit - '1') * 256;
+    if (digit == '0') return 0x8100;
+    return 0;
+}
+
 // The letter of an Alt-letter key code, 0 for any other code.
 constexpr char alt_key_letter(int key) {
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -63,7 +81,13 @@ constexpr char alt_key_letter(int key) {
     return 0;
 }
 
+// Brings the screen up to date and waits for one key; returns its code.
+int key_read();
+
 static_assert(alt_key('A') == 7680 && alt_key('X') == 11520 && alt_key('z') == 11264);
 static_assert(ctrl_key('Q') == 17 && ctrl_key('c') == 3);
+static_assert(function_key(1) == 0x3B00 && function_key(10) == 0x4400 &&
+              function_key(12) == 0x8600);
+static_assert(alt_digit_key('1') == 0x7800 && alt_digit_key('0') == 0x8100);
 
 }  // namespace toolkit

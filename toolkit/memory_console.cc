@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/console.h"
 #include "toolkit/cp437.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
@@ -39,7 +41,7 @@ int MemoryConsole::read_key() {
                      underflows_in_a_row_);
         std::abort();
     }
-    return underflow_ ? underflow_() : 27;
+    return underflow_ ? underflow_() : kKeyEsc;
 }
 
 void MemoryConsole::push_keys(std::initializer_list<int> keys) {

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tables/error_numbers.h"
+#include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
@@ -143,7 +146,7 @@ void menu_set_key_hook(MenuKeyHook hook) {
 void n4calc(int window_ref, int row, int col) {
     ToolkitState& s = toolkit_state();
     if (!window_record(window_ref)) {
-        error_report(700, "(n4calc)", nullptr);
+        error_report(tables::kErrorIllegalWindow, "(n4calc)", nullptr);
         return;
     }
     if (being_sized(window_ref)) return;
@@ -169,7 +172,6 @@ void n4calc(int window_ref, int row, int col) {
     if (col + width + 2 > kScreenCols) col = kScreenCols - width - 2;
     w->height = height;
     w->width = width;
-    w->image_size = height * width * 2;
     w->top = row + 1;
     w->left = col + 1;
     int place = 0;
@@ -189,7 +191,7 @@ void n4calc(int window_ref, int row, int col) {
 void n4pulldown(int window_ref) {
     ToolkitState& s = toolkit_state();
     if (!window_record(window_ref)) {
-        error_report(700, "(n4pulldown)", nullptr);
+        error_report(tables::kErrorIllegalWindow, "(n4pulldown)", nullptr);
         return;
     }
     int previous = window_select(window_ref);
@@ -211,7 +213,6 @@ void n4pulldown(int window_ref) {
     }
     w->width = c - 2;
     w->height = 1;
-    w->image_size = w->height * w->width * 2;
     w->horizontal = 1;
     window_save_beneath();
     window_select(previous);

@@ -4,14 +4,28 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/help_line.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr int kHighestMenuKey = 32512;
+// Codes above it neither choose an item nor fall in the exit range of keys.
+constexpr int kHighestMenuKey = 0x7F00;
+
+// The WordStar keys that move the bar beside the arrows, Home, PgUp and PgDn.
+constexpr int kWordStarUp = ctrl_key('E');
+constexpr int kWordStarDown = ctrl_key('X');
+constexpr int kWordStarLeft = ctrl_key('S');
+constexpr int kWordStarRight = ctrl_key('D');
+constexpr int kWordStarHome = ctrl_key('A');
+constexpr int kWordStarPgUp = ctrl_key('R');
+constexpr int kWordStarPgDn = ctrl_key('N');
 constexpr int kLongestPrefix = 20;
 
 int text_length(const char* text) {
@@ -295,7 +309,7 @@ int find_match(const MenuRun& run, int key) {
     ToolkitState& s = toolkit_state();
     int n = count(run);
     int other = key;
-    if (w.ignore_case && key <= 126) {
+    if (w.ignore_case && key <= '~') {
         other = std::isupper(key) ? std::tolower(key) : std::toupper(key);
     }
     for (int step = 1; step <= n; ++step) {
@@ -385,7 +399,7 @@ int menu_activate(int window_ref) {
     ToolkitState& s = toolkit_state();
     int remembered = s.current;
     Window* w = window_record(window_ref);
-    if (!w) return 0;
+    if (!w) return kMenuNothingChosen;
     window_select(window_ref);
     w->redraw = 0;
     clear_prefix();
@@ -395,7 +409,7 @@ int menu_activate(int window_ref) {
     collect_items(run);
     if (run.items.empty()) {
         window_select(remembered);
-        return 0;
+        return kMenuNothingChosen;
     }
     work_out_page(run);
     window_activate(window_ref);
@@ -446,11 +460,12 @@ int menu_activate(int window_ref) {
 
         bool vertical = !menu.horizontal;
         int previous_key = vertical ? kKeyUp : kKeyLeft;
-        int previous_ctrl = vertical ? 5 : 19;
+        int previous_ctrl = vertical ? kWordStarUp : kWordStarLeft;
         int next_key_code = vertical ? kKeyDown : kKeyRight;
-        int next_ctrl = vertical ? 24 : 4;
-        bool direction_key = one_of(key, kKeyUp, 5) || one_of(key, kKeyDown, 24) ||
-                             one_of(key, kKeyLeft, 19) || one_of(key, kKeyRight, 4);
+        int next_ctrl = vertical ? kWordStarDown : kWordStarRight;
+        bool direction_key =
+            one_of(key, kKeyUp, kWordStarUp) || one_of(key, kKeyDown, kWordStarDown) ||
+            one_of(key, kKeyLeft, kWordStarLeft) || one_of(key, kKeyRight, kWordStarRight);
 
         if (one_of(key, previous_key, previous_ctrl)) {
             move_previous(run);
@@ -464,7 +479,7 @@ int menu_activate(int window_ref) {
             if (menu.arrows_exit == 1) return end_menu(run, remembered, key);
             continue;
         }
-        if (one_of(key, kKeyHome, 1)) {
+        if (one_of(key, kKeyHome, kWordStarHome)) {
             move_first(run);
             continue;
         }
@@ -472,11 +487,11 @@ int menu_activate(int window_ref) {
             move_last(run);
             continue;
         }
-        if (one_of(key, kKeyPgUp, 18)) {
+        if (one_of(key, kKeyPgUp, kWordStarPgUp)) {
             page_up(run);
             continue;
         }
-        if (one_of(key, kKeyPgDn, 14)) {
+        if (one_of(key, kKeyPgDn, kWordStarPgDn)) {
             page_down(run);
             continue;
         }
@@ -536,7 +551,7 @@ int menu_open_submenu(int value) {
             }
         }
     }
-    if (!submenu) return 0;
+    if (!submenu) return kMenuNothingChosen;
     return menu_activate(*submenu);
 }
 

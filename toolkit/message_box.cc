@@ -1,11 +1,14 @@
-// Key reading, the centred message box and the fatal exit.
+#include "toolkit/message_box.h"
+
 #include <algorithm>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 
@@ -35,12 +38,6 @@ int show_box(const char* title, const std::vector<const char*>& lines) {
 
 }  // namespace
 
-int key_read() {
-    Console& screen = console();
-    screen.update();
-    return screen.read_key();
-}
-
 int message_box(const char* title, ...) {
     if (!title) return -1;
     std::vector<const char*> lines;
@@ -51,17 +48,6 @@ int message_box(const char* title, ...) {
     // A title alone becomes the single line of a box without a title.
     if (lines.empty()) return show_box("", {title});
     return show_box(title, lines);
-}
-
-void fatal_exit(int code) {
-    if (window_record(0)) {
-        window_select(0);
-        window_cursor(23, 0);
-    }
-    Console& screen = console();
-    screen.update();
-    screen.restore();
-    std::exit(code);
 }
 
 }  // namespace toolkit

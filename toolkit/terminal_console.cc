@@ -18,8 +18,10 @@
 #include <cwchar>
 #include <string>
 
+#include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/key_decoder.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
@@ -528,7 +530,7 @@ int TerminalConsole::Impl::end_of_input() {
         std::fprintf(stderr, "The keyboard input has ended.\n");
         std::exit(1);
     }
-    return 27;
+    return kKeyEsc;
 }
 
 TerminalConsole::TerminalConsole(const Options& options) : impl_(std::make_unique<Impl>()) {

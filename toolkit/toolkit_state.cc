@@ -1,5 +1,6 @@
 #include "toolkit/toolkit_state.h"
 
+#include "tables/error_numbers.h"
 #include "toolkit/error_display.h"
 
 namespace toolkit {
@@ -10,11 +11,11 @@ template <typename Record>
 int take(RecordTable<Record>& table) {
     int ref = table.allocate();
     if (ref == kRecordBeyondLimit) {
-        error_report(920, "h4create()", nullptr);
+        error_report(tables::kErrorMemoryAllocation, "h4create()", nullptr);
         return -1;
     }
     if (ref == kRecordNoMemory) {
-        error_report(900, nullptr);
+        error_report(tables::kErrorOutOfMemory, nullptr);
         return -1;
     }
     return ref;
@@ -22,7 +23,7 @@ int take(RecordTable<Record>& table) {
 
 template <typename Record>
 void give_back(RecordTable<Record>& table, int ref) {
-    if (!table.release(ref)) error_report(950, "H4FREE", nullptr);
+    if (!table.release(ref)) error_report(tables::kErrorOverwrittenMemory, "H4FREE", nullptr);
 }
 
 void configure_tables(ToolkitState& state) {

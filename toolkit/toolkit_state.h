@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
@@ -96,9 +98,12 @@ class RecordTable {
     int live_count_ = 0;
 };
 
+// The two keys that end a menu unless menu_exit_defaults names others: Esc and Ctrl-C.
+constexpr int kMenuExitKey = kKeyEsc;
+constexpr int kMenuExitKey2 = ctrl_key('C');
+
 using MenuAction = int (*)(int value);
 using MenuKeyHook = int (*)();
-using DosWriter = int (*)(int handle, const char* data, size_t n);
 
 struct EntryField;
 using FieldKeyFunction = int (*)(EntryField* field, char* buffer, int key_value);
@@ -113,7 +118,6 @@ struct Window {
     int row = 0;
     int col = 0;
     int width = 0;
-    int image_size = 0;
     int height = 0;
     int shown = 0;
     const char* border_chars = nullptr;
@@ -145,8 +149,8 @@ struct Window {
     int32_t bar_attribute = 0x70;
     int redraw = 0;
     int arrows_exit = 0;
-    int exit_key = 27;
-    int exit_key2 = 3;
+    int exit_key = kMenuExitKey;
+    int exit_key2 = kMenuExitKey2;
     int exit_low = 0;
     int exit_high = 0;
     // Tells a reused record from the window that held the ref before.
@@ -179,7 +183,6 @@ struct EntryField {
     int row = 0;
     int col = 0;
     int width = 0;
-    int window = -1;
     const char* picture = nullptr;
     int decimals = -1;
     int upper = 0;
@@ -206,8 +209,8 @@ struct ToolkitState {
     uint32_t next_serial = 1;
 
     // Menu exit defaults copied into every window at definition.
-    int exit_key = 27;
-    int exit_key2 = 3;
+    int exit_key = kMenuExitKey;
+    int exit_key2 = kMenuExitKey2;
     int exit_low = 0;
     int exit_high = 0;
     MenuKeyHook key_hook = nullptr;

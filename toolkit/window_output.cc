@@ -7,26 +7,22 @@
 // On a DOS handle the window is a stream with a remembered position (row, col): moving to a
 // later position writes line ends and blanks, moving to an earlier one starts a new page with a
 // form feed. The window's top, left and height play no part there and rows never wrap.
+#include "toolkit/window_output.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/number_format.h"
+#include "toolkit/screen_cells.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit {
 
 namespace {
-
-constexpr int kScreenCells = kScreenRows * kScreenCols;
-
-void put_cell(int index, uint8_t ch, uint8_t attribute) {
-    if (index < 0 || index >= kScreenCells) return;
-    Cell& cell = console().buffer().cells[index / kScreenCols][index % kScreenCols];
-    cell.ch = ch;
-    cell.attr = attribute;
-}
 
 // A column at or beyond the width moves down by whole rows.
 void fold_column(const Window& w, int& row, int& col) {
@@ -123,49 +119,6 @@ void write_string(int row, int col, const std::string& text) {
 
 }  // namespace
 
-void screen_put(int row, int col, const char* text, int n, uint8_t attribute) {
-    int index = row * kScreenCols + col;
-    for (int i = 0; i < n && index + i < kScreenCells; ++i) {
-        put_cell(index + i, static_cast<uint8_t>(text[i]), attribute);
-    }
-}
-
-void screen_fill(int top, int left, int height, int width, uint8_t attribute) {
-    // Like the video BIOS scroll: the rectangle is cut to the screen.
-    int first_row = std::max(top, 0);
-    int last_row = std::min(top + height - 1, kScreenRows - 1);
-    int first_col = std::max(left, 0);
-    int last_col = std::min(left + width - 1, kScreenCols - 1);
-    TextBuffer& buffer = console().buffer();
-    for (int r = first_row; r <= last_row; ++r) {
-        for (int c = first_col; c <= last_col; ++c) buffer.cells[r][c] = Cell{' ', attribute};
-    }
-}
-
-void screen_save(int top, int left, int height, int width, std::vector<Cell>& image) {
-    TextBuffer& buffer = console().buffer();
-    size_t needed = static_cast<size_t>(std::max(height, 0)) * std::max(width, 0);
-    if (image.size() < needed) image.resize(needed, Cell{0, 0});
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            int index = (top + r) * kScreenCols + left + c;
-            if (index < 0 || index >= kScreenCells) continue;
-            image[static_cast<size_t>(r) * width + c] =
-                buffer.cells[index / kScreenCols][index % kScreenCols];
-        }
-    }
-}
-
-void screen_restore(int top, int left, int height, int width, const std::vector<Cell>& image) {
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; ++c) {
-            size_t at = static_cast<size_t>(r) * width + c;
-            if (at >= image.size()) return;
-            put_cell((top + r) * kScreenCols + left + c, image[at].ch, image[at].attr);
-        }
-    }
-}
-
 void window_write_attribute(int row, int col, const char* text, int n, int32_t attribute) {
     Window* w = current_window();
     if (!w) return;
@@ -248,33 +201,6 @@ void window_eject() {
     if (w->handle >= 0) stream_out(w->handle, "\f", 1);
     w->row = 0;
     w->col = 0;
-}
-
-void help_line_show(const char* message, int* shown_length) {
-    Window* w = current_window();
-    uint8_t attribute = static_cast<uint8_t>(w ? w->item_attribute : 0x0E);
-    int length = message ? static_cast<int>(std::strlen(message)) : 0;
-    if (length > kScreenCols) length = kScreenCols;
-    if (length > 0) screen_put(kScreenRows - 1, 0, message, length, attribute);
-    static const char kBlanks[kScreenCols + 1] =
-        "                                                                                ";
-    if (*shown_length > length) {
-        screen_put(kScreenRows - 1, length, kBlanks, *shown_length - length, attribute);
-    }
-    *shown_length = length;
-    console().update();
-}
-
-DosWriter set_dos_writer(DosWriter writer) {
-    ToolkitState& s = toolkit_state();
-    DosWriter previous = s.dos_writer ? s.dos_writer : &dos_write;
-    s.dos_writer = writer;
-    return previous;
-}
-
-int toolkit_dos_write(int handle, const char* data, size_t n) {
-    DosWriter writer = toolkit_state().dos_writer;
-    return writer ? writer(handle, data, n) : dos_write(handle, data, n);
 }
 
 }  // namespace toolkit

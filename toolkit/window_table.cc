@@ -7,8 +7,13 @@
 #include <new>
 #include <stdexcept>
 
+#include "tables/error_numbers.h"
+#include "toolkit/console.h"
 #include "toolkit/error_display.h"
+#include "toolkit/screen_cells.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace toolkit {
 
@@ -29,7 +34,6 @@ void grow(Window& w) {
     w.left -= 1;
     w.height += 2;
     w.width += 2;
-    w.image_size = w.height * w.width * 2;
 }
 
 void shrink(Window& w) {
@@ -38,7 +42,6 @@ void shrink(Window& w) {
     w.left += 1;
     w.height -= 2;
     w.width -= 2;
-    w.image_size = w.height * w.width * 2;
 }
 
 size_t bordered_cells(const Window& w) {
@@ -49,16 +52,16 @@ size_t bordered_cells(const Window& w) {
 }
 
 // An image buffer for the bordered rectangle, zero-filled. Without the memory for it the toolkit
-// reports error 900, which ends the process.
+// reports kErrorOutOfMemory (900), which ends the process.
 void make_image(std::vector<Cell>& image, size_t cells) {
     try {
         image.assign(cells, Cell{0, 0});
     } catch (const std::bad_alloc&) {
         image.clear();
-        error_report(900, nullptr);
+        error_report(tables::kErrorOutOfMemory, nullptr);
     } catch (const std::length_error&) {
         image.clear();
-        error_report(900, nullptr);
+        error_report(tables::kErrorOutOfMemory, nullptr);
     }
 }
 
@@ -201,7 +204,6 @@ int window_define(int top, int left, int bottom, int right) {
     w.left = left;
     w.height = bottom - top + 1;
     w.width = right - left + 1;
-    w.image_size = w.height * w.width * 2;
     return ref;
 }
 
@@ -220,7 +222,6 @@ void window_activate(int ref) {
         if (w.left < 0) w.left = 0;
         if (w.height < 0) w.height = kScreenRows - w.top;
         if (w.width < 0) w.width = kScreenCols - w.left;
-        w.image_size = w.height * w.width * 2;
         shrink(w);
         make_images(w);
         grow(w);
@@ -272,11 +273,11 @@ void window_close(int ref) {
     ToolkitState& s = toolkit_state();
     if (s.current < 0) return;
     ref = resolve(ref);
-    // The error display and fatal_exit rely on the base window for the whole run.
+    // The error display and the program ending rely on the base window for the whole run.
     if (ref == 0 && window_record(0)) return;
     Window* found = window_record(ref);
     if (!found) {
-        free_record(s.windows, ref);  // reports 950
+        free_record(s.windows, ref);  // reports kErrorOverwrittenMemory (950)
         return;
     }
     for (int item = found->first_item; item >= 0;) {
@@ -348,7 +349,6 @@ int window_height(int height) {
     if (!w) return -1;
     if (height > 0) {
         w->height = height;
-        w->image_size = w->height * w->width * 2;
         make_images(*w);
     }
     return w->height;

@@ -13,6 +13,7 @@
 
 #include "accounts/start.h"
 #include "support/files.h"
+#include "toolkit/console.h"
 #include "toolkit/memory_console.h"
 
 namespace accounts_test {

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
+#include "toolkit/keys.h"
 
 namespace accounts_test {
 namespace {
@@ -40,7 +42,7 @@ TEST_F(AccountsTest, PackRemovesMarkedRecordsAndKeepsTheOthersInOrder) {
     screen.set_on_read([&] {
         if (screen_has("Press a key to continue")) at_box = screen.screen();
     });
-    keys({'9', 13, ' '});
+    keys({'9', toolkit::kKeyEnter, ' '});
     run();
     EXPECT_NE(at_box.find("Packing Accounts"), std::string::npos) << at_box;
     EXPECT_NE(at_box.find("Packing Names"), std::string::npos);
@@ -57,7 +59,7 @@ TEST_F(AccountsTest, PackRemovesMarkedRecordsAndKeepsTheOthersInOrder) {
 
 TEST_F(AccountsTest, PackWithEveryEntryMarkedLeavesEmptyFiles) {
     add_records("HOMEACC2", some_entries(), {1, 2, 3, 4});
-    keys({'9', 13, ' '});
+    keys({'9', toolkit::kKeyEnter, ' '});
     run();
     EXPECT_TRUE(rows("HOMEACC2").empty());
     EXPECT_FALSE(file_exists("HOMEACC2.BAK"));
@@ -70,7 +72,7 @@ TEST_F(AccountsTest, PackWithNothingMarkedChangesNoRecord) {
     add_records("HOME33", some_names());
     std::vector<Row> entries_before = rows("HOMEACC2");
     std::vector<Row> names_before = rows("HOME33");
-    keys({'9', 13, ' '});
+    keys({'9', toolkit::kKeyEnter, ' '});
     run();
     EXPECT_EQ(rows("HOMEACC2"), entries_before);
     EXPECT_EQ(rows("HOME33"), names_before);
@@ -90,10 +92,11 @@ TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
         std::string text = screen.screen();
         if (text.find("Error Number:") != std::string::npos) errors.push_back(text);
     });
-    keys({'9', 13, ' ', ' '});
+    keys({'9', toolkit::kKeyEnter, ' ', ' '});
     run();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("100"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(std::to_string(tables::kErrorCreatingFile)), std::string::npos)
+        << errors[0];
     EXPECT_NE(errors[0].find("Creating File"), std::string::npos);
     EXPECT_NE(errors[0].find("HOMEACC2.BAK"), std::string::npos);
     std::vector<Row> entries = rows("HOMEACC2");
@@ -128,7 +131,7 @@ TEST_F(AccountsTest, ReindexBringsEveryIndexInStepWithItsTable) {
     std::string report;
     ASSERT_NE(check(&report), 0) << "the damage was not made";
 
-    keys({'8', 13});
+    keys({'8', toolkit::kKeyEnter});
     run();
     EXPECT_EQ(check(&report), 0) << report;
     EXPECT_EQ(rows("HOMEACC2").size(), 4u);

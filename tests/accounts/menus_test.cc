@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
-#include "toolkit/window.h"
 
 namespace accounts_test {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(AccountsTest, MenuWindowsHaveTheirSizes) {
         if (toolkit::Window* w = toolkit::window_record(menu))
             sizes.push_back({w->width, w->height});
     });
-    keys({'7', 13});
+    keys({'7', toolkit::kKeyEnter});
     run();
     ASSERT_GE(sizes.size(), 3u);
     EXPECT_EQ(sizes[0].width, 36);
@@ -97,7 +98,7 @@ TEST_F(AccountsTest, ReportsMenuShowsEveryTextAndHelpLine) {
         if (reads == 3) seen = screen.screen();
         if (reads == 4) help = row(24);  // after "1": the bar on Statements
     });
-    keys({'7', 13, '1'});
+    keys({'7', toolkit::kKeyEnter, '1'});
     run();
     for (const char* text :
          {"Use cursor keys and press enter", "Reports:-", "1 Statements",
@@ -145,7 +146,7 @@ TEST_F(AccountsTest, HotKeysMoveTheBarAndShowHelp) {
 }
 
 TEST_F(AccountsTest, EscapeAndCtrlCEndWithoutClearingTheScreen) {
-    for (int key : {toolkit::kKeyEsc, 3}) {
+    for (int key : {toolkit::kKeyEsc, toolkit::ctrl_key('C')}) {
         SCOPED_TRACE(key);
         keys({key});
         EXPECT_EQ(run(), AccountsEnd::kEscape);
@@ -160,7 +161,7 @@ TEST_F(AccountsTest, EscapeAndCtrlCEndWithoutClearingTheScreen) {
 }
 
 TEST_F(AccountsTest, QuitClearsTheScreen) {
-    keys({'Q', 13});
+    keys({'Q', toolkit::kKeyEnter});
     EXPECT_EQ(run(), AccountsEnd::kQuit);
     for (int r = 0; r < toolkit::kScreenRows; ++r) EXPECT_EQ(row(r), "") << r;
     for (int r = 0; r < toolkit::kScreenRows; ++r) {
@@ -175,7 +176,8 @@ TEST_F(AccountsTest, QuitFromTheReportsMenuReturnsToTheMainMenu) {
     screen.set_on_read([&] {
         if (screen_has("1 Names")) ++main_menus;
     });
-    keys({'7', 13, 'Q', 13, '7', 13, toolkit::kKeyEsc, 'Q', 13});
+    keys({'7', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter, '7', toolkit::kKeyEnter,
+          toolkit::kKeyEsc, 'Q', toolkit::kKeyEnter});
     EXPECT_EQ(run(), AccountsEnd::kQuit);
     // Main menu reads: "7", Enter, then again after Q (twice), after Esc ("Q", Enter).
     EXPECT_EQ(main_menus, 6);
@@ -183,12 +185,12 @@ TEST_F(AccountsTest, QuitFromTheReportsMenuReturnsToTheMainMenu) {
 
 // Each report returns to the reports menu, built anew.
 TEST_F(AccountsTest, EveryReportItemReturnsToTheReportsMenu) {
-    std::vector<int> script = {'7', 13};
+    std::vector<int> script = {'7', toolkit::kKeyEnter};
     for (int item = '1'; item <= '9'; ++item) {
         script.push_back(item);
-        script.push_back(13);
+        script.push_back(toolkit::kKeyEnter);
     }
-    script.insert(script.end(), {'Q', 13, 'Q', 13});
+    script.insert(script.end(), {'Q', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter});
     keys(script);
     int reports_menus = 0;
     screen.set_on_read([&] {
@@ -228,16 +230,20 @@ TEST_F(AccountsTest, ActionsRunThousandsOfTimesWithoutGrowth) {
         int rounds;
     };
     const std::vector<Action> actions = {
-        {"reports menu", {'7', 13, 'Q', 13}, 5000},
-        {"report", {'7', 13, '3', 13, 'Q', 13}, 2000},
-        {"post cash, nothing posted", {'3', 13, 27, 'n', 'n'}, 2000},
-        {"multiple entry, nothing posted", {'4', 13, 27, ' ', 27, 'n', 'n'}, 1000},
-        {"browse accounts", {'5', 13, 'X'}, 1000},
-        {"enter accounts", {'2', 13, 'X'}, 1000},
-        {"names", {'1', 13, 'X'}, 1000},
-        {"options", {'6', 13, 'X'}, 1000},
-        {"reindex", {'8', 13}, 200},
-        {"pack", {'9', 13, ' '}, 200},
+        {"reports menu", {'7', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter}, 5000},
+        {"report",
+         {'7', toolkit::kKeyEnter, '3', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter},
+         2000},
+        {"post cash, nothing posted", {'3', toolkit::kKeyEnter, toolkit::kKeyEsc, 'n', 'n'}, 2000},
+        {"multiple entry, nothing posted",
+         {'4', toolkit::kKeyEnter, toolkit::kKeyEsc, ' ', toolkit::kKeyEsc, 'n', 'n'},
+         1000},
+        {"browse accounts", {'5', toolkit::kKeyEnter, 'X'}, 1000},
+        {"enter accounts", {'2', toolkit::kKeyEnter, 'X'}, 1000},
+        {"names", {'1', toolkit::kKeyEnter, 'X'}, 1000},
+        {"options", {'6', toolkit::kKeyEnter, 'X'}, 1000},
+        {"reindex", {'8', toolkit::kKeyEnter}, 200},
+        {"pack", {'9', toolkit::kKeyEnter, ' '}, 200},
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);

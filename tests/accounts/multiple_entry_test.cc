@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "accounts_fixture.h"
-#include "toolkit/window.h"
+#include "toolkit/keys.h"
 
 namespace accounts_test {
 namespace {
@@ -17,7 +17,7 @@ struct Line {
 // Keys from the main menu through the head and the lines given (later lines left empty); the
 // first reading then ends with end_key.
 std::vector<int> form_keys(const std::vector<Line>& lines, int end_key) {
-    std::vector<int> keys = {'4', 13};
+    std::vector<int> keys = {'4', toolkit::kKeyEnter};
     auto add = [&keys](const std::string& text, int length) {
         std::vector<int> more = field_keys(text, length);
         keys.insert(keys.end(), more.begin(), more.end());
@@ -64,8 +64,8 @@ TEST_F(AccountsTest, LinesWithAmountsArePostedInOrderAndOthersSkipped) {
         {"Square", "5", "-5", "404"},   // adds up to 0: skipped
         {"Sales", "99.9", "", "405"},
     };
-    keys(form_keys(lines, 27));
-    keys({' ', 27, 'y', 'n'});
+    keys(form_keys(lines, toolkit::kKeyEsc));
+    keys({' ', toolkit::kKeyEsc, 'y', 'n'});
     run();
     std::vector<Row> entries = rows("HOMEACC2");
     ASSERT_EQ(entries.size(), 3u);
@@ -94,8 +94,8 @@ TEST_F(AccountsTest, TenLinesGiveTenEntries) {
         lines.push_back(
             {"Line " + std::to_string(n), std::to_string(n), "", std::to_string(800 + n)});
     // The first reading ends with Enter on the last field: no totals, straight to the second.
-    keys(form_keys(lines, 13));
-    keys({27, 'y', 'n'});
+    keys(form_keys(lines, toolkit::kKeyEnter));
+    keys({toolkit::kKeyEsc, 'y', 'n'});
     run();
     std::vector<Row> entries = rows("HOMEACC2");
     ASSERT_EQ(entries.size(), 10u);
@@ -108,7 +108,7 @@ TEST_F(AccountsTest, TenLinesGiveTenEntries) {
 // Totals appear only when the first reading ends with Esc; the difference may be negative.
 TEST_F(AccountsTest, TotalsAreShownOnlyAfterEscape) {
     const std::vector<Line> lines = {{"A", "10", "", "1"}, {"B", "", "25.5", "2"}};
-    for (int end_key : {27, toolkit::kKeyPgDn}) {
+    for (int end_key : {toolkit::kKeyEsc, toolkit::kKeyPgDn}) {
         SCOPED_TRACE(end_key);
         std::string totals_row;
         bool box_seen = false;
@@ -117,12 +117,12 @@ TEST_F(AccountsTest, TotalsAreShownOnlyAfterEscape) {
             if (screen_has("Do you want to post entries ?")) totals_row = screen.row_text(17);
         });
         keys(form_keys(lines, end_key));
-        if (end_key == 27) keys({' '});
-        keys({27, 'n', 'n'});
+        if (end_key == toolkit::kKeyEsc) keys({' '});
+        keys({toolkit::kKeyEsc, 'n', 'n'});
         run();
         EXPECT_EQ(screen.keys_left(), 0u);
         EXPECT_NE(totals_row.find("Totals"), std::string::npos) << totals_row;
-        if (end_key == 27) {
+        if (end_key == toolkit::kKeyEsc) {
             EXPECT_TRUE(box_seen);
             // "Totals " is at column 1 of the window, the totals at columns 17, 27 and 37.
             size_t column_one = totals_row.find("Totals") - 1;
@@ -144,11 +144,12 @@ TEST_F(AccountsTest, TotalsAreShownOnlyAfterEscape) {
 
 // The second reading corrects a value typed in the first.
 TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
-    keys(form_keys({{"Wrong", "5", "", "7"}}, 27));
+    keys(form_keys({{"Wrong", "5", "", "7"}}, toolkit::kKeyEsc));
     keys({' '});
     // Second reading: reference, account and date kept; the first line's receivable retyped.
-    keys({13, 13, 13, 13});
-    keys({25, '6', '0', 27, 'y', 'n'});  // Ctrl-Y blanks the field
+    keys({toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter});
+    keys(
+        {toolkit::ctrl_key('Y'), '6', '0', toolkit::kKeyEsc, 'y', 'n'});  // Ctrl-Y blanks the field
     run();
     std::vector<Row> entries = rows("HOMEACC2");
     ASSERT_EQ(entries.size(), 1u);
@@ -159,18 +160,18 @@ TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
 // A form whose readings end with Esc after the " Illegal Date: " box is read again until its
 // date is real, so no impossible date reaches the entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
-    keys({'4', 13});
+    keys({'4', toolkit::kKeyEnter});
     keys(field_keys("M1", 6));
     keys(field_keys("150", 3));
-    keys(field_keys("310224", 6));  // 31/02/24
-    keys({'k', 27, 'k'});  // the field's box, Esc, the totals' box
-    keys({27});            // the second reading ends with the date still impossible
-    keys({'k'});           // the box shown before the questions
-    keys({13, 13});        // back in the form: to the date field
+    keys(field_keys("310224", 6));       // 31/02/24
+    keys({'k', toolkit::kKeyEsc, 'k'});  // the field's box, Esc, the totals' box
+    keys({toolkit::kKeyEsc});            // the second reading ends with the date still impossible
+    keys({'k'});                         // the box shown before the questions
+    keys({toolkit::kKeyEnter, toolkit::kKeyEnter});  // back in the form: to the date field
     keys(field_keys("010324", 6));
     keys(field_keys("Food", 15));
     keys(field_keys("10", 8));
-    keys({27, 'y', 'n'});
+    keys({toolkit::kKeyEsc, 'y', 'n'});
     run();
     std::vector<Row> entries = rows("HOMEACC2");
     ASSERT_EQ(entries.size(), 1u);
@@ -179,15 +180,17 @@ TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
 }
 
 TEST_F(AccountsTest, PostingMoreStartsAnEmptyForm) {
-    keys(form_keys({{"First", "1", "", "1"}}, 27));
-    keys({' ', 27, 'y', 'y'});
+    keys(form_keys({{"First", "1", "", "1"}}, toolkit::kKeyEsc));
+    keys({' ', toolkit::kKeyEsc, 'y', 'y'});
     std::string second_form;
     int reads = 0;
-    int before_second = static_cast<int>(form_keys({{"First", "1", "", "1"}}, 27).size()) + 4;
+    int before_second =
+        static_cast<int>(form_keys({{"First", "1", "", "1"}}, toolkit::kKeyEsc).size()) +
+        toolkit::ctrl_key('D');
     screen.set_on_read([&] {
         if (reads++ == before_second) second_form = screen.screen();
     });
-    keys({27, ' ', 27, 'y', 'n'});
+    keys({toolkit::kKeyEsc, ' ', toolkit::kKeyEsc, 'y', 'n'});
     run();
     EXPECT_NE(second_form.find("MULTIPLE ENTRY ANALYSIS"), std::string::npos);
     EXPECT_EQ(second_form.find("First"), std::string::npos) << second_form;

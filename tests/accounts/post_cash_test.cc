@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "accounts_fixture.h"
-#include "toolkit/window.h"
+#include "toolkit/keys.h"
 
 namespace accounts_test {
 namespace {
@@ -29,7 +29,7 @@ std::string whole_number(const std::string& text, int width) {
 
 // Keys from the main menu through one filled form (ended by Enter on the last field).
 std::vector<int> form_keys(const CashForm& form) {
-    std::vector<int> keys = {'3', 13};
+    std::vector<int> keys = {'3', toolkit::kKeyEnter};
     auto add = [&keys](const std::string& text, int length) {
         std::vector<int> more = field_keys(text, length);
         keys.insert(keys.end(), more.begin(), more.end());
@@ -190,8 +190,13 @@ TEST_F(AccountsTest, OnlyNoAtTheFirstQuestionPostsNothing) {
         int answer;
         size_t entries;
     };
-    for (Case c :
-         std::vector<Case>{{'n', 0}, {'N', 0}, {'y', 2}, {'Y', 2}, {27, 2}, {'x', 2}, {13, 2}}) {
+    for (Case c : std::vector<Case>{{'n', 0},
+                                    {'N', 0},
+                                    {'y', 2},
+                                    {'Y', 2},
+                                    {toolkit::kKeyEsc, 2},
+                                    {'x', 2},
+                                    {toolkit::kKeyEnter, 2}}) {
         SCOPED_TRACE(c.answer);
         keys(form_keys(CashForm{}));
         keys({c.answer, 'n'});
@@ -213,7 +218,8 @@ TEST_F(AccountsTest, PostingMoreGivesAFreshFormEachTime) {
     screen.set_on_read([&] {
         if (reads++ == before_second) second_form = screen.screen();
     });
-    keys({'R', '2', 13, 13, 13, 13, 13, 13, 13, 'y', 'n'});
+    keys({'R', '2', toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter,
+          toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter, 'y', 'n'});
     run();
     EXPECT_EQ(second_form.find("Garden centre"), std::string::npos) << second_form;
     EXPECT_NE(second_form.find("POST CASH TO LEDGERS"), std::string::npos);
@@ -243,16 +249,18 @@ TEST_F(AccountsTest, PostingAfterAMarkedFirstRecordAddsUndeletedEntries) {
 // Esc after the " Illegal Date: " box leaves the form without the date check; the form is then
 // read again until its date is real, so no impossible date reaches the entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPosted) {
-    keys({'3', 13});
+    keys({'3', toolkit::kKeyEnter});
     keys(field_keys("R1", 6));
     keys(field_keys("001", 3));
     keys(field_keys("150", 3));
     keys(field_keys("310224", 6));  // 31/02/24
-    keys({'k', 27});     // the field's own box, then Esc: the form ends with the bad date
-    keys({'k'});         // the box shown before the questions
-    keys({13, 13, 13});  // back in the form: to the date field
+    keys(
+        {'k', toolkit::kKeyEsc});  // the field's own box, then Esc: the form ends with the bad date
+    keys({'k'});                   // the box shown before the questions
+    keys({toolkit::kKeyEnter, toolkit::kKeyEnter,
+          toolkit::kKeyEnter});  // back in the form: to the date field
     keys(field_keys("010324", 6));
-    keys({13, 13, 13});  // details, received, paid
+    keys({toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter});  // details, received, paid
     keys({'y', 'n'});
     run();
     std::vector<Row> entries = rows("HOMEACC2");
@@ -268,7 +276,7 @@ TEST_F(AccountsTest, CashFormShowsItsLabelsAndNotes) {
     screen.set_on_read([&] {
         if (reads++ == 2) seen = screen.screen();
     });
-    keys({'3', 13, 27, 'n', 'n'});
+    keys({'3', toolkit::kKeyEnter, toolkit::kKeyEsc, 'n', 'n'});
     run();
     for (const char* text :
          {" POST CASH TO LEDGERS ", "Date & Time", "Reference", "Cashbook Number",

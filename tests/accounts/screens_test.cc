@@ -8,7 +8,10 @@
 #include "accounts/start.h"
 #include "accounts_fixture.h"
 #include "tables/tables.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace accounts_test {
 namespace {
@@ -97,7 +100,7 @@ std::string first_reference_shown(AccountsTest& test, toolkit::MemoryConsole& sc
             }
         }
     });
-    screen.push_keys({item, 13, 'X'});
+    screen.push_keys({item, toolkit::kKeyEnter, 'X'});
     (void)test;
     accounts::accounts_run();
     return shown;
@@ -118,7 +121,7 @@ TEST_F(AccountsTest, EnterAccountsShowsNamesAndBrowseAccountsDoesNot) {
     add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "150"}, {"NL_NO", "400"}}});
     std::vector<std::string> screens;
     screen.set_on_read([&] { screens.push_back(screen.screen()); });
-    keys({'2', 13, 'X', '5', 13, 'X'});
+    keys({'2', toolkit::kKeyEnter, 'X', '5', toolkit::kKeyEnter, 'X'});
     run();
     ASSERT_GE(screens.size(), 6u);
     const std::string& enter_view = screens[2];
@@ -143,14 +146,27 @@ TEST_F(AccountsTest, EnterAccountsWithoutTheNamesTableKeepsTheEntryAndItsOrder) 
     std::remove("HOME33.DBF");
     // First shown in nominal order: B. Modify: Enter on the reference, 777 over the account,
     // Enter through the rest. Then Up, which stays on B in nominal order (A in record order).
-    std::vector<int> script = {
-        '2', 13, 'M', 13, '7', '7', '7', 13, 13, 13, 13, 13, 13, toolkit::kKeyUp, 'X'};
+    std::vector<int> script = {'2',
+                               toolkit::kKeyEnter,
+                               'M',
+                               toolkit::kKeyEnter,
+                               '7',
+                               '7',
+                               '7',
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyEnter,
+                               toolkit::kKeyUp,
+                               'X'};
     size_t next = 0;
     std::string before_exit;
     screen.set_underflow([&]() -> int {
         if (screen.screen().find("Error Number:") != std::string::npos) return ' ';
         if (next + 1 == script.size()) before_exit = screen.screen();
-        return next < script.size() ? script[next++] : 27;
+        return next < script.size() ? script[next++] : toolkit::kKeyEsc;
     });
     run();
     ASSERT_EQ(next, script.size());
@@ -176,7 +192,7 @@ TEST_F(AccountsTest, OptionsScreenShowsTheAddressAndTheReviewDoesNot) {
     screen.set_on_read([&] {
         if (reads++ == 2) options_view = screen.screen();
     });
-    keys({'6', 13, 'X'});
+    keys({'6', toolkit::kKeyEnter, 'X'});
     run();
     EXPECT_NE(options_view.find("Pause at line"), std::string::npos) << options_view;
     EXPECT_NE(options_view.find("Your Address:-"), std::string::npos);

@@ -7,6 +7,7 @@
 #include "accounts/start.h"
 #include "accounts_fixture.h"
 #include "tables/tables.h"
+#include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
 
 namespace accounts_test {
@@ -113,15 +114,17 @@ TEST_F(AccountsTest, DamagedNamesTableIsReportedAsNotADatabase) {
 // normally: each error display is answered and the menus come back.
 TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
     const std::vector<std::vector<int>> actions = {
-        {'1', 13, 'X'},                    // names
-        {'2', 13, 'X'},                    // enter accounts, with the names hook
-        {'3', 13, 27, 'y', 'n'},           // post cash
-        {'4', 13, 27, ' ', 27, 'y', 'n'},  // multiple entry
-        {'5', 13, 'X'},                    // browse accounts
-        {'6', 13, 'X'},                    // options
-        {'7', 13, '1', 13, 'Q', 13},       // reports menu
-        {'8', 13},                         // reindex
-        {'9', 13, ' '},                    // pack
+        {'1', toolkit::kKeyEnter, 'X'},  // names
+        {'2', toolkit::kKeyEnter, 'X'},  // enter accounts, with the names hook
+        {'3', toolkit::kKeyEnter, toolkit::kKeyEsc, 'y', 'n'},  // post cash
+        {'4', toolkit::kKeyEnter, toolkit::kKeyEsc, ' ', toolkit::kKeyEsc, 'y',
+         'n'},                           // multiple entry
+        {'5', toolkit::kKeyEnter, 'X'},  // browse accounts
+        {'6', toolkit::kKeyEnter, 'X'},  // options
+        {'7', toolkit::kKeyEnter, '1', toolkit::kKeyEnter, 'Q',
+         toolkit::kKeyEnter},            // reports menu
+        {'8', toolkit::kKeyEnter},       // reindex
+        {'9', toolkit::kKeyEnter, ' '},  // pack
     };
     for (const char* missing :
          {"HOMEACC2.DBF", "HOME33.DBF", "HOME30.DBF", "HOM36.NDX", "HACC4.NDX"}) {
@@ -132,7 +135,7 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
             script.insert(script.end(), action.begin(), action.end());
         }
         script.push_back('Q');
-        script.push_back(13);
+        script.push_back(toolkit::kKeyEnter);
         size_t next = 0;
         int error_screens = 0;
         screen.set_underflow([&]() -> int {
@@ -140,7 +143,7 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
                 ++error_screens;
                 return ' ';
             }
-            return next < script.size() ? script[next++] : 27;
+            return next < script.size() ? script[next++] : toolkit::kKeyEsc;
         });
         EXPECT_EQ(run(), AccountsEnd::kQuit);
         EXPECT_EQ(next, script.size());

@@ -6,6 +6,7 @@
 #include "entries_table.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace test_support {
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
+#include "toolkit/window_output.h"
 
 namespace test_support {
 

@@ -13,6 +13,7 @@
 #include "tests/support/entries_table.h"
 #include "toolkit/browse.h"
 #include "toolkit/error_display.h"
+#include "toolkit/program_end.h"
 
 namespace {
 
@@ -60,5 +61,5 @@ int main(int argc, char** argv) {
     browse_set_hook(&no_hook);
     browse_edit(&test_support::entries_browse_layout, &test_support::entries_edit_layout);
     table_close_all();
-    fatal_exit(0);
+    program_end(0);
 }

@@ -6,7 +6,13 @@
 #include <string>
 
 #include "tables/error_hook.h"
+#include "tables/error_numbers.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/menu.h"
+#include "toolkit/program_end.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -43,7 +49,7 @@ class ErrorDisplayTest : public ToolkitTest {
 
 TEST_F(ErrorDisplayTest, NumberTextAndExtraLinesWithThePromptTwoRowsBelow) {
     window_define(0, 0, 0, 0);
-    EXPECT_EQ(report_picture(120, "HOME30.DBF", "second line"),
+    EXPECT_EQ(report_picture(tables::kErrorOpeningFile, "HOME30.DBF", "second line"),
               "\n"
               "          Error Number:    120\n"
               "\n"
@@ -57,9 +63,11 @@ TEST_F(ErrorDisplayTest, NumberTextAndExtraLinesWithThePromptTwoRowsBelow) {
     EXPECT_EQ(screen.attr_at(1, 10), 0x1E);
 }
 
+constexpr int kNumberNotInTheTable = 4321;
+
 TEST_F(ErrorDisplayTest, ANumberNotInTheTableShowsOnlyTheNumberAndTheLines) {
     window_define(0, 0, 0, 0);
-    EXPECT_EQ(report_picture(4321, "extra", nullptr),
+    EXPECT_EQ(report_picture(kNumberNotInTheTable, "extra", nullptr),
               "\n"
               "          Error Number:   4321\n"
               "\n"
@@ -70,7 +78,7 @@ TEST_F(ErrorDisplayTest, ANumberNotInTheTableShowsOnlyTheNumberAndTheLines) {
 
 TEST_F(ErrorDisplayTest, WithoutLinesThePromptFollowsTheText) {
     window_define(0, 0, 0, 0);
-    EXPECT_EQ(report_picture(340, nullptr, nullptr),
+    EXPECT_EQ(report_picture(tables::kErrorKeyNotUnique, nullptr, nullptr),
               "\n"
               "          Error Number:    340\n"
               "\n"
@@ -93,7 +101,7 @@ TEST_F(ErrorDisplayTest, AfterTheKeyKeptWindowsAreRedrawnButAMenuWindowIsNot) {
     EXPECT_EQ(screen.picture(10, 10, 3, 13), "┌───────────┐\n│ menu item │\n└───────────┘");
 
     screen.push_key(' ');
-    error_report(160, "HOMEACC2.DBF", nullptr);
+    error_report(tables::kErrorWritingFile, "HOMEACC2.DBF", nullptr);
 
     EXPECT_EQ(row(1), " kept screen");
     EXPECT_EQ(screen.picture(10, 10, 3, 13), "\n\n");
@@ -118,7 +126,7 @@ TEST_F(ErrorDisplayTest, BeforeAnyWindowExistsItWrites980ToHandleZeroAndExitsWit
         {
             set_dos_writer(&stderr_writer);
             screen.set_on_read([] { ::write(2, "key read", 8); });
-            error_report(120, "HOME30.DBF", nullptr);
+            error_report(tables::kErrorOpeningFile, "HOME30.DBF", nullptr);
         },
         ::testing::ExitedWithCode(1), "^\\[0 35\\]\nError Number: 980, No Error Window\\|$");
 }
@@ -128,7 +136,7 @@ TEST_F(ErrorDisplayTest, AFatalErrorEndsWithExitCodeOneAfterTheKeyLeavingTheRepo
     EXPECT_EXIT(
         {
             screen.push_key('x');
-            error_report(920, "h4create()", nullptr);
+            error_report(tables::kErrorMemoryAllocation, "h4create()", nullptr);
             std::exit(0);
         },
         ::testing::ExitedWithCode(1), "");
@@ -141,27 +149,36 @@ TEST_F(ErrorDisplayTest, AFatalErrorEndsWithExitCodeOneAfterTheKeyLeavingTheRepo
                 }
                 return 'x';
             });
-            error_report(950, nullptr);
+            error_report(tables::kErrorOverwrittenMemory, nullptr);
         },
         ::testing::ExitedWithCode(1), "^shown$");
 }
 
-TEST_F(ErrorDisplayTest, FatalExitPutsTheCursorOnRow23OfTheBaseWindowAndRestoresTheConsole) {
-    int w = window_define(5, 5, 10, 10);
-    window_activate(w);
-    EXPECT_EXIT(
-        {
-            screen.set_on_read(nullptr);
-            static MemoryConsole* watched = &screen;
-            std::atexit([] {
-                if (watched->cursor_row() == 23 && watched->cursor_col() == 0 &&
-                    watched->restores() == 1 && window_select(-1) == 0) {
-                    ::write(2, "restored", 8);
-                }
-            });
-            fatal_exit(3);
-        },
-        ::testing::ExitedWithCode(3), "^restored$");
+TEST_F(ErrorDisplayTest, BothEndingsPutTheCursorOnRow23OfTheBaseWindowAndRestoreTheConsole) {
+    struct Ending {
+        const char* name;
+        void (*end)(int);
+        int exit_code;
+    };
+    for (const Ending& ending :
+         {Ending{"fatal_exit", &fatal_exit, 3}, Ending{"program_end", &program_end, 0}}) {
+        SCOPED_TRACE(ending.name);
+        int w = window_define(5, 5, 10, 10);
+        window_activate(w);
+        EXPECT_EXIT(
+            {
+                screen.set_on_read(nullptr);
+                static MemoryConsole* watched = &screen;
+                std::atexit([] {
+                    if (watched->cursor_row() == 23 && watched->cursor_col() == 0 &&
+                        watched->restores() == 1 && window_select(-1) == 0) {
+                        ::write(2, "restored", 8);
+                    }
+                });
+                ending.end(ending.exit_code);
+            },
+            ::testing::ExitedWithCode(ending.exit_code), "^restored$");
+    }
 }
 
 TEST_F(ErrorDisplayTest, AttachedToTheTablesTheStartHookMakesTheBaseWindowAndErrorsShow) {
@@ -172,7 +189,7 @@ TEST_F(ErrorDisplayTest, AttachedToTheTablesTheStartHookMakesTheBaseWindowAndErr
     std::string shown;
     screen.set_on_read([&] { shown = screen.picture(3, 10, 2, 40); });
     screen.push_key('z');
-    EXPECT_EQ(tables::report_error(120, {"HOME30.DBF"}), 'z');
+    EXPECT_EQ(tables::report_error(tables::kErrorOpeningFile, {"HOME30.DBF"}), 'z');
     EXPECT_EQ(shown, "Opening File\nHOME30.DBF");
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/form.h"
+#include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

@@ -8,7 +8,9 @@
 
 #include "form_fixture.h"
 #include "toolkit/form_internal.h"
+#include "toolkit/keys.h"
 #include "toolkit/picture.h"
+#include "toolkit/toolkit_state.h"
 
 namespace toolkit_test {
 namespace {

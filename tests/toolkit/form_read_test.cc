@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "form_fixture.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit_test {
 namespace {
 
 using namespace toolkit;
-
-constexpr int kCtrlA = 1, kCtrlB = 2, kCtrlD = 4, kCtrlF = 6, kCtrlG = 7, kCtrlQ = 17, kCtrlS = 19,
-              kCtrlV = 22, kCtrlW = 23, kCtrlY = 25, kCtrlZ = 26;
 
 std::string text_of(const char* buffer, int n) {
     return std::string(buffer, static_cast<size_t>(n));
@@ -73,7 +73,7 @@ TEST_F(FormTest, UpOnTheFirstFieldEntersItAgainAtPositionZero) {
     std::vector<int> cursor_cols;
     screen.set_on_read([&] { cursor_cols.push_back(cursor_col()); });
     screen.push_keys({kKeyRight, kKeyRight, kKeyUp, 'Q', kKeyEnter, kKeyEnter});
-    EXPECT_EQ(form_read(), kKeyEnter);  // Enter on the last field ends the form with 13
+    EXPECT_EQ(form_read(), kKeyEnter);  // Enter on the last field ends the form with Enter
     expect_all_keys_used();
     EXPECT_EQ(text_of(a, 4), "Qxyz");
     EXPECT_EQ(text_of(b, 4), "1234");
@@ -90,16 +90,16 @@ TEST_F(FormTest, FieldMovingKeys) {
     };
     const Case cases[] = {
         {{'a', 'b', 'c', 'd'}, "abcd", kKeyEnter},
-        {{kKeyTab, kCtrlB, kKeyDown, 'd'}, "...d", kKeyEnter},
+        {{kKeyTab, ctrl_key('B'), kKeyDown, 'd'}, "...d", kKeyEnter},
         {{kKeyTab, kKeyTab, kKeyShiftTab, 'b', kKeyEsc}, ".b..", kKeyEsc},
-        {{kKeyTab, kCtrlZ, 'a', kKeyEsc}, "a...", kKeyEsc},
+        {{kKeyTab, ctrl_key('Z'), 'a', kKeyEsc}, "a...", kKeyEsc},
         {{kKeyCtrlEnd, 'd'}, "...d", kKeyEnter},
         {{kKeyCtrlEnd, kKeyCtrlHome, 'a', kKeyEsc}, "a...", kKeyEsc},
         {{kKeyTab, 'b', kKeyPgDn}, ".b..", kKeyPgDn},
         {{kKeyPgUp}, "....", kKeyPgUp},
-        {{0x3B00}, "....", 0x3B00},  // F1
-        {{kCtrlQ}, "....", kCtrlQ},
-        {{kCtrlW}, "....", kCtrlW},
+        {{function_key(1)}, "....", function_key(1)},
+        {{ctrl_key('Q')}, "....", ctrl_key('Q')},
+        {{ctrl_key('W')}, "....", ctrl_key('W')},
         {{-5}, "....", -5},
     };
     for (const Case& c : cases) {
@@ -359,8 +359,8 @@ TEST_F(FormTest, CtrlQAlsoSkipsTheDateCheck) {
     char date[8];
     std::memset(date, ' ', 8);
     get_date(0, 0, date);
-    screen.push_keys({'3', '1', '0', '2', kCtrlQ});
-    EXPECT_EQ(form_read(), kCtrlQ);
+    screen.push_keys({'3', '1', '0', '2', ctrl_key('Q')});
+    EXPECT_EQ(form_read(), ctrl_key('Q'));
     expect_all_keys_used();
     EXPECT_EQ(text_of(date, 8), "20000231");
 }
@@ -404,7 +404,7 @@ TEST_F(FormTest, NumberFieldsFormatAndStore) {
         {'d', 0, nullptr, {'1', '2', '.', '5', '.', kKeyEnter}, "   12.00", 12},  // "." again
         {'d', 0, "999.9", {'1', '2', '.', '3'}, " 12.3", 12.3},
         {'d', 0, nullptr, {kKeyEnter}, "    0.00", 0},
-        {'i', 0, nullptr, {'4', '2', kCtrlY, kKeyEnter}, "  42", 42},
+        {'i', 0, nullptr, {'4', '2', ctrl_key('Y'), kKeyEnter}, "  42", 42},
         {'i', 0, nullptr, {'-', '9', kKeyEnter}, "  -9", -9},
         {'i', 6, nullptr, {'9', '9', '9', '9', '9', '9'}, " 32767", 32767},  // held within 16 bits,
         {'l', 0, nullptr, {'7', '6', '5', '4', '3', '2', '1', '0'}, "76543210", 76543210},
@@ -444,13 +444,13 @@ TEST_F(FormTest, EditingKeys) {
     };
     const Case cases[] = {
         {"Home", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kKeyHome, 'Z'}, "Zbcdefgh"},
-        {"Ctrl-A", "abcdefgh", nullptr, {kKeyRight, kCtrlA, 'Z'}, "Zbcdefgh"},
+        {"Ctrl-A", "abcdefgh", nullptr, {kKeyRight, ctrl_key('A'), 'Z'}, "Zbcdefgh"},
         {"End", "abc     ", nullptr, {kKeyEnd, 'Z'}, "abcZ    "},
-        {"Ctrl-F", "ab d    ", nullptr, {kCtrlF, 'Z'}, "ab dZ   "},
+        {"Ctrl-F", "ab d    ", nullptr, {ctrl_key('F'), 'Z'}, "ab dZ   "},
         // Past the end of a full field: the field is left as by Enter, "Z" is not read.
         {"End of a full field", "abcdefgh", nullptr, {kKeyEnd, 'Z'}, "abcdefgh"},
         {"Right", "abcdefgh", nullptr, {kKeyRight, 'Z'}, "aZcdefgh"},
-        {"Ctrl-D", "abcdefgh", nullptr, {kCtrlD, kCtrlD, 'Z'}, "abZdefgh"},
+        {"Ctrl-D", "abcdefgh", nullptr, {ctrl_key('D'), ctrl_key('D'), 'Z'}, "abZdefgh"},
         {"Right stops at the end",
          "abcdefgh",
          nullptr,
@@ -458,14 +458,14 @@ TEST_F(FormTest, EditingKeys) {
           kKeyRight, 'Z'},
          "abcdefgZ"},
         {"Left", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kKeyLeft, 'Z'}, "aZcdefgh"},
-        {"Ctrl-S", "abcdefgh", nullptr, {kKeyRight, kCtrlS, 'Z'}, "Zbcdefgh"},
+        {"Ctrl-S", "abcdefgh", nullptr, {kKeyRight, ctrl_key('S'), 'Z'}, "Zbcdefgh"},
         {"Left at the start", "abcdefgh", nullptr, {kKeyLeft, 'Z'}, "Zbcdefgh"},
         {"Backspace", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kKeyBackspace}, "acdefgh "},
         // Left does not move from the first position; Del then takes the character there.
         {"Backspace at the start", "abcdefgh", nullptr, {kKeyBackspace}, "bcdefgh "},
         {"Del", "abcdefgh", nullptr, {kKeyRight, kKeyDel}, "acdefgh "},
-        {"Ctrl-G", "abcdefgh", nullptr, {kCtrlG, kCtrlG}, "cdefgh  "},
-        {"Ctrl-Y", "abcdefgh", nullptr, {kKeyRight, kKeyRight, kCtrlY}, "ab      "},
+        {"Ctrl-G", "abcdefgh", nullptr, {ctrl_key('G'), ctrl_key('G')}, "cdefgh  "},
+        {"Ctrl-Y", "abcdefgh", nullptr, {kKeyRight, kKeyRight, ctrl_key('Y')}, "ab      "},
         {"ignored control key", "abcdefgh", nullptr, {5, 24, 0, 'Z'}, "Zbcdefgh"},
         // Literals: the cursor skips them; Del and Ctrl-Y act within the run at the cursor.
         {"Right over a literal", "12-34---", "99-99", {kKeyRight, kKeyRight, '7'}, "12-74---"},
@@ -478,7 +478,7 @@ TEST_F(FormTest, EditingKeys) {
         {"Ctrl-Y within its run",
          "12-34-56",
          "99-99-99",
-         {kKeyRight, kKeyRight, kCtrlY},
+         {kKeyRight, kKeyRight, ctrl_key('Y')},
          "12-  -56"},
         {"Backspace over a literal",
          "12-34---",
@@ -496,7 +496,7 @@ TEST_F(FormTest, EditingKeys) {
         get_width(8, 8);
         get_picture(c.picture);
         for (int key : c.keys) screen.push_key(key);
-        // Typing at the last position leaves the field (13) before this Esc is read.
+        // Typing at the last position leaves the field (as Enter) before this Esc is read.
         screen.push_key(kKeyEsc);
         int result = form_read();
         EXPECT_EQ(result, screen.keys_left() == 0 ? kKeyEsc : kKeyEnter);
@@ -526,7 +526,7 @@ TEST_F(FormTest, InsertModePushesTheRestRightAndDropsTheLastCharacter) {
     get_char(0, 0, text);
     get_width(6, 6);
     screen.set_on_read(nullptr);
-    screen.push_keys({'X', kCtrlV, 'Y', kKeyEsc});
+    screen.push_keys({'X', ctrl_key('V'), 'Y', kKeyEsc});
     form_read();
     EXPECT_EQ(text_of(text, 6), "XYbcde");
     EXPECT_FALSE(form_insert());

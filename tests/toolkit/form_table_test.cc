@@ -14,6 +14,8 @@
 #include "tables/dbf.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace toolkit_test {
@@ -126,7 +128,7 @@ TEST_F(FormTableTest, EachTableTypeIsEditedThroughItsOwnRules) {
         ++fields;
     }
     EXPECT_EQ(fields, 4);
-    screen.push_keys({25, 'J', 'o', 'n', 'e', 's', kKeyEnter});
+    screen.push_keys({ctrl_key('Y'), 'J', 'o', 'n', 'e', 's', kKeyEnter});
     screen.push_text("231226");
     screen.push_keys({'x', 'y'});  // "L": x is refused, y stored as Y
     screen.push_text("2.5");       // float edited as a number with 3 decimals

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keys.h"
+
 namespace toolkit {
 namespace {
 
@@ -34,152 +36,152 @@ std::vector<int> decode_all(const std::string& input) {
 
 const KeyCase kKeyCases[] = {
     // Cursor keys: normal mode (CSI) and application mode (SS3).
-    {"xterm", "\x1b[A", 0x4800},
-    {"xterm", "\x1b[B", 0x5000},
-    {"xterm", "\x1b[C", 0x4D00},
-    {"xterm", "\x1b[D", 0x4B00},
-    {"xterm app", "\x1bOA", 0x4800},
-    {"xterm app", "\x1bOB", 0x5000},
-    {"xterm app", "\x1bOC", 0x4D00},
-    {"xterm app", "\x1bOD", 0x4B00},
-    {"xterm", "\x1b[1;2A", 0x4800},  // Shift-Up: plain Up
-    {"xterm", "\x1b[1;5D", 0x7300},  // Ctrl-Left
-    {"xterm", "\x1b[1;5C", 0x7400},  // Ctrl-Right
-    {"rxvt", "\x1bOa", 0x8D00},      // Ctrl-Up
-    {"rxvt", "\x1bOd", 0x7300},      // Ctrl-Left
-    {"rxvt", "\x1b[b", 0x5000},      // Shift-Down
+    {"xterm", "\x1b[A", kKeyUp},
+    {"xterm", "\x1b[B", kKeyDown},
+    {"xterm", "\x1b[C", kKeyRight},
+    {"xterm", "\x1b[D", kKeyLeft},
+    {"xterm app", "\x1bOA", kKeyUp},
+    {"xterm app", "\x1bOB", kKeyDown},
+    {"xterm app", "\x1bOC", kKeyRight},
+    {"xterm app", "\x1bOD", kKeyLeft},
+    {"xterm", "\x1b[1;2A", kKeyUp},  // Shift-Up: plain Up
+    {"xterm", "\x1b[1;5D", kKeyCtrlLeft},
+    {"xterm", "\x1b[1;5C", kKeyCtrlRight},
+    {"rxvt", "\x1bOa", kKeyCtrlUp},
+    {"rxvt", "\x1bOd", kKeyCtrlLeft},
+    {"rxvt", "\x1b[b", kKeyDown},  // Shift-Down
     // Home and End in every form.
-    {"xterm", "\x1b[H", 0x4700},
-    {"xterm", "\x1b[F", 0x4F00},
-    {"xterm app", "\x1bOH", 0x4700},
-    {"xterm app", "\x1bOF", 0x4F00},
-    {"linux, screen, tmux", "\x1b[1~", 0x4700},
-    {"linux, screen, tmux", "\x1b[4~", 0x4F00},
-    {"rxvt", "\x1b[7~", 0x4700},
-    {"rxvt", "\x1b[8~", 0x4F00},
-    {"rxvt shift", "\x1b[7$", 0x4700},
+    {"xterm", "\x1b[H", kKeyHome},
+    {"xterm", "\x1b[F", kKeyEnd},
+    {"xterm app", "\x1bOH", kKeyHome},
+    {"xterm app", "\x1bOF", kKeyEnd},
+    {"linux, screen, tmux", "\x1b[1~", kKeyHome},
+    {"linux, screen, tmux", "\x1b[4~", kKeyEnd},
+    {"rxvt", "\x1b[7~", kKeyHome},
+    {"rxvt", "\x1b[8~", kKeyEnd},
+    {"rxvt shift", "\x1b[7$", kKeyHome},
     // Ctrl-Home and Ctrl-End.
-    {"xterm, tmux", "\x1b[1;5H", 0x7700},
-    {"xterm, tmux", "\x1b[1;5F", 0x7500},
-    {"xterm Ctrl-Shift", "\x1b[1;6H", 0x7700},
-    {"vt220 style", "\x1b[1;5~", 0x7700},
-    {"vt220 style", "\x1b[4;5~", 0x7500},
-    {"rxvt", "\x1b[7^", 0x7700},
-    {"rxvt", "\x1b[8^", 0x7500},
-    {"rxvt Ctrl-Shift", "\x1b[7@", 0x7700},
-    {"xterm app", "\x1bO5H", 0x7700},
+    {"xterm, tmux", "\x1b[1;5H", kKeyCtrlHome},
+    {"xterm, tmux", "\x1b[1;5F", kKeyCtrlEnd},
+    {"xterm Ctrl-Shift", "\x1b[1;6H", kKeyCtrlHome},
+    {"vt220 style", "\x1b[1;5~", kKeyCtrlHome},
+    {"vt220 style", "\x1b[4;5~", kKeyCtrlEnd},
+    {"rxvt", "\x1b[7^", kKeyCtrlHome},
+    {"rxvt", "\x1b[8^", kKeyCtrlEnd},
+    {"rxvt Ctrl-Shift", "\x1b[7@", kKeyCtrlHome},
+    {"xterm app", "\x1bO5H", kKeyCtrlHome},
     // Page keys, Ins and Del.
-    {"all", "\x1b[5~", 0x4900},
-    {"all", "\x1b[6~", 0x5100},
-    {"all", "\x1b[2~", 0x5200},
-    {"all", "\x1b[3~", 0x5300},
-    {"xterm", "\x1b[5;5~", 0x8400},  // Ctrl-PgUp
-    {"rxvt", "\x1b[6^", 0x7600},     // Ctrl-PgDn
-    {"xterm", "\x1b[3;5~", 0x9300},  // Ctrl-Del
+    {"all", "\x1b[5~", kKeyPgUp},
+    {"all", "\x1b[6~", kKeyPgDn},
+    {"all", "\x1b[2~", kKeyIns},
+    {"all", "\x1b[3~", kKeyDel},
+    {"xterm", "\x1b[5;5~", kKeyCtrlPgUp},
+    {"rxvt", "\x1b[6^", kKeyCtrlPgDn},
+    {"xterm", "\x1b[3;5~", kKeyCtrlDel},
     // Function keys.
-    {"xterm", "\x1bOP", 0x3B00},
-    {"xterm", "\x1bOS", 0x3E00},
-    {"xterm", "\x1b[15~", 0x3F00},
-    {"xterm", "\x1b[21~", 0x4400},
-    {"xterm", "\x1b[24~", 0x8600},
-    {"rxvt", "\x1b[11~", 0x3B00},
-    {"linux", "\x1b[[A", 0x3B00},
-    {"linux", "\x1b[[E", 0x3F00},
+    {"xterm", "\x1bOP", function_key(1)},
+    {"xterm", "\x1bOS", function_key(4)},
+    {"xterm", "\x1b[15~", function_key(5)},
+    {"xterm", "\x1b[21~", function_key(10)},
+    {"xterm", "\x1b[24~", function_key(12)},
+    {"rxvt", "\x1b[11~", function_key(1)},
+    {"linux", "\x1b[[A", function_key(1)},
+    {"linux", "\x1b[[E", function_key(5)},
     // Shift-Tab.
-    {"all", "\x1b[Z", 0x0F00},
+    {"all", "\x1b[Z", kKeyShiftTab},
     // Alt-letters (Esc prefix), either case, and Alt-digits.
     {"meta as Esc",
      "\x1b"
      "a",
-     0x1E00},
+     alt_key('A')},
     {"meta as Esc",
      "\x1b"
      "A",
-     0x1E00},
+     alt_key('A')},
     {"meta as Esc",
      "\x1b"
      "b",
-     0x3000},
+     alt_key('B')},
     {"meta as Esc",
      "\x1b"
      "c",
-     0x2E00},
+     alt_key('C')},
     {"meta as Esc",
      "\x1b"
      "d",
-     0x2000},
+     alt_key('D')},
     {"meta as Esc",
      "\x1b"
      "e",
-     0x1200},
+     alt_key('E')},
     {"meta as Esc",
      "\x1b"
      "f",
-     0x2100},
+     alt_key('F')},
     {"meta as Esc",
      "\x1b"
      "h",
-     0x2300},
+     alt_key('H')},
     {"meta as Esc",
      "\x1b"
      "m",
-     0x3200},
+     alt_key('M')},
     {"meta as Esc",
      "\x1b"
      "r",
-     0x1300},
+     alt_key('R')},
     {"meta as Esc",
      "\x1b"
      "s",
-     0x1F00},
+     alt_key('S')},
     {"meta as Esc",
      "\x1b"
      "T",
-     0x1400},
+     alt_key('T')},
     {"meta as Esc",
      "\x1b"
      "u",
-     0x1600},
+     alt_key('U')},
     {"meta as Esc",
      "\x1b"
      "x",
-     0x2D00},
+     alt_key('X')},
     {"meta as Esc",
      "\x1b"
      "X",
-     0x2D00},
+     alt_key('X')},
     {"meta as Esc",
      "\x1b"
      "z",
-     0x2C00},
+     alt_key('Z')},
     {"meta as Esc",
      "\x1b"
      "q",
-     0x1000},
+     alt_key('Q')},
     {"meta as Esc",
      "\x1b"
      "1",
-     0x7800},
+     alt_digit_key('1')},
     {"meta as Esc",
      "\x1b"
      "0",
-     0x8100},
-    {"Alt-O, nothing after", "\x1bO", 0x1800},
+     alt_digit_key('0')},
+    {"Alt-O, nothing after", "\x1bO", alt_key('O')},
     // Plain keys.
-    {"CR", "\r", 13},
-    {"LF", "\n", 13},
-    {"DEL as Backspace", "\x7f", 8},
-    {"BS as Backspace", "\x08", 8},
-    {"Tab", "\t", 9},
-    {"lone Esc", "\x1b", 27},
-    {"Ctrl-A", "\x01", 1},
-    {"Ctrl-C", "\x03", 3},
-    {"Ctrl-Q", "\x11", 17},
-    {"Ctrl-S", "\x13", 19},
-    {"Ctrl-V", "\x16", 22},
-    {"Ctrl-Y", "\x19", 25},
-    {"Ctrl-Z", "\x1a", 26},
-    {"Ctrl-@", std::string(1, '\0'), 0x0300},
+    {"CR", "\r", kKeyEnter},
+    {"LF", "\n", kKeyEnter},
+    {"DEL as Backspace", "\x7f", kKeyBackspace},
+    {"BS as Backspace", "\x08", kKeyBackspace},
+    {"Tab", "\t", kKeyTab},
+    {"lone Esc", "\x1b", kKeyEsc},
+    {"Ctrl-A", "\x01", ctrl_key('A')},
+    {"Ctrl-C", "\x03", ctrl_key('C')},
+    {"Ctrl-Q", "\x11", ctrl_key('Q')},
+    {"Ctrl-S", "\x13", ctrl_key('S')},
+    {"Ctrl-V", "\x16", ctrl_key('V')},
+    {"Ctrl-Y", "\x19", ctrl_key('Y')},
+    {"Ctrl-Z", "\x1a", ctrl_key('Z')},
+    {"Ctrl-@", std::string(1, '\0'), kKeyCtrlAt},
     {"letter", "k", 'k'},
     {"blank", " ", ' '},
     {"tilde", "~", '~'},
@@ -225,15 +227,16 @@ TEST(KeyDecoder, LoneEscIsEscOnlyWhenNothingFollows) {
     EXPECT_EQ(decode_key(esc, 1, true).status, DecodeStatus::kNeedMore);
     DecodeResult r = decode_key(esc, 1, false);
     EXPECT_EQ(r.status, DecodeStatus::kKey);
-    EXPECT_EQ(r.key, 27);
+    EXPECT_EQ(r.key, kKeyEsc);
 }
 
 TEST(KeyDecoder, KeysAfterOneAnotherInOneRead) {
     // Typed ahead or pasted: each sequence ends where the next key starts.
     EXPECT_EQ(decode_all("\x1b[A\x1bOBx\x1b[5~\r\x1b\x1b[Z\xc2\xa3q"),
-              (std::vector<int>{0x4800, 0x5000, 'x', 0x4900, 13, 27, 0x0F00, 0x9C, 'q'}));
+              (std::vector<int>{kKeyUp, kKeyDown, 'x', kKeyPgUp, kKeyEnter, kKeyEsc, kKeyShiftTab,
+                                0x9C, 'q'}));
     // Esc then a control key: both arrive.
-    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<int>{27, 13}));
+    EXPECT_EQ(decode_all("\x1b\r"), (std::vector<int>{kKeyEsc, kKeyEnter}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
@@ -253,9 +256,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
 }
 
 TEST(KeyDecoder, SequenceBrokenByAControlByteIsDroppedUpToIt) {
-    EXPECT_EQ(decode_all("\x1b[1;\r"), std::vector<int>{13});
+    EXPECT_EQ(decode_all("\x1b[1;\r"), std::vector<int>{kKeyEnter});
     // A new Esc inside a sequence starts the next key.
-    EXPECT_EQ(decode_all("\x1b[2\x1b[B"), std::vector<int>{0x5000});
+    EXPECT_EQ(decode_all("\x1b[2\x1b[B"), std::vector<int>{kKeyDown});
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedOnceTheWaitIsOver) {

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "support/program_menu.h"
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -45,7 +50,7 @@ std::vector<int>& chosen() {
 
 int record_choice(int value) {
     chosen().push_back(value);
-    return 0;
+    return kMenuGoOn;
 }
 
 class MenuTest : public ToolkitTest {
@@ -106,8 +111,8 @@ TEST_F(MenuTest, MainMenuIsSizedThirtySixBySixteenBelowItsCorner) {
         EXPECT_EQ(screen.attr_at(7, 22), 0x0E | 0x08);
         EXPECT_EQ(screen.attr_at(7, 23), 0x0E);
     });
-    screen.push_key(27);
-    EXPECT_EQ(menu_activate(menu), 27);
+    screen.push_key(kKeyEsc);
+    EXPECT_EQ(menu_activate(menu), kKeyEsc);
 }
 
 TEST_F(MenuTest, TheBarSkipsLabelsAndWrapsAroundBothEnds) {
@@ -117,8 +122,8 @@ TEST_F(MenuTest, TheBarSkipsLabelsAndWrapsAroundBothEnds) {
     // Up from the first selectable item wraps to Q; Down from Q wraps to 1; Down past "6"
     // skips the empty label; End and Home go to the ends.
     screen.push_keys({kKeyUp, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown,
-                      kKeyEnd, kKeyHome, 5, 24, 27});
-    EXPECT_EQ(menu_activate(menu), 27);
+                      kKeyEnd, kKeyHome, ctrl_key('E'), ctrl_key('X'), kKeyEsc});
+    EXPECT_EQ(menu_activate(menu), kKeyEsc);
     EXPECT_EQ(rows, (std::vector<int>{6, 18, 6, 7, 8, 9, 10, 11, 13, 18, 6, 18, 6}));
 }
 
@@ -126,8 +131,8 @@ TEST_F(MenuTest, AHotKeyWithSelectNowZeroMovesTheBarAndEnterRunsTheAction) {
     int menu = build_main_menu();
     std::vector<int> rows;
     screen.set_on_read([&] { rows.push_back(bar_row(22)); });
-    screen.push_keys({'3', kKeyEnter, 'q', kKeyEnter, 27});
-    EXPECT_EQ(menu_activate(menu), 27);
+    screen.push_keys({'3', kKeyEnter, 'q', kKeyEnter, kKeyEsc});
+    EXPECT_EQ(menu_activate(menu), kKeyEsc);
     // "q" finds "Q" because case is ignored.
     EXPECT_EQ(chosen(), (std::vector<int>{items[5], items[15]}));
     EXPECT_EQ(rows, (std::vector<int>{6, 8, 8, 18, 18}));
@@ -140,8 +145,8 @@ TEST_F(MenuTest, DefaultHotKeyIsTheFirstLetterAndRunsTheActionAtOnce) {
     int banana = menu_item("Banana");
     menu_action(&record_choice);
     n4calc(menu, 5, 5);
-    screen.push_keys({'b', 'A', 27});
-    EXPECT_EQ(menu_activate(menu), 27);
+    screen.push_keys({'b', 'A', kKeyEsc});
+    EXPECT_EQ(menu_activate(menu), kKeyEsc);
     EXPECT_EQ(chosen(), (std::vector<int>{banana, apple}));
 }
 
@@ -161,7 +166,7 @@ TEST_F(MenuTest, TheSameHotKeyGoesOnToTheNextItemWithIt) {
     std::vector<int> rows;
     screen.set_on_read([&] { rows.push_back(bar_row(7)); });
     n4calc(menu, 4, 5);
-    screen.push_keys({'a', 'a', 'a', 'z', 27});
+    screen.push_keys({'a', 'a', 'a', 'z', kKeyEsc});
     menu_activate(menu);
     // From "x one": the next item with the key after the bar each time, round the list; a key
     // no item has leaves the bar.
@@ -177,7 +182,7 @@ TEST_F(MenuTest, SelectModeZeroHasNoHotKeys) {
     EXPECT_EQ(menu_activate(menu), items[0]);
     EXPECT_EQ(rows, (std::vector<int>{3, 3, 3}));
     // No bright letter either.
-    screen.push_key(27);
+    screen.push_key(kKeyEsc);
     screen.set_on_read([&] { EXPECT_EQ(screen.attr_at(4, 22), 0x0E); });
     menu_activate(menu);
 }
@@ -218,7 +223,7 @@ TEST_F(MenuTest, ATallMenuShowsAPageAndPgDnGoesToItsBottomThenAPageFurther) {
         first_rows.push_back(screen.picture(11, 7, 1, 8));
         bars.push_back(bar_row(7));
     });
-    screen.push_keys({kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyPgUp, kKeyDown, 27});
+    screen.push_keys({kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgUp, kKeyPgUp, kKeyDown, kKeyEsc});
     menu_activate(menu);
     EXPECT_EQ(first_rows, (std::vector<std::string>{"item 0", "item 0", "item 13", "item 17",
                                                     "item 17", "item 4", "item 4"}));
@@ -239,7 +244,7 @@ TEST_F(MenuTest, HomeOffThePageShowsTheFirstSelectableItemAtTheTopOfThePage) {
         first_rows.push_back(screen.picture(11, 7, 1, 8));
         bars.push_back(bar_row(7));
     });
-    screen.push_keys({kKeyEnd, kKeyHome, 27});
+    screen.push_keys({kKeyEnd, kKeyHome, kKeyEsc});
     menu_activate(menu);
     // At the start the first selectable item is on the first page and the labels show above
     // it; after End it is off the page, so Home puts it at the top of the page.
@@ -255,7 +260,7 @@ TEST_F(MenuTest, DownPastTheBottomOfThePageScrollsByOne) {
     int menu = build_menu(pointers, 20, 0);  // three rows fit
     std::vector<std::string> pages;
     screen.set_on_read([&] { pages.push_back(screen.picture(21, 2, 3, 2)); });
-    screen.push_keys({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, 27});
+    screen.push_keys({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEsc});
     menu_activate(menu);
     EXPECT_EQ(pages, (std::vector<std::string>{"n0\nn1\nn2", "n0\nn1\nn2", "n0\nn1\nn2",
                                                "n1\nn2\nn3", "n2\nn3\nn4", "n0\nn1\nn2"}));
@@ -273,7 +278,7 @@ TEST_F(MenuTest, TheHelpLineLeavesNoTraceOfALongerMessage) {
     n4calc(menu, 2, 2);
     std::vector<std::string> lines;
     screen.set_on_read([&] { lines.push_back(row(24)); });
-    screen.push_keys({kKeyDown, kKeyDown, 27});
+    screen.push_keys({kKeyDown, kKeyDown, kKeyEsc});
     menu_activate(menu);
     EXPECT_EQ(lines, (std::vector<std::string>{long_message, short_message, ""}));
     EXPECT_EQ(screen.attr_at(24, 0), 0x0E);
@@ -287,8 +292,8 @@ TEST_F(MenuTest, EndingTheMenuPutsBackWhatWasBeneathAndTheCurrentWindow) {
     window_write(0, 0, text.c_str());
     int menu = build_menu({"a", "b"});
     window_select(background);
-    screen.push_key(27);
-    EXPECT_EQ(menu_activate(menu), 27);
+    screen.push_key(kKeyEsc);
+    EXPECT_EQ(menu_activate(menu), kKeyEsc);
     EXPECT_EQ(screen.picture(0, 0, 24, 80).find_first_not_of(".\n"), std::string::npos);
     EXPECT_EQ(window_select(-1), background);
 }
@@ -296,7 +301,7 @@ TEST_F(MenuTest, EndingTheMenuPutsBackWhatWasBeneathAndTheCurrentWindow) {
 TEST_F(MenuTest, AMenuWithoutItemsReturnsZeroWithoutShowingIt) {
     int menu = window_define(3, 3, 5, 10);
     window_attribute(0x40);
-    EXPECT_EQ(menu_activate(menu), 0);
+    EXPECT_EQ(menu_activate(menu), kMenuNothingChosen);
     EXPECT_EQ(window_record(menu)->shown, 0);
     EXPECT_EQ(screen.attr_at(3, 3), 7);
     EXPECT_EQ(screen.keys_read(), 0);
@@ -304,11 +309,11 @@ TEST_F(MenuTest, AMenuWithoutItemsReturnsZeroWithoutShowingIt) {
 
 // --- results -------------------------------------------------------------------------------
 
-int returns_27(int) {
-    return 27;
+int returns_esc(int) {
+    return kKeyEsc;
 }
-int returns_3(int) {
-    return 3;
+int returns_ctrl_c(int) {
+    return ctrl_key('C');
 }
 int returns_minus_5(int) {
     return -5;
@@ -345,17 +350,24 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MenuResultTest,
     ::testing::Values(
         // An action returning the exit key does not end the menu; Esc read afterwards does.
-        ResultCase{"ActionReturningEscGoesOn", &returns_27, {kKeyEnter}, 27, 1},
-        ResultCase{"ActionReturningCtrlCEnds", &returns_3, {kKeyEnter}, 3, 0},
+        ResultCase{"ActionReturningEscGoesOn", &returns_esc, {kKeyEnter}, kKeyEsc, 1},
+        ResultCase{"ActionReturningCtrlCEnds", &returns_ctrl_c, {kKeyEnter}, ctrl_key('C'), 0},
         ResultCase{"NegativeActionResultEnds", &returns_minus_5, {kKeyEnter}, -5, 0},
         // A positive result is the next key: Down, then Enter chooses the second item (ref 1),
         // which has no action.
         ResultCase{"PositiveActionResultIsTheNextKey", &returns_down, {kKeyEnter, kKeyEnter}, 1, 0},
-        ResultCase{"CtrlCEnds", nullptr, {3}, 3, 0},
+        ResultCase{"CtrlCEnds", nullptr, {ctrl_key('C')}, ctrl_key('C'), 0},
         ResultCase{"KeyInTheExitRangeEnds", nullptr, {'y'}, 'y', 0},
-        ResultCase{
-            "CrossArrowsAreIgnoredWithoutArrowsExit", nullptr, {kKeyLeft, kKeyRight, 3}, 3, 0},
-        ResultCase{"CodesAboveTheKeyRangeAreIgnored", nullptr, {0x7F01, 0, -4, 3}, 3, 0}),
+        ResultCase{"CrossArrowsAreIgnoredWithoutArrowsExit",
+                   nullptr,
+                   {kKeyLeft, kKeyRight, ctrl_key('C')},
+                   ctrl_key('C'),
+                   0},
+        ResultCase{"CodesAboveTheKeyRangeAreIgnored",
+                   nullptr,
+                   {0x7F01, 0, -4, ctrl_key('C')},
+                   ctrl_key('C'),
+                   0}),
     [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 TEST_F(MenuTest, ChoosingAnItemWithoutActionReturnsItsValue) {
@@ -373,8 +385,8 @@ TEST_F(MenuTest, ArrowsExitEndsOnACrossArrow) {
     window_record(menu)->arrows_exit = 1;
     screen.push_key(kKeyRight);
     EXPECT_EQ(menu_activate(menu), kKeyRight);
-    screen.push_key(19);
-    EXPECT_EQ(menu_activate(menu), 19);
+    screen.push_key(ctrl_key('S'));
+    EXPECT_EQ(menu_activate(menu), ctrl_key('S'));
 }
 
 TEST_F(MenuTest, StartItemPutsTheBarThereEvenOnALabel) {
@@ -404,22 +416,22 @@ TEST_F(MenuTest, SettersBeforeAnyItemDoNothingAndSkipOverReportsThePreviousFlag)
 
 TEST_F(MenuTest, ExitDefaultsApplyToWindowsDefinedLater) {
     int before = window_define(-1, -1, -1, -1);
-    menu_exit_defaults(-1, 3, -1, -1);
+    menu_exit_defaults(kMenuNoExitKey, ctrl_key('C'), kMenuNoExitKey, kMenuNoExitKey);
     int after = window_define(-1, -1, -1, -1);
-    EXPECT_EQ(window_record(before)->exit_key, 27);
-    EXPECT_EQ(window_record(after)->exit_key, -1);
-    EXPECT_EQ(window_record(after)->exit_low, -1);
+    EXPECT_EQ(window_record(before)->exit_key, kKeyEsc);
+    EXPECT_EQ(window_record(after)->exit_key, kMenuNoExitKey);
+    EXPECT_EQ(window_record(after)->exit_low, kMenuNoExitKey);
     menu_item("a");
     n4calc(after, 2, 2);
-    screen.push_keys({27, 3});
-    EXPECT_EQ(menu_activate(after), 3);
+    screen.push_keys({kKeyEsc, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(after), ctrl_key('C'));
 }
 
 TEST_F(MenuTest, TheKeyHookReplacesTheKeyboard) {
     int menu = build_menu({"a", "b"});
-    menu_set_key_hook([]() { return 3; });
-    screen.push_key(27);
-    EXPECT_EQ(menu_activate(menu), 3);
+    menu_set_key_hook([]() { return ctrl_key('C'); });
+    screen.push_key(kKeyEsc);
+    EXPECT_EQ(menu_activate(menu), ctrl_key('C'));
     EXPECT_EQ(screen.keys_left(), 1u);
 }
 
@@ -466,7 +478,7 @@ TEST_F(MenuTest, N4calcKeepsTheMenuOnScreenAtTheRightAndBottomEdges) {
 
 int count_calls(int) {
     static int calls = 0;
-    return ++calls >= 5000 ? -1 : 13;  // each call asks for Enter again
+    return ++calls >= 5000 ? kMenuEnd : kKeyEnter;  // each call asks for Enter again
 }
 
 void* run_many_actions(void*) {
@@ -489,7 +501,7 @@ TEST_F(MenuTest, ThousandsOfActionsInARowNeitherGrowTheStackNorTheTables) {
     ASSERT_EQ(pthread_create(&thread, &attributes, &run_many_actions, nullptr), 0);
     void* result = nullptr;
     pthread_join(thread, &result);
-    EXPECT_EQ(*static_cast<int*>(result), -1);
+    EXPECT_EQ(*static_cast<int*>(result), kMenuEnd);
     EXPECT_EQ(toolkit_state().windows.live_count(), 2);
     EXPECT_EQ(toolkit_state().items.live_count(), 1);
 }
@@ -502,7 +514,7 @@ int close_own_menu(int) {
     window_close(menu);
     int replacement = window_define(0, 0, 0, 0);  // may take the freed ref
     (void)replacement;
-    return -2;
+    return kMenuActionDone;
 }
 
 TEST_F(MenuTest, AnActionThatClosesItsMenuEndsItWithoutTouchingTheFreedWindow) {
@@ -510,7 +522,7 @@ TEST_F(MenuTest, AnActionThatClosesItsMenuEndsItWithoutTouchingTheFreedWindow) {
         int menu = build_menu({"close me"});
         menu_action(&close_own_menu);
         screen.push_key(kKeyEnter);
-        EXPECT_EQ(menu_activate(menu), -2);
+        EXPECT_EQ(menu_activate(menu), kMenuActionDone);
         window_close(-1);
     }
     EXPECT_EQ(toolkit_state().items.live_count(), 0);

@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "tests/support/program_menu.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/program_end.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace {
@@ -25,7 +28,7 @@ int file_menu = -1;
 int help_menu = -1;
 
 int nothing(int) {
-    return 0;
+    return kMenuGoOn;
 }
 
 int run_bar(int) {
@@ -55,7 +58,7 @@ int run_bar(int) {
 }
 
 int quit(int) {
-    return -1;
+    return kMenuEnd;
 }
 
 const test_support::MenuLine kMenu[] = {
@@ -79,9 +82,9 @@ int main(int argc, char** argv) {
         int result = test_support::run_program_menu(kMenu);
         std::fprintf(key_log, "menu ended %d\n", result);
         std::fflush(key_log);
-        if (result == 3 || result == -1) break;
+        if (result == kMenuExitKey2 || result == kMenuEnd) break;
     }
     std::fclose(key_log);
     window_clear(-1);
-    fatal_exit(0);
+    program_end(0);
 }

@@ -2,15 +2,29 @@
 // user presses reach the menu as the DOS key codes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/tmux_session.h"
+#include "toolkit/keys.h"
 
 namespace {
 
 using test_support::file_lines;
 using test_support::wait_until;
+using namespace toolkit;
+
+// The demo's log lines: "key 0x4800" for each key a menu receives (Up here), "menu ended 27" for
+// each result of the main menu (Esc here).
+std::string key_line(int key) {
+    char line[16];
+    std::snprintf(line, sizeof line, "key 0x%04X", static_cast<unsigned>(key));
+    return line;
+}
+std::string ended_line(int result) {
+    return "menu ended " + std::to_string(result);
+}
 
 class MenuDemoTmuxTest : public ::testing::Test {
   protected:
@@ -60,10 +74,12 @@ TEST_F(MenuDemoTmuxTest, ShowsTheBorderedMenuAndDeliversKeysAsDosCodes) {
     send("C-c", 2);     // ends the program
     EXPECT_TRUE(term.ends()) << "the demo did not end";
 
-    std::vector<std::string> expected = {"key 0x5000",    "key 0x4800", "key 0x4700",  "key 0x4F00",
-                                         "key 0x5100",    "key 0x2D00", "key 0x0070",  "key 0x000D",
-                                         "key 0x000D",    "key 0x001B", "key 0x001B",  "key 0x001B",
-                                         "menu ended 27", "key 0x0003", "menu ended 3"};
+    std::vector<std::string> expected = {
+        key_line(kKeyDown),  key_line(kKeyUp),        key_line(kKeyHome),
+        key_line(kKeyEnd),   key_line(kKeyPgDn),      key_line(alt_key('X')),
+        key_line('p'),       key_line(kKeyEnter),     key_line(kKeyEnter),
+        key_line(kKeyEsc),   key_line(kKeyEsc),       key_line(kKeyEsc),
+        ended_line(kKeyEsc), key_line(ctrl_key('C')), ended_line(ctrl_key('C'))};
     EXPECT_EQ(file_lines(log_path), expected);
 }
 

@@ -1,4 +1,10 @@
 // The centred message box.
+#include "toolkit/message_box.h"
+
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -72,7 +78,7 @@ TEST_F(MessageBoxTest, ANullTitleReturnsMinusOneWithoutWaiting) {
 
 TEST_F(MessageBoxTest, ExtendedKeysComeBackAsScanCodeTimes256) {
     screen.push_key(kKeyPgDn);
-    EXPECT_EQ(message_box("T", "x", nullptr), 0x5100);
+    EXPECT_EQ(message_box("T", "x", nullptr), kKeyPgDn);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -17,7 +20,7 @@ std::vector<std::string>& log() {
 
 int log_value(int value) {
     log().push_back("chose " + std::to_string(value));
-    return 0;
+    return kMenuGoOn;
 }
 
 int end_everything(int) {
@@ -53,7 +56,7 @@ class PulldownTest : public ToolkitTest {
         menu_submenu(&edit_menu);
         menu_key(0, 0, -1);
         menu_item("Exit");
-        menu_value(-1);
+        menu_value(kMenuEnd);
         menu_key(0, 0, -1);
         n4pulldown(bar);
     }
@@ -84,14 +87,14 @@ TEST_F(PulldownTest, LaysTheItemsOutOnOneRowAndHangsTheSubMenusBelowThem) {
         }
     });
     screen.push_keys({kKeyRight, kKeyRight, kKeyEnter});
-    EXPECT_EQ(menu_activate(bar), -1);
+    EXPECT_EQ(menu_activate(bar), kMenuEnd);
 }
 
 TEST_F(PulldownTest, EnterOpensASubMenuWhoseEscapeDoesNotCloseTheBar) {
     std::vector<std::string> screens;
     screen.set_on_read([&] { screens.push_back(screen.picture(0, 0, 5, 20)); });
-    screen.push_keys({kKeyEnter, kKeyDown, 27, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyEnter, kKeyDown, kKeyEsc, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     ASSERT_EQ(screens.size(), 4u);
     EXPECT_EQ(screens[1],
               " File   Edit   Exit\n"
@@ -117,16 +120,17 @@ TEST_F(PulldownTest, LeftAndRightInASubMenuMoveTheBarWhichOpensTheNextOnlyOnEnte
         bar_columns.push_back(col);
         edit_open.push_back(window_record(edit_menu)->shown == 1);
     });
-    screen.push_keys({kKeyEnter, kKeyRight, kKeyEnter, kKeyDown, kKeyEnter, 27, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys(
+        {kKeyEnter, kKeyRight, kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(log(), (std::vector<std::string>{"chose 22"}));
     EXPECT_EQ(bar_columns, (std::vector<int>{1, 1, 8, 8, 8, 8, 8}));
     EXPECT_EQ(edit_open, (std::vector<bool>{false, false, false, true, true, true, false}));
 }
 
 TEST_F(PulldownTest, UpAndDownOnTheBarAreIgnored) {
-    screen.push_keys({kKeyDown, kKeyUp, 24, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyDown, kKeyUp, ctrl_key('X'), ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 
@@ -138,8 +142,8 @@ TEST_F(PulldownTest, ANegativeResultInASubMenuEndsTheBarToo) {
 }
 
 TEST_F(PulldownTest, CtrlCInASubMenuEndsItAndThenTheBar) {
-    screen.push_keys({kKeyEnter, 3});
-    EXPECT_EQ(menu_activate(bar), 3);
+    screen.push_keys({kKeyEnter, ctrl_key('C')});
+    EXPECT_EQ(menu_activate(bar), ctrl_key('C'));
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 

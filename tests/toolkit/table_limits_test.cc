@@ -5,6 +5,9 @@
 #include <cstdio>
 
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/console.h"
+#include "toolkit/keys.h"
+
 namespace toolkit {
 namespace {
 
@@ -285,11 +288,13 @@ TEST(TerminalConsoleExit, ExitWithoutRestoreStillGivesTheTerminalBack) {
 TEST_F(TerminalConsoleTest, ControlKeysAndSequencesArriveAsKeys) {
     open_console("xterm-256color");
     pty_->type("\x03\x13\x11\x1a\x19\x16\x1b[A\x1bx\x1b[1;5H\r\x7f\xc2\xa3");
-    const int expected[] = {3, 19, 17, 26, 25, 22, 0x4800, 0x2D00, 0x7700, 13, 8, 0x9C};
+    const int expected[] = {ctrl_key('C'), ctrl_key('S'), ctrl_key('Q'), ctrl_key('Z'),
+                            ctrl_key('Y'), ctrl_key('V'), kKeyUp,        alt_key('X'),
+                            kKeyCtrlHome,  kKeyEnter,     kKeyBackspace, 0x9C};
     for (int key : expected) EXPECT_EQ(console_->read_key(), key);
     // A lone Esc arrives once nothing follows it.
     pty_->type("\x1b");
-    EXPECT_EQ(console_->read_key(), 27);
+    EXPECT_EQ(console_->read_key(), kKeyEsc);
 }
 
 // A typed character that code page 437 lacks cannot be stored: it rings the bell, as a character
@@ -305,8 +310,8 @@ TEST_F(TerminalConsoleTest, ACharacterOutsideCodePage437RingsTheBell) {
 TEST_F(TerminalConsoleTest, EndedInputReadsAsEsc) {
     open_console("xterm-256color");
     pty_->close_master();
-    EXPECT_EQ(console_->read_key(), 27);
-    EXPECT_EQ(console_->read_key(), 27);
+    EXPECT_EQ(console_->read_key(), kKeyEsc);
+    EXPECT_EQ(console_->read_key(), kKeyEsc);
 }
 
 TEST_F(TerminalConsoleTest, SmallTerminalShowsWhatFitsAndANotice) {

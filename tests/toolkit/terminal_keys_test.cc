@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/tmux_session.h"
+#include "toolkit/keys.h"
 
 namespace {
 
@@ -44,37 +45,40 @@ TEST_F(TerminalKeysTest, KeysArriveAsDosCodesAndTheBoxIsShown) {
         const char* tmux;
         int code;
     } keys[] = {
-        {"Up", 0x4800},
-        {"Down", 0x5000},
-        {"Left", 0x4B00},
-        {"Right", 0x4D00},
-        {"Home", 0x4700},
-        {"End", 0x4F00},
-        {"PPage", 0x4900},
-        {"NPage", 0x5100},
-        {"IC", 0x5200},
-        {"DC", 0x5300},
-        {"C-Home", 0x7700},
-        {"C-End", 0x7500},
-        {"BTab", 0x0F00},
-        {"M-x", 0x2D00},
-        {"M-a", 0x1E00},
-        {"Escape", 27},
-        {"C-c", 3},
-        {"C-s", 19},
-        {"C-q", 17},
-        {"C-z", 26},
-        {"C-y", 25},
-        {"Enter", 13},
-        {"BSpace", 8},
-        {"Tab", 9},
+        {"Up", toolkit::kKeyUp},
+        {"Down", toolkit::kKeyDown},
+        {"Left", toolkit::kKeyLeft},
+        {"Right", toolkit::kKeyRight},
+        {"Home", toolkit::kKeyHome},
+        {"End", toolkit::kKeyEnd},
+        {"PPage", toolkit::kKeyPgUp},
+        {"NPage", toolkit::kKeyPgDn},
+        {"IC", toolkit::kKeyIns},
+        {"DC", toolkit::kKeyDel},
+        {"C-Home", toolkit::kKeyCtrlHome},
+        {"C-End", toolkit::kKeyCtrlEnd},
+        {"BTab", toolkit::kKeyShiftTab},
+        {"M-x", toolkit::alt_key('X')},
+        {"M-a", toolkit::alt_key('A')},
+        {"Escape", toolkit::kKeyEsc},
+        {"C-c", toolkit::ctrl_key('C')},
+        {"C-s", toolkit::ctrl_key('S')},
+        {"C-q", toolkit::ctrl_key('Q')},
+        {"C-z", toolkit::ctrl_key('Z')},
+        {"C-y", toolkit::ctrl_key('Y')},
+        {"Enter", toolkit::kKeyEnter},
+        {"BSpace", toolkit::kKeyBackspace},
+        {"Tab", toolkit::kKeyTab},
         {"-l '\xC2\xA3'", 0x9C},
         {"-l 'k'", 'k'},
     };
     for (const Key& key : keys) EXPECT_EQ(press(key.tmux), key.code) << key.tmux;
 
     std::string screen = term_.output("capture-pane -p -t 0");
-    for (const char* glyph : {"═", "║", "╔", "╗", "╚", "╝", "Key echo", "Last key: 107", "£ ☺ ⌂"}) {
+    // The last key shown is 'k', as its decimal code.
+    std::string last_key = "Last key: " + std::to_string('k');
+    for (const char* glyph :
+         {"═", "║", "╔", "╗", "╚", "╝", "Key echo", last_key.c_str(), "£ ☺ ⌂"}) {
         EXPECT_NE(screen.find(glyph), std::string::npos) << glyph << "\n" << screen;
     }
     // The box body is yellow on blue (attribute 0x1E).
@@ -87,7 +91,7 @@ TEST_F(TerminalKeysTest, KeysArriveAsDosCodesAndTheBoxIsShown) {
         wait_until([&] { return term_.output("display -p -t 0 '#{pane_dead}'") == "1\n"; }));
     std::string after = term_.output("capture-pane -p -t 0");
     EXPECT_NE(after.find("╔"), std::string::npos) << after;
-    EXPECT_NE(after.find("Last key: 113"), std::string::npos) << after;
+    EXPECT_NE(after.find("Last key: " + std::to_string('q')), std::string::npos) << after;
 }
 
 TEST_F(TerminalKeysTest, ShrinkingAndGrowingTheTerminalRedraws) {
@@ -95,7 +99,7 @@ TEST_F(TerminalKeysTest, ShrinkingAndGrowingTheTerminalRedraws) {
     term_.tmux("resize-window -t 0 -x 50 -y 12");
     EXPECT_TRUE(wait_until([&] { return screen().find("Screen 50 x 12") != std::string::npos; }))
         << screen();
-    EXPECT_EQ(press("Down"), 0x5000);  // still reading keys
+    EXPECT_EQ(press("Down"), toolkit::kKeyDown);  // still reading keys
     term_.tmux("resize-window -t 0 -x 80 -y 25");
     EXPECT_TRUE(wait_until([&] {
         std::string shown = screen();

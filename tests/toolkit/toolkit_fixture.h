@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/console.h"
 #include "toolkit/memory_console.h"
-#include "toolkit/window.h"
 
 namespace toolkit_test {
 

@@ -1,3 +1,5 @@
+#include "toolkit/console.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit_fixture.h"
 

@@ -1,4 +1,7 @@
 // Showing, hiding, raising and closing windows: the stacking list and the images.
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {
@@ -230,7 +233,6 @@ TEST_F(WindowStackTest, HeightChangesTheRowsAndSelectOnlyAsks) {
     int w = window_define(0, 0, 4, 9);
     EXPECT_EQ(window_height(0), 5);
     EXPECT_EQ(window_height(2), 2);
-    EXPECT_EQ(window_record(w)->image_size, 2 * 10 * 2);
     EXPECT_EQ(window_attribute(-1), 0x1E);
     EXPECT_EQ(window_select(-1), w);
     EXPECT_EQ(window_select(0), w);

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <string>
 
+#include "toolkit/dos_handle.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

@@ -1,6 +1,10 @@
 // Writing text onto the screen: positions, wrapping, cutting, clearing and the cursor.
 #include <string>
 
+#include "toolkit/console.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit_test {

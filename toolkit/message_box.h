@@ -1,0 +1,12 @@
+// The centred message box: a bordered box over everything else that waits for one key.
+#pragma once
+
+namespace toolkit {
+
+// message_box(title, line, ..., nullptr): a box with the title in its top border and one line of
+// text a row, centred on the screen; waits for one key, takes the box away (what was beneath is
+// put back) and returns the key. A title alone becomes the single line of a box without a title;
+// a null title shows nothing and returns -1.
+int message_box(const char* title, ...) __attribute__((sentinel));
+
+}  // namespace toolkit

@@ -58,4 +58,10 @@ enum ErrorNumber : int {
     kErrorSortTooManyRecords = 1010,
 };
 
+// Whether a result is an error number rather than one of the small status values (0, 1, 2, 3)
+// that the index and file operations return besides their error numbers.
+constexpr bool is_error_number(int result) {
+    return result >= kErrorCreatingFile;
+}
+
 }  // namespace tables

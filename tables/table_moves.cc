@@ -118,7 +118,7 @@ MoveResult skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
         moved = forward ? ndx.next(t.cursor) : ndx.prev(t.cursor);
         --steps;
     }
-    if (moved < 0 || moved >= 100) return move_failed_reading(ix);
+    if (moved < 0 || is_error_number(moved)) return move_failed_reading(ix);
     if (moved == 1) {
         if (forward) {
             go_eof(t);
@@ -131,7 +131,8 @@ MoveResult skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
             t.bof = true;
             return kMoveAtTop;
         }
-        if (first != 0 || read_at_cursor(t) != 0) return first != 0 ? move_failed_reading(ix) : kMoveFailed;
+        if (first != 0 || read_at_cursor(t) != 0)
+            return first != 0 ? move_failed_reading(ix) : kMoveFailed;
         t.bof = true;
         return kMoveAtTop;
     }

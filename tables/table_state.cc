@@ -137,7 +137,7 @@ bool unique_conflict(TableSlot& t, uint32_t recno, const char* record) {
 }
 
 int report_index_failure(const IndexSlot& ix, int code) {
-    report_error(code >= 100 ? code : 160, {ix.name});
+    report_error(is_error_number(code) ? code : kErrorWritingFile, {ix.name});
     return -1;
 }
 
@@ -223,7 +223,7 @@ int rebuild_index(IndexSlot& ix) {
         return -1;
     }
     if (built != 0) {
-        report_error(built >= 100 ? built : 300, {ix.name});
+        report_error(is_error_number(built) ? built : kErrorBuildingIndex, {ix.name});
         return -1;
     }
     if (ix.ndx->flush() != 0) {

@@ -69,11 +69,11 @@ enum MoveResult : int {
 // What a seek found, in the selected table's seek index (its ordering index, or else the index
 // opened last).
 enum SeekResult : int {
-    kSeekFailed = -1,       // reported (no table, no index, an unreadable index)
-    kSeekFound = 0,         // on the first record whose key equals the value
-    kSeekFoundPrefix = 1,   // character keys: on a key that starts with the text and goes on
-    kSeekNextGreater = 2,   // no equal key: on the first greater one
-    kSeekAtEnd = 3,         // no equal or greater key: after the last record, table_eof() true
+    kSeekFailed = -1,      // reported (no table, no index, an unreadable index)
+    kSeekFound = 0,        // on the first record whose key equals the value
+    kSeekFoundPrefix = 1,  // character keys: on a key that starts with the text and goes on
+    kSeekNextGreater = 2,  // no equal key: on the first greater one
+    kSeekAtEnd = 3,        // no equal or greater key: after the last record, table_eof() true
 };
 
 MoveResult table_top();                // kMoveDone, or kMoveAtEnd when the table is empty

@@ -5,6 +5,7 @@
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
@@ -34,7 +35,7 @@ int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_b
     window_clear(-1);
     b.browse_layout = browse_layout;
     b.edit_layout = edit_layout;
-    b.pending_key = 0;
+    b.pending_key = kKeyNone;
     b.ordering_chosen = false;
     b.reorder_pending = false;
     b.bar = -1;

@@ -56,8 +56,8 @@ const BrowseCommand& switch_command(int browse_mode) {
 // (a Find the table layer failed) ends the sub-menu and then the bar, which ends the screen.
 int run_item_command(int item_ref) {
     const BrowseCommand* chosen = browse_command_for_key(menu_item_data(item_ref));
-    if (!chosen) return 0;
-    return chosen->run() == BrowseOutcome::kDone ? 0 : -1;
+    if (!chosen) return kMenuGoOn;
+    return chosen->run() == BrowseOutcome::kDone ? kMenuGoOn : kMenuEnd;
 }
 
 // Choosing an ordering: the next key closes the ordering menu, the one after it redisplays.
@@ -67,7 +67,7 @@ int ordering_action(int item_ref) {
     menu_start_item(item_ref);
     b.reorder_pending = true;
     b.ordering_chosen = true;
-    return 0;
+    return kMenuGoOn;
 }
 
 // --- Building ---------------------------------------------------------------------------------
@@ -154,7 +154,7 @@ void build_bar_items() {
     }
     // "Exit" ends the bar with its value.
     bar_item(command('X').menu_text, nullptr);
-    menu_value(-1);
+    menu_value(kMenuEnd);
 }
 
 void close_window(int& ref) {
@@ -171,9 +171,9 @@ void browse_build_menus() {
     b.ordering_menu = -1;
     if (!indexes.empty()) build_ordering_menu(indexes);
 
-    menu_exit_defaults(-1, kEndScreenKey, -1, -1);
+    menu_exit_defaults(kMenuNoExitKey, kEndScreenKey, kMenuNoExitKey, kMenuNoExitKey);
     b.bar = window_define(0, 0, 0, 79);
-    menu_exit_defaults(kKeyEsc, kEndScreenKey, -1, -1);
+    menu_exit_defaults(kKeyEsc, kEndScreenKey, kMenuNoExitKey, kMenuNoExitKey);
     build_submenus(!indexes.empty());
     window_select(b.bar);
     build_bar_items();
@@ -230,11 +230,11 @@ int browse_key_hook() {
     if (b.reorder_pending) {
         b.reorder_pending = false;
         browse_reorder();
-        return 0;
+        return kKeyNone;
     }
     int key = b.pending_key;
-    b.pending_key = 0;
-    if (key == 0) key = key_read();
+    b.pending_key = kKeyNone;
+    if (key == kKeyNone) key = key_read();
     if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
 
     int current = window_select(-1);
@@ -245,7 +245,7 @@ int browse_key_hook() {
 
     if (const BrowseCommand* chosen = browse_command_for_key(key)) {
         // A failed Find from its key only stops the command.
-        return chosen->run() == BrowseOutcome::kExit ? kEndScreenKey : 0;
+        return chosen->run() == BrowseOutcome::kExit ? kEndScreenKey : kKeyNone;
     }
     switch (key) {
         case kKeyUp:
@@ -256,10 +256,10 @@ int browse_key_hook() {
             return key;
         case kKeyPgUp:
             browse_page_up();
-            return 0;
+            return kKeyNone;
         case kKeyPgDn:
             browse_page_down();
-            return 0;
+            return kKeyNone;
         default:
             return key;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/browse.h"
+#include "toolkit/keys.h"
 
 namespace toolkit {
 
@@ -28,8 +29,8 @@ struct BrowseState {
     int current_row = 0;         // 0 .. row_count - 1
     int32_t current_record = 0;  // 0: none
     int records_shown = 0;
-    int no_record = 0;    // 1: the table in its present order has no record to show
-    int pending_key = 0;  // 0 none; the key that ended a form, handed on to the key hook
+    int no_record = 0;           // 1: the table in its present order has no record to show
+    int pending_key = kKeyNone;  // the key that ended a form, handed on to the key hook
     // An ordering index was just chosen: the key hook's next call closes the ordering menu (it
     // returns Esc), the call after it shows the records in the new order.
     bool ordering_chosen = false;

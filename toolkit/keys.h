@@ -5,6 +5,8 @@
 
 namespace toolkit {
 
+// Not a key: what a key hook or a pending-key slot holds when there is no key to hand on.
+constexpr int kKeyNone = 0;
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyTab = 9;
 constexpr int kKeyEnter = 13;

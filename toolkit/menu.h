@@ -11,6 +11,7 @@
 // once, returning the action's result, and touches nothing of the freed window.
 #pragma once
 
+#include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
 
 namespace toolkit {
@@ -89,7 +90,8 @@ void menu_redraw(int window_ref);
 // holds (initially kMenuExitKey and kMenuExitKey2: Esc and Ctrl-C; kMenuNoExitKey for none), and
 // a key from exit_low to exit_high that no item takes ends it too (initially 0 to 0: none).
 void menu_exit_defaults(int exit_key, int exit_key2, int exit_low, int exit_high);
-// Every menu reads its keys from the hook instead of key_read (null: the keyboard again).
+// Every menu reads its keys from the hook instead of key_read (null: the keyboard again). The
+// hook returns the key for the menu, or kKeyNone when it dealt with the key itself.
 void menu_set_key_hook(MenuKeyHook hook);
 
 // --- Sizing -----------------------------------------------------------------------------------

@@ -36,8 +36,8 @@ int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* o
     std::string expr = trimmed_upper(text);
     if (expr.empty()) return kErrorNullExpression;
     size_t i = 0;
-    if (!name_start(expr[0]))
-        return kErrorUnrecognizedOperator;  // a literal or an operator: not a field key
+    // A literal or an operator: not a field key.
+    if (!name_start(expr[0])) return kErrorUnrecognizedOperator;
     while (i < expr.size() && name_char(expr[i])) ++i;
     std::string name = expr.substr(0, i);
     size_t rest = i;

@@ -1,13 +1,11 @@
 // The command table of the browse and edit screen and the help box made from it.
 #include "toolkit/browse_command_table.h"
 
-#include <array>
 #include <iterator>
-#include <utility>
+#include <vector>
 
 #include "toolkit/keys.h"
 #include "toolkit/message_box.h"
-#include "toolkit/window.h"
 
 namespace toolkit {
 
@@ -113,20 +111,11 @@ constexpr const char* kHelpMoves[] = {
     "<Up or Down Arrow>  Move to the previous/next record.",
 };
 
-constexpr auto kHelpLines = [] {
-    std::array<const char*, std::size(kHelpIntro) + std::size(kCommands) + std::size(kHelpMoves)>
-        lines{};
-    size_t n = 0;
-    for (const char* line : kHelpIntro) lines[n++] = line;
-    for (const BrowseCommand& command : kCommands) lines[n++] = command.help_line;
-    for (const char* line : kHelpMoves) lines[n++] = line;
+std::vector<const char*> help_lines() {
+    std::vector<const char*> lines(std::begin(kHelpIntro), std::end(kHelpIntro));
+    for (const BrowseCommand& command : kCommands) lines.push_back(command.help_line);
+    lines.insert(lines.end(), std::begin(kHelpMoves), std::end(kHelpMoves));
     return lines;
-}();
-
-// message_box takes its lines as arguments: the fixed list is spread over them.
-template <size_t... I>
-void show_help_box(std::index_sequence<I...>) {
-    message_box(" Help ", kHelpLines[I]..., nullptr);
 }
 
 }  // namespace
@@ -140,7 +129,7 @@ const BrowseCommand* browse_command_for_key(int key) {
 
 void browse_help() {
     browse_close_submenu();
-    show_help_box(std::make_index_sequence<kHelpLines.size()>{});
+    message_box_lines(" Help ", help_lines());
     browse_cursor();
 }
 

@@ -45,6 +45,11 @@ int message_box(const char* title, ...) {
     va_start(args, title);
     while (const char* line = va_arg(args, const char*)) lines.push_back(line);
     va_end(args);
+    return message_box_lines(title, lines);
+}
+
+int message_box_lines(const char* title, const std::vector<const char*>& lines) {
+    if (!title) return -1;
     // A title alone becomes the single line of a box without a title.
     if (lines.empty()) return show_box("", {title});
     return show_box(title, lines);

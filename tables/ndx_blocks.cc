@@ -67,7 +67,8 @@ constexpr uint8_t kNoMark[4] = {0, 0, 0, 0};
 
 // --- Opening and closing ------------------------------------------------------------------------
 
-std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mode, int* error) {
+std::unique_ptr<NdxBlocks> NdxBlocks::over_file(const std::string& path, OpenMode mode,
+                                                int* error) {
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
     if (!file) {
@@ -78,6 +79,12 @@ std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mod
     blocks->path_ = path;
     blocks->file_ = std::move(file);
     blocks->writable_ = mode != OpenMode::kReadOnly;
+    return blocks;
+}
+
+std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mode, int* error) {
+    std::unique_ptr<NdxBlocks> blocks = over_file(path, mode, error);
+    if (!blocks) return nullptr;
     int r = blocks->load_header();
     if (r != 0) {
         blocks->file_.reset();  // nothing to flush
@@ -90,15 +97,8 @@ std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mod
 
 std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxHeader& header,
                                              OpenMode mode, int* error) {
-    int os_error = 0;
-    std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
-    if (!file) {
-        *error = kErrorOpeningFile;
-        return nullptr;
-    }
-    std::unique_ptr<NdxBlocks> blocks(new NdxBlocks());
-    blocks->path_ = path;
-    blocks->file_ = std::move(file);
+    std::unique_ptr<NdxBlocks> blocks = over_file(path, mode, error);
+    if (!blocks) return nullptr;
     blocks->writable_ = true;
     blocks->header_ = header;
     blocks->header_.root = 1;

@@ -117,6 +117,8 @@ class NdxBlocks {
     };
 
     NdxBlocks() = default;
+    // A store over the file opened in that mode, its header not read yet; null with *error set.
+    static std::unique_ptr<NdxBlocks> over_file(const std::string& path, OpenMode mode, int* error);
 
     uint8_t* bring_in(uint32_t block, int* error);
     int load_header();

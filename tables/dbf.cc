@@ -116,7 +116,7 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, i
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
     if (!file) {
-        *error = kDbfOpening;
+        *error = kErrorOpeningFile;
         return nullptr;
     }
     return from_file(path, std::move(file), error);
@@ -124,16 +124,16 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, i
 
 std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique_ptr<File> file,
                                             int* error) {
-    *error = kDbfNotADatabase;
+    *error = kErrorNotADatabase;
     int64_t size = file->size();
     if (size < 0) {
-        *error = kDbfReading;
+        *error = kErrorReadingFile;
         return nullptr;
     }
     uint8_t fixed[kHeaderSize];
     int64_t got = file->read_at(0, fixed, sizeof fixed);
     if (got < 0) {
-        *error = kDbfReading;
+        *error = kErrorReadingFile;
         return nullptr;
     }
     if (got < kHeaderSize) return nullptr;
@@ -153,7 +153,7 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
     std::vector<uint8_t> header(size_t(dbf->header_length_));
     got = file->read_at(0, header.data(), header.size());
     if (got != int64_t(header.size())) {
-        *error = got < 0 ? kDbfReading : kDbfNotADatabase;
+        *error = got < 0 ? kErrorReadingFile : kErrorNotADatabase;
         return nullptr;
     }
     if (!parse_descriptors(header, &dbf->fields_)) return nullptr;
@@ -165,7 +165,7 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
 
     dbf->file_ = std::move(file);
     dbf->append_buffer_.assign(size_t(dbf->record_length_) + 1, char(kEndMarker));
-    *error = kDbfOk;
+    *error = kErrorNone;
     return dbf;
 }
 
@@ -173,7 +173,7 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
                                          const std::vector<FieldDef>& fields, OpenMode mode,
                                          int* error) {
     if (fields.empty() || int(fields.size()) > kMaxFields) {
-        *error = kDbfCreating;
+        *error = kErrorCreatingFile;
         return nullptr;
     }
     int record_length = 1;
@@ -181,14 +181,14 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
     for (const FieldDef& f : fields) {
         if (f.name.empty() || f.name.size() > 10 || !known_type(f.type) || f.length <= 0 ||
             f.length > 255) {
-            *error = kDbfCreating;
+            *error = kErrorCreatingFile;
             return nullptr;
         }
         record_length += f.length;
         memo = memo || f.type == 'M';
     }
     if (record_length > 65535) {
-        *error = kDbfRecordTooLarge;
+        *error = kErrorRecordTooLarge;
         return nullptr;
     }
     const int header_length = kHeaderSize + kDescriptorSize * int(fields.size()) + 1;
@@ -211,11 +211,11 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
     if (!file) {
-        *error = kDbfCreating;
+        *error = kErrorCreatingFile;
         return nullptr;
     }
     if (file->write_at(0, bytes.data(), bytes.size()) != 0) {
-        *error = kDbfWriting;
+        *error = kErrorWritingFile;
         return nullptr;
     }
     return from_file(path, std::move(file), error);
@@ -235,23 +235,24 @@ uint64_t DbfFile::excess_bytes() {
 }
 
 int DbfFile::read(uint32_t recno, char* buffer) {
-    if (recno == 0 || recno > record_count_) return kDbfReading;
+    if (recno == 0 || recno > record_count_) return kErrorReadingFile;
     uint64_t offset = uint64_t(header_length_) + uint64_t(recno - 1) * record_length_;
     int64_t got = file_->read_at(offset, buffer, size_t(record_length_));
-    return got == record_length_ ? kDbfOk : kDbfReading;
+    return got == record_length_ ? kErrorNone : kErrorReadingFile;
 }
 
 int DbfFile::write(uint32_t recno, const char* buffer) {
-    if (recno == 0 || recno > record_count_) return kDbfWriting;
+    if (recno == 0 || recno > record_count_) return kErrorWritingFile;
     forget_mapping();
     uint64_t offset = uint64_t(header_length_) + uint64_t(recno - 1) * record_length_;
-    return file_->write_at(offset, buffer, size_t(record_length_)) == 0 ? kDbfOk : kDbfWriting;
+    return file_->write_at(offset, buffer, size_t(record_length_)) == 0 ? kErrorNone
+                                                                        : kErrorWritingFile;
 }
 
 int DbfFile::write_count() {
     uint8_t count[4];
     put_u32(count, record_count_);
-    return file_->write_at(4, count, sizeof count) == 0 ? kDbfOk : kDbfWriting;
+    return file_->write_at(4, count, sizeof count) == 0 ? kErrorNone : kErrorWritingFile;
 }
 
 int DbfFile::append(const char* buffer) {
@@ -259,30 +260,30 @@ int DbfFile::append(const char* buffer) {
     std::memcpy(append_buffer_.data(), buffer, size_t(record_length_));
     uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
     if (file_->write_at(offset, append_buffer_.data(), append_buffer_.size()) != 0) {
-        return kDbfWriting;
+        return kErrorWritingFile;
     }
     ++record_count_;
-    if (write_count() != kDbfOk) {
+    if (write_count() != kErrorNone) {
         --record_count_;  // the record is not counted on disk, so it does not exist
-        return kDbfWriting;
+        return kErrorWritingFile;
     }
-    return kDbfOk;
+    return kErrorNone;
 }
 
 int DbfFile::append_many(const char* records, uint32_t n) {
-    if (n == 0) return kDbfOk;
+    if (n == 0) return kErrorNone;
     forget_mapping();
     std::vector<char> bytes(size_t(n) * record_length_ + 1);
     std::memcpy(bytes.data(), records, bytes.size() - 1);
     bytes.back() = char(kEndMarker);
     uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
-    if (file_->write_at(offset, bytes.data(), bytes.size()) != 0) return kDbfWriting;
+    if (file_->write_at(offset, bytes.data(), bytes.size()) != 0) return kErrorWritingFile;
     record_count_ += n;
-    if (write_count() != kDbfOk) {
+    if (write_count() != kErrorNone) {
         record_count_ -= n;
-        return kDbfWriting;
+        return kErrorWritingFile;
     }
-    return kDbfOk;
+    return kErrorNone;
 }
 
 const char* DbfFile::mapped_record(uint32_t recno) {
@@ -305,31 +306,31 @@ int DbfFile::stamp_header() {
     uint8_t bytes[7];
     today(bytes);
     put_u32(bytes + 3, record_count_);
-    if (file_->write_at(1, bytes, sizeof bytes) != 0) return kDbfWriting;
+    if (file_->write_at(1, bytes, sizeof bytes) != 0) return kErrorWritingFile;
     last_update_ = {1900 + bytes[0], bytes[1], bytes[2]};
-    return kDbfOk;
+    return kErrorNone;
 }
 
 // The count is lowered first, so that at every moment the header counts only records that are
 // wholly on disk.
 int DbfFile::truncate_records(uint32_t count) {
-    if (count > record_count_) return kDbfWriting;
+    if (count > record_count_) return kErrorWritingFile;
     forget_mapping();
     uint32_t before = record_count_;
     record_count_ = count;
-    if (write_count() != kDbfOk) {
+    if (write_count() != kErrorNone) {
         record_count_ = before;
-        return kDbfWriting;
+        return kErrorWritingFile;
     }
     uint64_t end = uint64_t(header_length_) + uint64_t(count) * record_length_;
     const char marker = char(kEndMarker);
-    if (file_->write_at(end, &marker, 1) != 0) return kDbfWriting;
-    if (file_->truncate(end + 1) != 0) return kDbfWriting;
-    return kDbfOk;
+    if (file_->write_at(end, &marker, 1) != 0) return kErrorWritingFile;
+    if (file_->truncate(end + 1) != 0) return kErrorWritingFile;
+    return kErrorNone;
 }
 
 int DbfFile::sync() {
-    return file_->sync() == 0 ? kDbfOk : kDbfWriting;
+    return file_->sync() == 0 ? kErrorNone : kErrorWritingFile;
 }
 
 }  // namespace tables

@@ -22,17 +22,6 @@ struct FieldDef {
     int offset = 0;  // offset of the field inside the record, the deletion byte being offset 0
 };
 
-// Why an open failed, as an error number of the error table.
-enum DbfError {
-    kDbfOk = kErrorNone,
-    kDbfCreating = kErrorCreatingFile,
-    kDbfOpening = kErrorOpeningFile,
-    kDbfReading = kErrorReadingFile,
-    kDbfWriting = kErrorWritingFile,
-    kDbfNotADatabase = kErrorNotADatabase,
-    kDbfRecordTooLarge = kErrorRecordTooLarge,
-};
-
 // The date of last update as stored in the header, the year made whole (both year conventions).
 struct DbfDate {
     int year = 0;
@@ -42,7 +31,8 @@ struct DbfDate {
 
 class DbfFile {
   public:
-    // Opens an existing table. On failure returns null and sets *error to a DbfError.
+    // Opens an existing table. On failure returns null and sets *error to an error number
+    // (error_numbers.h).
     static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode, int* error);
     // Reads the header of an already opened file (for example one the caller has locked first).
     static std::unique_ptr<DbfFile> from_file(const std::string& path, std::unique_ptr<File> file,
@@ -66,14 +56,16 @@ class DbfFile {
     // before its count was written leaves behind. The count is authoritative.
     uint64_t excess_bytes();
 
-    // Reads record recno (1-based) into buffer (record_length bytes). 0, or a DbfError.
+    // Reads record recno (1-based) into buffer (record_length bytes). 0, or an error number
+    // (error_numbers.h).
     int read(uint32_t recno, char* buffer);
-    // Writes an existing record. 0, or a DbfError.
+    // Writes an existing record. 0, or an error number.
     int write(uint32_t recno, const char* buffer);
     // Appends a record, rewrites the 0x1A marker and then the header's record count, so that the
-    // count on disk is current after every append. 0, or a DbfError.
+    // count on disk is current after every append. 0, or an error number.
     int append(const char* buffer);
-    // Appends n records (n x record_length bytes) with one write, then the count. 0 or a DbfError.
+    // Appends n records (n x record_length bytes) with one write, then the count. 0 or an error
+    // number (error_numbers.h).
     int append_many(const char* records, uint32_t n);
     // A pointer to record recno inside the file's mapping, or null (then use read). Valid until
     // the next write through this object.
@@ -89,9 +81,10 @@ class DbfFile {
     }
     // Writes today's date and the record count into the header.
     int stamp_header();
-    // Cuts the table to count records (rewriting the marker and the header). 0, or a DbfError.
+    // Cuts the table to count records (rewriting the marker and the header). 0, or an error number
+    // (error_numbers.h).
     int truncate_records(uint32_t count);
-    // Forces written data to the disk. 0, or kDbfWriting.
+    // Forces written data to the disk. 0, or kErrorWritingFile.
     int sync();
 
   private:

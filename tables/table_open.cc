@@ -171,7 +171,7 @@ int table_close_all() {
             ix->ndx.reset();
             ix->open = false;
         }
-        if (t.dbf->stamp_header() != kDbfOk) {
+        if (t.dbf->stamp_header() != kErrorNone) {
             report_error(kErrorWritingFile, {t.name});
             result = -1;
         }

@@ -20,7 +20,7 @@ int set_deletion_mark(int32_t recno, char mark, const char* caller) {
     if (read_current(*t, uint32_t(recno)) != 0) return -1;
     t->bof = false;
     t->record[0] = mark;
-    if (t->dbf->write(uint32_t(recno), t->record.data()) != kDbfOk) {
+    if (t->dbf->write(uint32_t(recno), t->record.data()) != kErrorNone) {
         report_error(kErrorWritingFile, {t->name});
         return -1;
     }

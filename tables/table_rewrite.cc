@@ -22,7 +22,7 @@ class BatchAppender {
     }
     int add(const char* record) {
         buffer_.insert(buffer_.end(), record, record + dbf_.record_length());
-        return ++pending_ == kBatchRecords ? flush() : kDbfOk;
+        return ++pending_ == kBatchRecords ? flush() : kErrorNone;
     }
     int flush() {
         int result = dbf_.append_many(buffer_.data(), pending_);
@@ -63,13 +63,13 @@ int write_kept_records(TableSlot& t, const std::string& side_name, OpenMode mode
             result = -1;
             break;
         }
-        if (keep == 0 && out.add(t.record.data()) != kDbfOk) {
+        if (keep == 0 && out.add(t.record.data()) != kErrorNone) {
             report_error(kErrorWritingFile, {side_name});
             result = -1;
         }
     }
-    if (result == 0 &&
-        (out.flush() != kDbfOk || side->stamp_header() != kDbfOk || side->sync() != kDbfOk)) {
+    if (result == 0 && (out.flush() != kErrorNone || side->stamp_header() != kErrorNone ||
+                        side->sync() != kErrorNone)) {
         report_error(kErrorWritingFile, {side_name});
         result = -1;
     }
@@ -86,7 +86,7 @@ int refill_from(DbfFile& dbf, const std::string& table_name, const std::string& 
         report_error(error, {side_name});
         return -1;
     }
-    if (dbf.truncate_records(0) != kDbfOk) {
+    if (dbf.truncate_records(0) != kErrorNone) {
         report_error(kErrorWritingFile, {table_name});
         return -1;
     }
@@ -95,18 +95,18 @@ int refill_from(DbfFile& dbf, const std::string& table_name, const std::string& 
     for (uint32_t recno = 1; recno <= side->record_count(); ++recno) {
         const char* bytes = side->mapped_record(recno);
         if (bytes == nullptr) {
-            if (side->read(recno, record.data()) != kDbfOk) {
+            if (side->read(recno, record.data()) != kErrorNone) {
                 report_error(kErrorReadingFile, {side_name, "Record: " + std::to_string(recno)});
                 return -1;
             }
             bytes = record.data();
         }
-        if (out.add(bytes) != kDbfOk) {
+        if (out.add(bytes) != kErrorNone) {
             report_error(kErrorWritingFile, {table_name});
             return -1;
         }
     }
-    if (out.flush() != kDbfOk || dbf.stamp_header() != kDbfOk || dbf.sync() != kDbfOk) {
+    if (out.flush() != kErrorNone || dbf.stamp_header() != kErrorNone || dbf.sync() != kErrorNone) {
         report_error(kErrorWritingFile, {table_name});
         return -1;
     }
@@ -129,7 +129,7 @@ const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer) {
     const char* mapped = dbf.mapped_record(recno);
     if (mapped != nullptr) return mapped;
     buffer.resize(size_t(dbf.record_length()));
-    return dbf.read(recno, buffer.data()) == kDbfOk ? buffer.data() : nullptr;
+    return dbf.read(recno, buffer.data()) == kErrorNone ? buffer.data() : nullptr;
 }
 
 int refilled_part_way(DbfFile& table, DbfFile& side) {

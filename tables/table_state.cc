@@ -98,7 +98,7 @@ int read_current(TableSlot& t, uint32_t recno) {
     const char* mapped = t.dbf->mapped_record(recno);
     if (mapped != nullptr) {
         std::memcpy(t.record.data(), mapped, t.record.size());
-    } else if (t.dbf->read(recno, t.record.data()) != kDbfOk) {
+    } else if (t.dbf->read(recno, t.record.data()) != kErrorNone) {
         report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
         return -1;
     }
@@ -161,7 +161,7 @@ int write_record(TableSlot& t, uint32_t recno) {
             old_record = t.stored.data();
         } else {
             old_bytes.resize(t.record.size());
-            if (t.dbf->read(target, old_bytes.data()) != kDbfOk) {
+            if (t.dbf->read(target, old_bytes.data()) != kErrorNone) {
                 report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(target)});
                 return -1;
             }
@@ -170,7 +170,7 @@ int write_record(TableSlot& t, uint32_t recno) {
     }
 
     int written = append ? t.dbf->append(t.record.data()) : t.dbf->write(target, t.record.data());
-    if (written != kDbfOk) {
+    if (written != kErrorNone) {
         report_error(kErrorWritingFile, {t.name});
         return -1;
     }
@@ -209,7 +209,7 @@ int rebuild_index(IndexSlot& ix) {
     int built = ix.ndx->rebuild(dbf.record_count(), [&](uint32_t recno, uint8_t* key) {
         const char* record = dbf.mapped_record(recno);
         if (record == nullptr) {
-            if (dbf.read(recno, buffer.data()) != kDbfOk) {
+            if (dbf.read(recno, buffer.data()) != kErrorNone) {
                 read_failed = true;
                 std::memset(buffer.data(), ' ', buffer.size());
             }

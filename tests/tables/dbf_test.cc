@@ -45,7 +45,7 @@ class DbfTest : public TableTest {
             std::string ref = std::to_string(i);
             ref.insert(ref.begin(), 'R');
             std::string r = record_text(ref.c_str(), "  7");
-            ASSERT_EQ(dbf->append(r.data()), kDbfOk);
+            ASSERT_EQ(dbf->append(r.data()), kErrorNone);
         }
     }
     int open_error(const std::string& name) {
@@ -100,7 +100,7 @@ TEST_F(DbfTest, AppendWritesTheCountOnlyAfterTheRecord) {
     ASSERT_NE(dbf, nullptr);
     std::string r = record_text("NEW", "");
     fs.arm(FaultOp::kWrite, 2);  // the second write of the append: the count
-    EXPECT_EQ(dbf->append(r.data()), kDbfWriting);
+    EXPECT_EQ(dbf->append(r.data()), kErrorWritingFile);
     EXPECT_EQ(dbf->record_count(), 1u);
     std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(u32_at(b, 4), 1u);             // the count on disk was not raised
@@ -161,7 +161,7 @@ TEST_F(DbfTest, AcceptsTheVariantsOtherWritersProduce) {
         EXPECT_EQ(dbf->record_count(), c.records) << c.what;
         EXPECT_EQ(dbf->fields().size(), 8u) << c.what;
         char record[54];
-        ASSERT_EQ(dbf->read(2, record), kDbfOk) << c.what;
+        ASSERT_EQ(dbf->read(2, record), kErrorNone) << c.what;
         EXPECT_EQ(std::string(record, 7), " R1    ") << c.what;
     }
 }
@@ -194,11 +194,11 @@ TEST_F(DbfTest, RefusesFilesThatAreNotTables) {
         std::vector<uint8_t> bad = good;
         bad[c.offset] = c.value;
         write_file("BAD.DBF", bad);
-        EXPECT_EQ(open_error("BAD.DBF"), kDbfNotADatabase) << c.what;
+        EXPECT_EQ(open_error("BAD.DBF"), kErrorNotADatabase) << c.what;
     }
     write_file("EMPTY.DBF", {});
-    EXPECT_EQ(open_error("EMPTY.DBF"), kDbfNotADatabase);
-    EXPECT_EQ(open_error("MISSING.DBF"), kDbfOpening);
+    EXPECT_EQ(open_error("EMPTY.DBF"), kErrorNotADatabase);
+    EXPECT_EQ(open_error("MISSING.DBF"), kErrorOpeningFile);
 }
 
 TEST_F(DbfTest, TableUseReportsANonTableWithItsName) {
@@ -224,7 +224,7 @@ TEST_F(DbfTest, TruncatedFilesAreRefusedOrOpenConsistently) {
         int error = 0;
         auto dbf = DbfFile::open("CUT.DBF", OpenMode::kReadOnly, &error);
         if (!dbf) {
-            EXPECT_EQ(error, kDbfNotADatabase) << length;
+            EXPECT_EQ(error, kErrorNotADatabase) << length;
             continue;
         }
         EXPECT_GE(length, 289u + 3 * 54) << "opened with records missing";
@@ -251,7 +251,7 @@ TEST_F(DbfTest, DamagedHeaderBytesNeverGiveAnInconsistentTable) {
         int error = 0;
         auto dbf = DbfFile::open("DAMAGED.DBF", OpenMode::kReadOnly, &error);
         if (!dbf) {
-            EXPECT_EQ(error, kDbfNotADatabase);
+            EXPECT_EQ(error, kErrorNotADatabase);
             continue;
         }
         uint64_t end = uint64_t(dbf->header_length()) +
@@ -268,7 +268,7 @@ TEST_F(DbfTest, TruncateRecordsShortensTheFile) {
     int error = 0;
     auto dbf = DbfFile::open("HOMEACC2.DBF", OpenMode::kReadWrite, &error);
     ASSERT_NE(dbf, nullptr);
-    ASSERT_EQ(dbf->truncate_records(2), kDbfOk);
+    ASSERT_EQ(dbf->truncate_records(2), kErrorNone);
     std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
     EXPECT_EQ(b.size(), 289u + 2 * 54 + 1);
     EXPECT_EQ(u32_at(b, 4), 2u);
@@ -284,12 +284,12 @@ TEST_F(DbfTest, MappedRecordsMatchReadRecords) {
     for (uint32_t r = 1; r <= 4; ++r) {
         const char* mapped = dbf->mapped_record(r);
         ASSERT_NE(mapped, nullptr);
-        ASSERT_EQ(dbf->read(r, record), kDbfOk);
+        ASSERT_EQ(dbf->read(r, record), kErrorNone);
         EXPECT_EQ(std::memcmp(mapped, record, 54), 0);
     }
     EXPECT_EQ(dbf->mapped_record(5), nullptr);
     std::string r = record_text("FIFTH", "");
-    ASSERT_EQ(dbf->append(r.data()), kDbfOk);
+    ASSERT_EQ(dbf->append(r.data()), kErrorNone);
     ASSERT_NE(dbf->mapped_record(5), nullptr);
     EXPECT_EQ(std::memcmp(dbf->mapped_record(5), r.data(), 54), 0);
 }

@@ -22,7 +22,7 @@ class TableWriter {
         int e = 0;
         dbf_ = tables::DbfFile::create(path(), table_.fields, tables::OpenMode::kCreateNew, &e);
         if (!dbf_) {
-            *error = path() + ": " + error_name(e != 0 ? e : tables::kDbfCreating);
+            *error = path() + ": " + error_name(e != 0 ? e : tables::kErrorCreatingFile);
             return 1;
         }
         return 0;

@@ -49,7 +49,8 @@ int reindex_files(std::ostream& out, std::string* error) {
             int locked = dbf->file().lock(false);
             if (locked != 0) {
                 *error = path +
-                         (locked == 1 ? ": in use by another program" : ": " + error_name(tables::kErrorLockingFile)) +
+                         (locked == 1 ? ": in use by another program"
+                                      : ": " + error_name(tables::kErrorLockingFile)) +
                          "; no index was rebuilt";
                 return 1;
             }

@@ -7,6 +7,7 @@
 #include "toolkit/form.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
+#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
 
@@ -28,6 +29,18 @@ void raise_bar_again() {
     if (!bar || !bar->shown) return;
     window_activate(b.bar);
     window_select(b.layout_window);
+}
+
+// Puts the layout window on top for drawing into it. A layout that keeps no image is only made
+// current: raising it would draw it fresh, blanking the rows it shows.
+void raise_layout_for_drawing() {
+    BrowseState& b = browse_state();
+    Window* layout = window_record(b.layout_window);
+    if (layout && layout->shown && layout->has_kept_image) {
+        window_activate(b.layout_window);
+    } else {
+        window_select(b.layout_window);
+    }
 }
 
 int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_browse) {
@@ -158,6 +171,16 @@ void browse_show_row(int row) {
     }
     if (b.cursor_col >= 1) window_write(window_row, b.cursor_col - 1, record_deleted() ? "*" : " ");
     form_show_all();
+}
+
+void browse_show_row_again(int row) {
+    // Drawn under the bar, the row would be missing from the layout's kept image, which was saved
+    // when the bar last went over the layout; the next raise of the layout (Modify, the edit of
+    // an added record) would put the old row back. So the row is drawn the way a redisplay draws
+    // its rows: the layout on top, then the bar raised again, which saves the layout's image.
+    raise_layout_for_drawing();
+    browse_show_row(row);
+    raise_bar_again();
 }
 
 void browse_redisplay() {

@@ -296,8 +296,7 @@ void browse_mark_deleted(bool deleted) {
     } else {
         record_recall(b.current_record);
     }
-    window_select(b.layout_window);
-    browse_show_row(b.current_row);
+    browse_show_row_again(b.current_row);
     browse_cursor();
     table_unlock(-1);
 }

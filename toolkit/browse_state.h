@@ -65,6 +65,9 @@ void browse_establish_position();
 void browse_build_layout(int browse);
 // Shows the current record on screen row i (counted from the first row).
 void browse_show_row(int row);
+// Shows the current record on screen row i once more (after its deletion mark changed), so that
+// the layout's kept image holds the row as shown.
+void browse_show_row_again(int row);
 // Shows row_count rows of records from the current record's screen position.
 void browse_redisplay();
 // Puts the hardware cursor on the current row at the cursor column.

@@ -76,6 +76,8 @@ int run_init(const std::vector<std::string>& args) {
     if (request.program == nullptr) {
         return fail("unknown program \"" + args[0] + "\" (accounts or cashbook)");
     }
+    bool entries_given = false;
+    bool seed_given = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& option = args[i];
         if (option == "--demo") {
@@ -90,9 +92,18 @@ int run_init(const std::vector<std::string>& args) {
                             (option == "--entries" ? " to " + std::to_string(kMaxEntries) : "") +
                             ", not \"" + value + "\"");
             }
+            if (option == "--entries") {
+                entries_given = true;
+            } else {
+                seed_given = true;
+            }
         } else {
             return fail("unknown option \"" + option + "\" for init");
         }
+    }
+    // The seed only chooses the synthetic entries; given alone it would silently do nothing.
+    if (seed_given && !entries_given) {
+        return fail("--seed needs --entries N (see homebooks --help)");
     }
     std::string error;
     if (init_files(request, &error) != 0) return fail(error);

@@ -20,6 +20,7 @@ namespace {
 MultipleEntryValues values;
 
 constexpr int kTotalsRow = 16;
+constexpr const char* kDatePicture = "DD/MM/YY";
 
 void add_up_columns() {
     values.receivable_total = 0;
@@ -67,7 +68,7 @@ void multiple_entry_screen() {
     toolkit::browse_set_hook(&empty_hook);
     for (;;) {
         int form = multiple_entry();
-        if (!post_entries(form)) return;
+        if (form < 0 || !post_entries(form)) return;
     }
 }
 
@@ -78,12 +79,15 @@ int multiple_entry() {
     toolkit::window_write(1, 1, "Reference           ");
     toolkit::get_char(1, 20, values.reference);
     toolkit::get_picture("XXXXXX");
+    date_guard_pass_over();
     toolkit::window_write(1, 30, "Account/Cashbook Number");
     toolkit::get_long(1, 55, &values.account);
     toolkit::get_width(3, 3);
+    date_guard_pass_over();
     toolkit::window_write(2, 1, "Date");
     toolkit::get_date(2, 10, values.date);
-    toolkit::get_picture("DD/MM/YY");
+    toolkit::get_picture(kDatePicture);
+    date_guard_date_field();
     toolkit::window_write(3, 1, "Details         Receivable Payable Analysis No");
     toolkit::window_write(4, 1, "--------------- --------  --------  ---");
     for (int n = 0; n < kMultipleEntryLines; ++n) {
@@ -113,7 +117,10 @@ int multiple_entry() {
     }
     // The second read lets the user correct any value; the totals are not added up again.
     toolkit::form_read();
-    read_again_until_date_valid(values.date);
+    if (!date_guard(values.date, kDatePicture)) {
+        close_form(form);
+        return -1;
+    }
     return form;
 }
 

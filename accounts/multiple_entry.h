@@ -4,7 +4,9 @@
 // receivable and payable and an analysis (nominal) number. The form is read once; when that read
 // ends with Esc the columns are added up on row 16. It is read a second time for corrections,
 // then each line whose two amounts add up to more than 0 becomes one entry of HOMEACC2 on the
-// account. No balancing entry is written. The form repeats while the user wants to post more.
+// account. No balancing entry is written. The form repeats while the user wants to post more. A
+// form abandoned at the impossible-date guard (Esc at its box) posts nothing and goes back to
+// the main menu.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,8 @@ bool line_is_posted(const MultipleEntryLine& line);
 // The main-menu action: selects HOMEACC2 and runs forms until the user wants no more.
 void multiple_entry_screen();
 // Builds the form, reads it (adding up the columns when the first read ends with Esc), reads it
-// again; returns the form window's ref.
+// again; returns the form window's ref, or -1 when the user abandoned the form at the date
+// guard (nothing posted, the window already freed).
 int multiple_entry();
 // Asks whether to post, posts the lines, asks whether to post more; frees the form window.
 // True when the user wants another form.

@@ -14,6 +14,8 @@ namespace {
 
 PostCashValues values;
 
+constexpr const char* kDatePicture = "DD/MM/YY";
+
 // An entry of the current values on that account.
 void append_entry(int32_t account, double netrecd, double netpaid, int32_t nominal) {
     append_new_entry(
@@ -46,7 +48,7 @@ void post_cash() {
     index_use("HACC4");
     for (;;) {
         int form = post_cash_form();
-        if (!post_cash_confirm(form)) return;
+        if (form < 0 || !post_cash_confirm(form)) return;
     }
 }
 
@@ -58,15 +60,19 @@ int post_cash_form() {
     toolkit::window_write(2, 1, "Reference           ");
     toolkit::get_char(toolkit::window_row(), 20, values.reference);
     toolkit::get_picture("XXXXXX");
+    date_guard_pass_over();
     toolkit::window_write(3, 1, "Cashbook Number");
     toolkit::get_long(toolkit::window_row(), 20, &values.cashbook);
     toolkit::get_width(3, 3);
+    date_guard_pass_over();
     toolkit::window_write(4, 1, "Ledger Account Number");
     toolkit::get_long(toolkit::window_row(), 25, &values.ledger_account);
     toolkit::get_width(3, 3);
+    date_guard_pass_over();
     toolkit::window_write(5, 1, "Date ");
     toolkit::get_date(toolkit::window_row(), 20, values.date);
-    toolkit::get_picture("DD/MM/YY");
+    toolkit::get_picture(kDatePicture);
+    date_guard_date_field();
     toolkit::window_write(7, 1, "Details  ");
     toolkit::get_char(toolkit::window_row(), 20, values.details);
     toolkit::get_picture("XXXXXXXXXXXXXXX");
@@ -82,7 +88,10 @@ int post_cash_form() {
     toolkit::window_write(20, 1, "NB Press return to enter 0 defaults");
     // Whatever key ends the form, the questions follow, once its date is a real one.
     toolkit::form_read();
-    read_again_until_date_valid(values.date);
+    if (!date_guard(values.date, kDatePicture)) {
+        close_form(form);
+        return -1;
+    }
     return form;
 }
 

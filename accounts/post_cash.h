@@ -5,7 +5,8 @@
 // ledger entry (account = ledger account, NETRECD = paid, NETPAID = received) and the cashbook
 // entry (account = cashbook, NETRECD = received, NETPAID = paid), both analysed to the control
 // nominal number of the ledger account and with REC 0. The form repeats while the user wants to
-// post more; the loop keeps the stack flat however many forms are posted.
+// post more; the loop keeps the stack flat however many forms are posted. A form abandoned at the
+// impossible-date guard (Esc at its box) posts nothing and goes back to the main menu.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,8 @@ int32_t control_nominal(int32_t ledger_account);
 
 // The main-menu action: selects HOMEACC2 and runs forms until the user wants no more.
 void post_cash();
-// Shows and reads one form; returns the form window's ref.
+// Shows and reads one form; returns the form window's ref, or -1 when the user abandoned the
+// form at the date guard (nothing posted, the window already freed).
 int post_cash_form();
 // Asks the two questions (posting when the first is not answered "n"); frees the form window.
 // True when the user wants another form.

@@ -2,10 +2,12 @@
 #include "accounts/posting.h"
 
 #include <cstring>
+#include <string>
 
 #include "accounts/start.h"
 #include "tables/tables.h"
 #include "toolkit/form.h"
+#include "toolkit/keys.h"
 #include "toolkit/message_box.h"
 #include "toolkit/window.h"
 
@@ -17,9 +19,50 @@ bool answered_no(int key) {
     return key == 'n' || key == 'N';
 }
 
+// True while the guard's reading of a form passes over the fields before its date field.
+bool passing_to_date_field = false;
+
+// Key function of a field before the date field: while the guard reads the form, Down moves on
+// (storing the field unchanged) instead of waiting for a key.
+int pass_over_field(toolkit::EntryField*, char*, int) {
+    return passing_to_date_field ? toolkit::kKeyDown : 0;
+}
+
+// Key function of the date field: the reading has arrived, the keys are the user's again.
+int arrive_at_date_field(toolkit::EntryField*, char*, int) {
+    passing_to_date_field = false;
+    return 0;
+}
+
+// The CCYYMMDD date as a date field shows it through its picture: each run of C, Y, M or D takes
+// the century, year, month or day digits as stored, whether or not they make a real date.
+std::string date_as_field_shows(const char* date, const char* picture) {
+    std::string text = picture;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        int offset = c == 'C' ? 0 : c == 'Y' ? 2 : c == 'M' ? 4 : c == 'D' ? 6 : -1;
+        if (offset < 0) {
+            ++i;
+            continue;
+        }
+        for (int k = 0; i < text.size() && text[i] == c; ++k, ++i) {
+            text[i] = k < 2 ? date[offset + k] : ' ';
+        }
+    }
+    return text;
+}
+
+// Reads the form of the current window again, starting in its date field.
+void read_from_date_field() {
+    passing_to_date_field = true;
+    toolkit::form_read();
+    passing_to_date_field = false;
+}
+
 }  // namespace
 
-void append_new_entry(const NewEntry& entry) {
+bool append_new_entry(const NewEntry& entry) {
+    if (!toolkit::form_date_valid(entry.date)) return false;
     const AccountsRefs& r = refs();
     record_blank();
     field_assign_str(r.ref, entry.reference);
@@ -31,6 +74,7 @@ void append_new_entry(const NewEntry& entry) {
     field_assign_int(r.nl_no, entry.nominal);
     field_assign_int(r.rec, 0);
     table_append();
+    return true;
 }
 
 void blank_text(char* text, int width) {
@@ -38,13 +82,32 @@ void blank_text(char* text, int width) {
     text[width] = 0;
 }
 
-void read_again_until_date_valid(const char* date) {
+void date_guard_pass_over() {
+    toolkit::get_key_function(&pass_over_field, 0);
+}
+
+void date_guard_date_field() {
+    toolkit::get_key_function(&arrive_at_date_field, 0);
+}
+
+bool date_guard(const char* date, const char* picture) {
     int form = toolkit::window_select(-1);
     while (!toolkit::form_date_valid(date)) {
-        toolkit::message_box(" Illegal Date: ", date_format(date, "DD/MM/YY"), nullptr);
+        std::string shown = date_as_field_shows(date, picture);
+        int key = toolkit::message_box(" Illegal Date: ", shown.c_str(),
+                                       "Esc leaves without posting", nullptr);
         toolkit::window_select(form);
-        toolkit::form_read();
+        if (key == toolkit::kKeyEsc) return false;
+        read_from_date_field();
     }
+    return true;
+}
+
+void close_form(int form_window) {
+    toolkit::window_select(form_window);
+    toolkit::form_release(1);
+    toolkit::window_deactivate(form_window);
+    toolkit::window_close(form_window);
 }
 
 bool ask_to_post(int form_window, const char* post_question, const char* more_question,
@@ -56,12 +119,8 @@ bool ask_to_post(int form_window, const char* post_question, const char* more_qu
         toolkit::form_release(1);
     }
     key = toolkit::message_box(more_question, "", "Yes or No? Enter Y or N !", nullptr);
-    toolkit::window_select(form_window);
-    bool more = !answered_no(key);
-    if (!more) toolkit::form_release(1);
-    toolkit::window_deactivate(form_window);
-    toolkit::window_close(form_window);
-    return more;
+    close_form(form_window);
+    return !answered_no(key);
 }
 
 }  // namespace accounts

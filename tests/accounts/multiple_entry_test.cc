@@ -157,8 +157,8 @@ TEST_F(AccountsTest, SecondReadingCorrectsBeforePosting) {
     EXPECT_EQ(entries[0].at("DETAILS"), "Wrong");
 }
 
-// A form whose readings end with Esc after the " Illegal Date: " box is read again until its
-// date is real, so no impossible date reaches the entries table.
+// A form whose readings end with Esc after the " Illegal Date: " box is read again from its date
+// field until its date is real, so no impossible date reaches the entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
     keys({'4', toolkit::kKeyEnter});
     keys(field_keys("M1", 6));
@@ -167,8 +167,7 @@ TEST_F(AccountsTest, AnImpossibleDateIsNeverPostedFromTheMultipleEntry) {
     keys({'k', toolkit::kKeyEsc, 'k'});  // the field's box, Esc, the totals' box
     keys({toolkit::kKeyEsc});            // the second reading ends with the date still impossible
     keys({'k'});                         // the box shown before the questions
-    keys({toolkit::kKeyEnter, toolkit::kKeyEnter});  // back in the form: to the date field
-    keys(field_keys("010324", 6));
+    keys(field_keys("010324", 6));       // back in the form, in the date field
     keys(field_keys("Food", 15));
     keys(field_keys("10", 8));
     keys({toolkit::kKeyEsc, 'y', 'n'});

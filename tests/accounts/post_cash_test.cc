@@ -247,7 +247,8 @@ TEST_F(AccountsTest, PostingAfterAMarkedFirstRecordAddsUndeletedEntries) {
 }
 
 // Esc after the " Illegal Date: " box leaves the form without the date check; the form is then
-// read again until its date is real, so no impossible date reaches the entries table.
+// read again from its date field until its date is real, so no impossible date reaches the
+// entries table.
 TEST_F(AccountsTest, AnImpossibleDateIsNeverPosted) {
     keys({'3', toolkit::kKeyEnter});
     keys(field_keys("R1", 6));
@@ -257,9 +258,7 @@ TEST_F(AccountsTest, AnImpossibleDateIsNeverPosted) {
     keys(
         {'k', toolkit::kKeyEsc});  // the field's own box, then Esc: the form ends with the bad date
     keys({'k'});                   // the box shown before the questions
-    keys({toolkit::kKeyEnter, toolkit::kKeyEnter,
-          toolkit::kKeyEnter});  // back in the form: to the date field
-    keys(field_keys("010324", 6));
+    keys(field_keys("010324", 6));  // back in the form, in the date field
     keys({toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter});  // details, received, paid
     keys({'y', 'n'});
     run();

@@ -25,19 +25,31 @@ struct NumberVariables {
     char n[16] = {};
 };
 
-// One numeric field: its kind and size, the value it shows on entry, the keys typed and what it
-// holds and shows once left.
+// A numeric field as the programs make them.
+struct FieldKind {
+    char type;            // 'd', 'i', 'l' or 'N'
+    int width;            // display width (and the length of an 'N' field); 0: the default
+    int decimals;         // as a table's numeric field or a double field has them
+    const char* picture;  // null: the type's default
+};
+constexpr FieldKind kAmount = {'d', 8, 2, nullptr};        // an amount received or paid
+constexpr FieldKind kPictured = {'d', 0, 0, "999.9"};      // a double through its own picture
+constexpr FieldKind kAnalysis = {'i', 3, 0, nullptr};      // an analysis number
+constexpr FieldKind kAccount = {'l', 3, 0, nullptr};       // a ledger account
+constexpr FieldKind kRecordNumber = {'l', 8, 0, nullptr};  // the browse screen's Record pop-up
+constexpr FieldKind kRec = {'N', 2, 0, nullptr};           // REC of an entry
+constexpr FieldKind kAccNo = {'N', 3, 0, nullptr};         // ACC_NO of an entry
+constexpr FieldKind kNetrecd = {'N', 8, 2, nullptr};       // NETRECD of an entry
+
+// One numeric field: the value it shows on entry, the keys typed and what it shows once left;
+// the variable then holds the number shown.
 struct NumberCase {
     const char* name;
-    char kind;              // 'd', 'i', 'l' or 'N'
-    int width;              // display width (and the length of an 'N' field)
-    int decimals;           // as a table's numeric field or a double field has them
-    const char* picture;    // null: the kind's default
-    const char* shown;      // the value as the field shows it on entry
+    FieldKind kind;
+    const char* shown;
     std::vector<int> keys;  // typed into the field; a one-letter field follows it
     const char* shown_after;
-    double stored;
-    int bells;  // refused characters
+    int bells = 0;  // refused characters
 };
 
 // Failures name the case rather than dump its bytes.
@@ -47,7 +59,7 @@ void PrintTo(const NumberCase& c, std::ostream* out) {
 
 void* make_variable(NumberVariables& v, const NumberCase& c) {
     double held = std::strtod(c.shown, nullptr);
-    switch (c.kind) {
+    switch (c.kind.type) {
         case 'd':
             v.d = held;
             return &v.d;
@@ -76,303 +88,96 @@ double stored_value(const NumberVariables& v, char kind) {
     }
 }
 
-// Where a case's keys go: numbers as the accounts program and the browse screen ask for them.
 const NumberCase kCases[] = {
-    // An amount received (a double of width 8 with 2 decimals).
-    {"amount over 0.00",
-     'd',
-     8,
-     2,
-     nullptr,
-     "    0.00",
-     {'1', '2', '3', '4', kKeyEnter},
-     " 1234.00",
-     1234,
-     0},
-    {"amount over an amount",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'9', '9', kKeyEnter},
-     "   99.00",
-     99,
-     0},
-    {"negative amount",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'-', '4', '0', kKeyEnter},
-     "  -40.00",
-     -40,
-     0},
-    {"digits then the point",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'1', '2', '.', '5', kKeyEnter},
-     "   12.50",
-     12.5,
-     0},
-    {"point first", 'd', 8, 2, nullptr, " 2148.67", {'.', '5', kKeyEnter}, "    0.50", 0.5, 0},
-    {"point alone", 'd', 8, 2, nullptr, " 2148.67", {'.', kKeyEnter}, "    0.00", 0, 0},
-    {"point first through a picture", 'd', 0, 0, "999.9", " 12.3", {'.', '5'}, "  0.5", 0.5, 0},
-    {"Home first edits in place",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {kKeyHome, '9', '9', kKeyEnter},
-     "99148.67",
-     99148.67,
-     0},
-    {"Right first edits in place",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {kKeyRight, '5', kKeyEnter},
-     " 5148.67",
-     5148.67,
-     0},
+    {"amount over 0.00", kAmount, "    0.00", {'1', '2', '3', '4', kKeyEnter}, " 1234.00"},
+    {"amount over an amount", kAmount, " 2148.67", {'9', '9', kKeyEnter}, "   99.00"},
+    {"negative amount", kAmount, " 2148.67", {'-', '4', '0', kKeyEnter}, "  -40.00"},
+    {"digits then the point", kAmount, " 2148.67", {'1', '2', '.', '5', kKeyEnter}, "   12.50"},
+    {"point first", kAmount, " 2148.67", {'.', '5', kKeyEnter}, "    0.50"},
+    {"point alone", kAmount, " 2148.67", {'.', kKeyEnter}, "    0.00"},
+    {"point first through a picture", kPictured, " 12.3", {'.', '5'}, "  0.5"},
+    {"Home first edits in place", kAmount, " 2148.67", {kKeyHome, '9', '9', kKeyEnter}, "99148.67"},
+    {"Right first edits in place", kAmount, " 2148.67", {kKeyRight, '5', kKeyEnter}, " 5148.67"},
     {"Ctrl-D first edits in place",
-     'd',
-     8,
-     2,
-     nullptr,
+     kAmount,
      " 2148.67",
      {ctrl_key('D'), '5', kKeyEnter},
-     " 5148.67",
-     5148.67,
-     0},
+     " 5148.67"},
     {"Ins twice first edits in place",
-     'd',
-     8,
-     2,
-     nullptr,
+     kAmount,
      " 2148.67",
-     {kKeyIns, kKeyIns, '9', '9', kKeyEnter},
-     "99148.67",
-     99148.67,
-     0},
-    {"Left then Right first edits in place",
-     'd',
-     8,
-     2,
-     nullptr,
+     {kKeyIns, kKeyIns, '9', kKeyEnter},
+     "92148.67"},
+    {"Left Right Left first edits in place",
+     kAmount,
      " 2148.67",
      {kKeyLeft, kKeyRight, kKeyLeft, '9', kKeyEnter},
-     "92148.67",
-     92148.67,
-     0},
-    {"refused letter, then the number",
-     'd',
-     8,
-     2,
-     nullptr,
+     "92148.67"},
+    {"refused letter then the number",
+     kAmount,
      " 2148.67",
      {'x', '7', '5', kKeyEnter},
      "   75.00",
-     75,
      1},
-    {"refused letter alone",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'x', kKeyEnter},
-     " 2148.67",
-     2148.67,
-     1},
-    {"ignored control key, then the number",
-     'd',
-     8,
-     2,
-     nullptr,
+    {"refused letter alone", kAmount, " 2148.67", {'x', kKeyEnter}, " 2148.67", 1},
+    {"ignored control key then the number",
+     kAmount,
      " 2148.67",
      {ctrl_key('E'), '7', kKeyEnter},
-     "    7.00",
-     7,
-     0},
-    {"Enter alone keeps the amount",
-     'd',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {kKeyEnter},
-     " 2148.67",
-     2148.67,
-     0},
+     "    7.00"},
+    {"amount Enter alone", kAmount, " 2148.67", {kKeyEnter}, " 2148.67"},
 
-    // An analysis number (an int of width 3).
-    {"int over an int", 'i', 3, 0, nullptr, " 42", {'7', kKeyEnter}, "  7", 7, 0},
-    {"int filled moves on", 'i', 3, 0, nullptr, " 42", {'1', '2', '3'}, "123", 123, 0},
-    {"int Home first", 'i', 3, 0, nullptr, " 42", {kKeyHome, '7', kKeyEnter}, "742", 742, 0},
-    {"int point refused", 'i', 3, 0, nullptr, " 42", {'.', '5', kKeyEnter}, "  5", 5, 1},
-    {"int Enter alone", 'i', 3, 0, nullptr, " 42", {kKeyEnter}, " 42", 42, 0},
+    {"int over an int", kAnalysis, " 42", {'7', kKeyEnter}, "  7"},
+    {"int filled moves on", kAnalysis, " 42", {'1', '2', '3'}, "123"},
+    {"int Home first", kAnalysis, " 42", {kKeyHome, '7', kKeyEnter}, "742"},
+    {"int point refused", kAnalysis, " 42", {'.', '5', kKeyEnter}, "  5", 1},
+    {"int Enter alone", kAnalysis, " 42", {kKeyEnter}, " 42"},
 
-    // A ledger account (a long of width 3) and the browse screen's record number (width 8).
-    {"account over 0", 'l', 3, 0, nullptr, "  0", {'9', '9', kKeyEnter}, " 99", 99, 0},
-    {"account Right first", 'l', 3, 0, nullptr, "  0", {kKeyRight, '9', kKeyEnter}, " 90", 90, 0},
-    {"account Ctrl-A first",
-     'l',
-     3,
-     0,
-     nullptr,
-     " 42",
-     {ctrl_key('A'), '7', kKeyEnter},
-     "742",
-     742,
-     0},
+    {"account over 0", kAccount, "  0", {'9', '9', kKeyEnter}, " 99"},
+    {"account Right first", kAccount, "  0", {kKeyRight, '9', kKeyEnter}, " 90"},
+    {"account Ctrl-A first", kAccount, " 42", {ctrl_key('A'), '7', kKeyEnter}, "742"},
     {"record number",
-     'l',
-     8,
-     0,
-     nullptr,
+     kRecordNumber,
      "     719",
      {'1', '5', '0', '0', '0', '0', kKeyEnter},
-     "  150000",
-     150000,
-     0},
+     "  150000"},
     {"record number Right to its digits",
-     'l',
-     8,
-     0,
-     nullptr,
+     kRecordNumber,
      "     719",
      {kKeyRight, kKeyRight, kKeyRight, kKeyRight, kKeyRight, '8', kKeyEnter},
-     "     819",
-     819,
-     0},
-    {"record number Enter alone", 'l', 8, 0, nullptr, "     719", {kKeyEnter}, "     719", 719, 0},
+     "     819"},
+    {"record number Enter alone", kRecordNumber, "     719", {kKeyEnter}, "     719"},
 
-    // A table's numeric fields: REC and ACC_NO without decimals, NETRECD with two.
-    {"REC over 0", 'N', 2, 0, nullptr, " 0", {'3', kKeyEnter}, " 3", 3, 0},
-    {"ACC_NO over 0", 'N', 3, 0, nullptr, "  0", {'9', '9', kKeyEnter}, " 99", 99, 0},
-    {"ACC_NO point refused", 'N', 3, 0, nullptr, "150", {'.', kKeyEnter}, "150", 150, 1},
-    {"ACC_NO Backspace first",
-     'N',
-     3,
-     0,
-     nullptr,
-     "150",
-     {kKeyBackspace, '2', kKeyEnter},
-     " 20",
-     20,
-     0},
-    {"NETRECD over 0.00",
-     'N',
-     8,
-     2,
-     nullptr,
-     "    0.00",
-     {'1', '2', '3', '4', kKeyEnter},
-     " 1234.00",
-     1234,
-     0},
-    {"NETRECD over an amount",
-     'N',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'9', '9', kKeyEnter},
-     "   99.00",
-     99,
-     0},
-    {"NETRECD point first",
-     'N',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'.', '5', kKeyEnter},
-     "    0.50",
-     0.5,
-     0},
-    {"NETRECD Del first",
-     'N',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {kKeyDel, '9', kKeyEnter},
-     " 9148.00",
-     9148,
-     0},
-    {"NETRECD Ctrl-Y first",
-     'N',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {ctrl_key('Y'), '3', kKeyEnter},
-     "    3.00",
-     3,
-     0},
-    {"NETRECD refused letter",
-     'N',
-     8,
-     2,
-     nullptr,
-     " 2148.67",
-     {'a', '6', kKeyEnter},
-     "    6.00",
-     6,
-     1},
-    {"NETRECD Enter alone", 'N', 8, 2, nullptr, " 2148.67", {kKeyEnter}, " 2148.67", 2148.67, 0},
+    {"REC over 0", kRec, " 0", {'3', kKeyEnter}, " 3"},
+    {"ACC_NO over 0", kAccNo, "  0", {'9', '9', kKeyEnter}, " 99"},
+    {"ACC_NO point refused", kAccNo, "150", {'.', kKeyEnter}, "150", 1},
+    {"ACC_NO Backspace first", kAccNo, "150", {kKeyBackspace, '2', kKeyEnter}, " 20"},
+    {"NETRECD over 0.00", kNetrecd, "    0.00", {'1', '2', '3', '4', kKeyEnter}, " 1234.00"},
+    {"NETRECD over an amount", kNetrecd, " 2148.67", {'9', '9', kKeyEnter}, "   99.00"},
+    {"NETRECD point first", kNetrecd, " 2148.67", {'.', '5', kKeyEnter}, "    0.50"},
+    {"NETRECD Del first", kNetrecd, " 2148.67", {kKeyDel, '9', kKeyEnter}, " 9148.00"},
+    {"NETRECD Ctrl-Y first", kNetrecd, " 2148.67", {ctrl_key('Y'), '3', kKeyEnter}, "    3.00"},
+    {"NETRECD refused letter", kNetrecd, " 2148.67", {'a', '6', kKeyEnter}, "    6.00", 1},
+    {"NETRECD Enter alone", kNetrecd, " 2148.67", {kKeyEnter}, " 2148.67"},
 
     // Going back to the field with Up starts again: the first character typed replaces the value
     // the field shows then, even when a cursor key came first on the earlier visit.
-    {"again after Up",
-     'l',
-     3,
-     0,
-     nullptr,
-     "  0",
-     {'9', '9', kKeyEnter, kKeyUp, '5', kKeyEnter},
-     "  5",
-     5,
-     0},
+    {"again after Up", kAccount, "  0", {'9', '9', kKeyEnter, kKeyUp, '5', kKeyEnter}, "  5"},
     {"again after a cursor key",
-     'l',
-     3,
-     0,
-     nullptr,
+     kAccount,
      "  0",
      {kKeyRight, '9', kKeyEnter, kKeyUp, '5', kKeyEnter},
-     "  5",
-     5,
-     0},
-    {"again, then Right",
-     'N',
-     8,
-     2,
-     nullptr,
+     "  5"},
+    {"again then Right",
+     kNetrecd,
      "    0.00",
      {'1', '2', kKeyEnter, kKeyUp, kKeyRight, kKeyRight, kKeyRight, '5', kKeyEnter},
-     "   52.00",
-     52,
-     0},
-    {"again, Enter alone",
-     'd',
-     8,
-     2,
-     nullptr,
+     "   52.00"},
+    {"again Enter alone",
+     kAmount,
      "    0.00",
      {'1', '2', kKeyEnter, kKeyUp, kKeyEnter},
-     "   12.00",
-     12,
-     0},
+     "   12.00"},
 };
 
 class NumberEntryTest : public FormTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -382,11 +187,11 @@ TEST_P(NumberEntryTest, StoresTheNumberTyped) {
     NumberVariables v;
     char next = 'g';
     form_release(0);
-    EntryField* field = get_at(0, 0, make_variable(v, c), c.kind);
+    EntryField* field = get_at(0, 0, make_variable(v, c), c.kind.type);
     ASSERT_NE(field, nullptr);
-    if (c.width > 0) get_width(c.width, c.width);
-    if (c.decimals > 0) field->decimals = c.decimals;
-    get_picture(c.picture);
+    if (c.kind.width > 0) get_width(c.kind.width, c.kind.width);
+    if (c.kind.decimals > 0) field->decimals = c.kind.decimals;
+    get_picture(c.kind.picture);
     get_char(1, 0, &next);
     get_width(1, 1);
 
@@ -401,9 +206,9 @@ TEST_P(NumberEntryTest, StoresTheNumberTyped) {
     expect_all_keys_used();
 
     EXPECT_EQ(shown_on_entry, c.shown);
-    EXPECT_DOUBLE_EQ(stored_value(v, c.kind), c.stored);
+    EXPECT_DOUBLE_EQ(stored_value(v, c.kind.type), std::strtod(c.shown_after, nullptr));
     EXPECT_EQ(cells(0, 0, static_cast<int>(strlen(c.shown_after))), c.shown_after);
-    if (c.kind == 'N') {
+    if (c.kind.type == 'N') {
         EXPECT_EQ(std::string(v.n, strlen(c.shown_after)), c.shown_after);
     }
     EXPECT_EQ(bells(), std::string(static_cast<size_t>(c.bells), '\a'));
@@ -436,6 +241,22 @@ TEST_F(FormTest, FirstDigitClearsTheOldNumberOnTheScreen) {
                                                "   12.00"};
     EXPECT_EQ(shown, expected);
     EXPECT_DOUBLE_EQ(amount, 12);
+}
+
+int refuse_below_50(EntryField* field) {
+    return *static_cast<double*>(field->variable) < 50 ? 1 : 0;
+}
+
+// A field that may not be left is still the same visit: the number typed so far stays, and what
+// is typed next overwrites it from the cursor, put back to the start by Enter.
+TEST_F(FormTest, RefusedLeaveKeepsTheNumberTypedSoFar) {
+    double amount = 0;
+    get_double(0, 0, &amount);
+    get_valid(&refuse_below_50);
+    screen.push_keys({'1', '2', kKeyEnter, '5', kKeyEnter});
+    EXPECT_EQ(form_read(), kKeyEnter);
+    expect_all_keys_used();
+    EXPECT_DOUBLE_EQ(amount, 52);
 }
 
 // Text and date fields are typed over as before: the first character replaces only itself.

@@ -32,6 +32,14 @@
 // Ctrl-Q check it (an invalid date shows " Illegal Date: " and keeps the cursor in the field:
 // at position 0 after the keys towards the next field, which reset it, else where it was).
 //
+// Numbers ('d', 'i', 'l', 'N') are typed as new: a character typed as the first key after the
+// cursor enters such a field blanks it first, so "1234" over "    0.00" is 1234.00, and "." first
+// gives the decimal places of a blank number (".5" is 0.50). A cursor or editing key first (the
+// line editor's keys above) keeps the old value to be changed in place, the typed characters then
+// overwriting it where the cursor is. A character the picture refuses changes nothing, the old
+// number included. Entering the field again (with Up, say) starts afresh; staying in it after a
+// refused leave does not.
+//
 // Dates typed through a picture without a century take the century that puts the year within the
 // 100 years from 80 years before the current year to 19 years after it (in 2026: "26" is 2026,
 // "45" is 2045, "47" is 1947). A date whose year is left as it was keeps its century, so passing

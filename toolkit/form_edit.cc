@@ -1,6 +1,6 @@
 // The line editor of entry fields: cursor movement over the editable positions of a picture,
-// deleting, blanking, insert mode, typing through the picture and the decimal-point rule of
-// numeric fields.
+// deleting, blanking, insert mode, typing through the picture, the decimal-point rule of
+// numeric fields and a new number typed over the old one.
 #include <algorithm>
 #include <string>
 
@@ -108,15 +108,35 @@ void type_decimal_point(LineEdit& edit) {
     edit.cursor = point + 1;
 }
 
+bool numeric_type(char type) {
+    return type == 'd' || type == 'i' || type == 'l' || type == 'N';
+}
+
+// Blanks every editable position; literals of the picture stay.
+void blank_editable(LineEdit& edit) {
+    for (int p = 0; p < edit.length; ++p) {
+        if (editable_at(edit, p)) at(edit, p) = ' ';
+    }
+}
+
+// The first character typed into a numeric field starts a new number: the old one goes first.
+void start_new_number(LineEdit& edit) {
+    if (!edit.blank_on_first_character) return;
+    edit.blank_on_first_character = false;
+    blank_editable(edit);
+}
+
 void type_character(LineEdit& edit, int key) {
     PictureContext context;
     context.date_field = edit.type == 'D';
     context.month_names = context.date_field && picture_month_letters(edit.picture) > 2;
     int stored = picture_accept(picture_at(edit.picture, edit.cursor), key, context);
     if (stored < 0) {
+        // A refused character changes nothing, not even the old number.
         ring_bell();
         return;
     }
+    start_new_number(edit);
     if (toolkit_state().insert) {
         int end = run_end(edit, edit.cursor);
         for (int p = end - 1; p > edit.cursor; --p) at(edit, p) = at(edit, p - 1);
@@ -125,29 +145,8 @@ void type_character(LineEdit& edit, int key) {
     ++edit.cursor;
 }
 
-}  // namespace
-
-void ring_bell() {
-    static const char kBell = 7;
-    toolkit_dos_write(kHandleStdOut, &kBell, 1);
-}
-
-bool editable_at(const LineEdit& edit, int position) {
-    return position >= 0 && position < edit.length && !picture_literal_at(edit.picture, position);
-}
-
-LineEdit make_line_edit(const EntryField& field) {
-    LineEdit edit;
-    edit.buffer = format_field(field);
-    edit.length = static_cast<int>(edit.buffer.size());
-    edit.width = std::min(field.width, edit.length);
-    edit.decimals = std::max(0, field.decimals);
-    edit.type = field.type;
-    edit.picture = field_picture(field);
-    return edit;
-}
-
-bool apply_edit_key(LineEdit& edit, int key) {
+// Applies a key that moves the cursor or edits the text in place; false for any other key.
+bool apply_cursor_or_editing_key(LineEdit& edit, int key) {
     switch (key) {
         case kKeyHome:
         case ctrl_key('A'):
@@ -183,9 +182,41 @@ bool apply_edit_key(LineEdit& edit, int key) {
             toggle_insert();
             return true;
         default:
-            break;
+            return false;
+    }
+}
+
+}  // namespace
+
+void ring_bell() {
+    static const char kBell = 7;
+    toolkit_dos_write(kHandleStdOut, &kBell, 1);
+}
+
+bool editable_at(const LineEdit& edit, int position) {
+    return position >= 0 && position < edit.length && !picture_literal_at(edit.picture, position);
+}
+
+LineEdit make_line_edit(const EntryField& field) {
+    LineEdit edit;
+    edit.buffer = format_field(field);
+    edit.length = static_cast<int>(edit.buffer.size());
+    edit.width = std::min(field.width, edit.length);
+    edit.decimals = std::max(0, field.decimals);
+    edit.type = field.type;
+    edit.picture = field_picture(field);
+    edit.blank_on_first_character = numeric_type(field.type);
+    return edit;
+}
+
+bool apply_edit_key(LineEdit& edit, int key) {
+    if (apply_cursor_or_editing_key(edit, key)) {
+        // The old value is being edited: later characters overwrite it where the cursor is.
+        edit.blank_on_first_character = false;
+        return true;
     }
     if (key == '.' && has_decimal_point(edit)) {
+        start_new_number(edit);  // "." first: ".5" is 0.50
         type_decimal_point(edit);
         return true;
     }

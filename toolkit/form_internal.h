@@ -51,6 +51,10 @@ struct LineEdit {
     char type = 'C';
     int cursor = 0;
     int first_shown = 0;  // horizontal scroll
+    // Set on entering a numeric field: the first character typed, if the picture takes it, blanks
+    // the field before it is stored, so that it starts a new number. Any cursor or editing key
+    // first clears it, and the old value is then edited in place.
+    bool blank_on_first_character = false;
 };
 LineEdit make_line_edit(const EntryField& field);
 bool editable_at(const LineEdit& edit, int position);

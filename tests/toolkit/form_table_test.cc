@@ -94,6 +94,23 @@ TEST_F(FormTableTest, NumericFieldIsStoredRightAlignedWithItsDecimals) {
     EXPECT_DOUBLE_EQ(field_double(amount), 12.5);
 }
 
+// The first character typed into a numeric or float field of the record starts a new number
+// there, the old value gone.
+TEST_F(FormTableTest, NumberTypedOverTheRecordsValueReplacesIt) {
+    field_assign_double(amount, 2148.67);
+    form_release(0);
+    get_field(0, 0, amount);
+    get_field(1, 0, rate);
+    screen.push_keys({'9', '9', kKeyEnter, '.', '5', kKeyEnter});
+    EXPECT_EQ(form_read(), kKeyEnter);
+    expect_all_keys_used();
+    EXPECT_EQ(bytes(amount), "   99.00");
+    EXPECT_EQ(bytes(rate), " 0.500");
+    write_and_reread();
+    EXPECT_DOUBLE_EQ(field_double(amount), 99);
+    EXPECT_DOUBLE_EQ(field_double(rate), 0.5);
+}
+
 TEST_F(FormTableTest, FieldsLeftAsTheyWereDoNotMarkTheRecord) {
     form_release(0);
     get_field(0, 0, name);

@@ -79,15 +79,13 @@ int multiple_entry() {
     toolkit::window_write(1, 1, "Reference           ");
     toolkit::get_char(1, 20, values.reference);
     toolkit::get_picture("XXXXXX");
-    date_guard_pass_over();
     toolkit::window_write(1, 30, "Account/Cashbook Number");
     toolkit::get_long(1, 55, &values.account);
     toolkit::get_width(3, 3);
-    date_guard_pass_over();
     toolkit::window_write(2, 1, "Date");
     toolkit::get_date(2, 10, values.date);
     toolkit::get_picture(kDatePicture);
-    date_guard_date_field();
+    const int date_field = toolkit::form_last_field();
     toolkit::window_write(3, 1, "Details         Receivable Payable Analysis No");
     toolkit::window_write(4, 1, "--------------- --------  --------  ---");
     for (int n = 0; n < kMultipleEntryLines; ++n) {
@@ -117,7 +115,7 @@ int multiple_entry() {
     }
     // The second read lets the user correct any value; the totals are not added up again.
     toolkit::form_read();
-    if (!date_guard(values.date, kDatePicture)) {
+    if (!date_guard(values.date, kDatePicture, date_field)) {
         close_form(form);
         return -1;
     }

@@ -60,19 +60,16 @@ int post_cash_form() {
     toolkit::window_write(2, 1, "Reference           ");
     toolkit::get_char(toolkit::window_row(), 20, values.reference);
     toolkit::get_picture("XXXXXX");
-    date_guard_pass_over();
     toolkit::window_write(3, 1, "Cashbook Number");
     toolkit::get_long(toolkit::window_row(), 20, &values.cashbook);
     toolkit::get_width(3, 3);
-    date_guard_pass_over();
     toolkit::window_write(4, 1, "Ledger Account Number");
     toolkit::get_long(toolkit::window_row(), 25, &values.ledger_account);
     toolkit::get_width(3, 3);
-    date_guard_pass_over();
     toolkit::window_write(5, 1, "Date ");
     toolkit::get_date(toolkit::window_row(), 20, values.date);
     toolkit::get_picture(kDatePicture);
-    date_guard_date_field();
+    const int date_field = toolkit::form_last_field();
     toolkit::window_write(7, 1, "Details  ");
     toolkit::get_char(toolkit::window_row(), 20, values.details);
     toolkit::get_picture("XXXXXXXXXXXXXXX");
@@ -88,7 +85,7 @@ int post_cash_form() {
     toolkit::window_write(20, 1, "NB Press return to enter 0 defaults");
     // Whatever key ends the form, the questions follow, once its date is a real one.
     toolkit::form_read();
-    if (!date_guard(values.date, kDatePicture)) {
+    if (!date_guard(values.date, kDatePicture, date_field)) {
         close_form(form);
         return -1;
     }

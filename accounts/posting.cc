@@ -19,21 +19,6 @@ bool answered_no(int key) {
     return key == 'n' || key == 'N';
 }
 
-// True while the guard's reading of a form passes over the fields before its date field.
-bool passing_to_date_field = false;
-
-// Key function of a field before the date field: while the guard reads the form, Down moves on
-// (storing the field unchanged) instead of waiting for a key.
-int pass_over_field(toolkit::EntryField*, char*, int) {
-    return passing_to_date_field ? toolkit::kKeyDown : 0;
-}
-
-// Key function of the date field: the reading has arrived, the keys are the user's again.
-int arrive_at_date_field(toolkit::EntryField*, char*, int) {
-    passing_to_date_field = false;
-    return 0;
-}
-
 // The CCYYMMDD date as a date field shows it through its picture: each run of C, Y, M or D takes
 // the century, year, month or day digits as stored, whether or not they make a real date.
 std::string date_as_field_shows(const char* date, const char* picture) {
@@ -50,13 +35,6 @@ std::string date_as_field_shows(const char* date, const char* picture) {
         }
     }
     return text;
-}
-
-// Reads the form of the current window again, starting in its date field.
-void read_from_date_field() {
-    passing_to_date_field = true;
-    toolkit::form_read();
-    passing_to_date_field = false;
 }
 
 }  // namespace
@@ -82,15 +60,7 @@ void blank_text(char* text, int width) {
     text[width] = 0;
 }
 
-void date_guard_pass_over() {
-    toolkit::get_key_function(&pass_over_field, 0);
-}
-
-void date_guard_date_field() {
-    toolkit::get_key_function(&arrive_at_date_field, 0);
-}
-
-bool date_guard(const char* date, const char* picture) {
+bool date_guard(const char* date, const char* picture, int date_field) {
     int form = toolkit::window_select(-1);
     while (!toolkit::form_date_valid(date)) {
         std::string shown = date_as_field_shows(date, picture);
@@ -98,7 +68,7 @@ bool date_guard(const char* date, const char* picture) {
                                        "Esc leaves without posting", nullptr);
         toolkit::window_select(form);
         if (key == toolkit::kKeyEsc) return false;
-        read_from_date_field();
+        toolkit::form_read_from(date_field);
     }
     return true;
 }

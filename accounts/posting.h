@@ -26,17 +26,12 @@ void blank_text(char* text, int width);
 
 // The impossible-date guard. A form left with Esc or Ctrl-Q skips the date field's own check,
 // so its date may not be a real one, and an impossible date in the entries table would be
-// refused by other dBASE readers. The forms mark the fields defined before their date field
-// (date_guard_pass_over) and the date field itself (date_guard_date_field), so that the guard's
-// reading of the form starts in the date field. Both act on the field defined last.
-void date_guard_pass_over();
-void date_guard_date_field();
-
-// After the form of the current window has been read: while its date (CCYYMMDD) is not a real
-// date, shows the " Illegal Date: " box with the date as its field shows it through the picture,
-// and reads the form again with the cursor in the date field. Esc at the box abandons the form:
-// false, and nothing is to be posted. True once the date is blank or real.
-bool date_guard(const char* date, const char* picture);
+// refused by other dBASE readers. After the form of the current window has been read: while its
+// date (CCYYMMDD) is not a real date, shows the " Illegal Date: " box with the date as its field
+// shows it through the picture, and reads the form again with the cursor in the date field (the
+// field ref date_field). Esc at the box abandons the form: false, and nothing is to be posted.
+// True once the date is blank or real.
+bool date_guard(const char* date, const char* picture, int date_field);
 
 // Frees the form window's fields, takes the window off the screen and frees it.
 void close_form(int form_window);

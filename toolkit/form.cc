@@ -268,6 +268,15 @@ void form_delimiters(char left, char right) {
 }
 
 int form_read() {
+    return form_read_from(-1);
+}
+
+int form_last_field() {
+    Window* w = current_window();
+    return w ? w->last_field : -1;
+}
+
+int form_read_from(int field_ref) {
     ToolkitState& s = toolkit_state();
     Window* w = current_window();
     if (!w) return 0;
@@ -276,6 +285,9 @@ int form_read() {
     form_show_all();
     int current = window_record(window_ref)->first_field;
     if (current < 0) return 0;
+    for (int ref = current; ref >= 0; ref = s.fields[ref].next) {
+        if (ref == field_ref) current = ref;
+    }
     console().buffer().cursor_shape = s.insert ? CursorShape::kHalfBlock : CursorShape::kUnderline;
 
     int key = 0;

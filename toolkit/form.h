@@ -93,6 +93,11 @@ void form_delimiters(char left, char right);
 // Runs the form of the current window; returns the key that ended it (kKeyEnter after Enter on
 // the last field, kKeyEsc, kKeyPgDn, ...), 0 when the window has no fields.
 int form_read();
+// As form_read, with the cursor starting in the field field_ref (from the first field when it is
+// not one of the current window's fields).
+int form_read_from(int field_ref);
+// The ref of the current window's last field (the one added last), -1 when it has none.
+int form_last_field();
 // Sets the current window's release setting: 0 keeps the fields after form_read, anything else
 // frees them when form_read ends (the initial -1 does). 1 also frees all of them at once.
 // Returns 0.

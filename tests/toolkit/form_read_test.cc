@@ -47,6 +47,43 @@ TEST_F(FormTest, SixCharacterPictureFieldMovesOnAfterItsLastCharacter) {
     EXPECT_EQ(cells(2, 2, 4), "gh  ");
 }
 
+// form_read_from starts in the field named; a ref that is none of the window's fields starts in
+// the first, as form_read does.
+TEST_F(FormTest, ReadFromStartsInTheFieldNamed) {
+    struct Case {
+        const char* what;
+        int start;  // 0: the first field's ref, 1: the second's, -1 and 999: no field of the form
+        const char* first_after;
+        const char* second_after;
+    };
+    const Case cases[] = {
+        {"second field", 1, "ab ", "xy "},
+        {"first field", 0, "xy ", "cd "},
+        {"no field", -1, "xy ", "cd "},
+        {"unknown ref", 999, "xy ", "cd "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char first[3] = {'a', 'b', ' '};
+        char second[3] = {'c', 'd', ' '};
+        get_char(1, 2, first);
+        get_width(3, 3);
+        int first_ref = form_last_field();
+        get_char(2, 2, second);
+        get_width(3, 3);
+        int second_ref = form_last_field();
+        ASSERT_NE(first_ref, second_ref);
+        int start = c.start == 0 ? first_ref : c.start == 1 ? second_ref : c.start;
+        screen.push_text("xy");
+        screen.push_key(kKeyEsc);
+        EXPECT_EQ(form_read_from(start), kKeyEsc);
+        expect_all_keys_used();
+        EXPECT_EQ(text_of(first, 3), c.first_after);
+        EXPECT_EQ(text_of(second, 3), c.second_after);
+        form_release(1);
+    }
+}
+
 TEST_F(FormTest, LongFieldThreeWideTakesThreeDigitsThenMovesOn) {
     int32_t number = 0;
     char next[3] = {' ', ' ', ' '};

@@ -12,7 +12,8 @@
 //   Alt-letter      Esc and the letter (either case) in one read -> scan code x 256; Alt-digit
 //                   likewise
 //   Enter           CR or LF -> 13;  Backspace 0x7F or 0x08 -> 8;  Tab 9
-//   Esc             an Esc that ends its read, or that a control byte or another Esc follows
+//   Esc             an Esc that ends its read, or that neither a letter, a digit, '[' nor 'O'
+//                   follows in its read (another Esc, a control key: that key comes next)
 //   control keys    their codes (Ctrl-C 3, Ctrl-S 19, ...); Ctrl-@ (NUL) -> 0x0300 as on the PC
 //   UTF-8           a character that code page 437 has (£ -> 0x9C, é -> 0x82) becomes that
 //                   byte; other characters are refused (kRefused) and malformed UTF-8 is dropped

@@ -1,5 +1,7 @@
 #include "toolkit/key_decoder.h"
 
+#include <cstring>
+
 #include "toolkit/cp437.h"
 #include "toolkit/keys.h"
 
@@ -196,8 +198,13 @@ DecodeResult decode_ss3(const uint8_t* bytes, size_t n, bool more_may_follow) {
     return code ? key(code, length) : dropped(length);
 }
 
-DecodeResult decode_escape(const uint8_t* bytes, size_t n, bool more_may_follow) {
+DecodeResult decode_escape(const uint8_t* bytes, size_t n, size_t first_read,
+                           bool more_may_follow) {
+    // An Esc that ended its read is the Esc key: what comes later was typed after it.
+    if (first_read <= 1) return key(kKeyEsc, 1);
     if (n == 1) return more_may_follow ? need_more() : key(kKeyEsc, 1);
+    // The Esc and the byte after it came together: an Alt-key or the start of a sequence, which
+    // may be completed from later reads.
     uint8_t next = bytes[1];
     if (next == '[') return decode_csi(bytes, n, more_may_follow);
     if (next == 'O') return decode_ss3(bytes, n, more_may_follow);
@@ -225,15 +232,37 @@ int alt_key_code(uint8_t ch) {
     return letter ? letter : alt_digit_key(c);
 }
 
-DecodeResult decode_key(const uint8_t* bytes, size_t n, bool more_may_follow) {
+DecodeResult decode_key(const uint8_t* bytes, size_t n, size_t first_read, bool more_may_follow) {
     if (n == 0) return more_may_follow ? need_more() : dropped(0);
     uint8_t b = bytes[0];
-    if (b == kKeyEsc) return decode_escape(bytes, n, more_may_follow);
+    if (b == kKeyEsc) return decode_escape(bytes, n, first_read, more_may_follow);
     if (b == '\r' || b == '\n') return key(kKeyEnter, 1);
     if (b == 0x7F || b == 0x08) return key(kKeyBackspace, 1);
     if (b == 0) return key(kKeyCtrlAt, 1);
     if (b < 0x80) return key(b, 1);
     return decode_utf8(bytes, n, more_may_follow);
+}
+
+void KeyInput::add_read(size_t n) {
+    if (n == 0) return;
+    bool goes_on = n == space_left();
+    n_ += n;
+    if (!goes_on) read_ends_[read_ends_n_++] = n_;
+}
+
+DecodeResult KeyInput::next(bool more_may_follow) {
+    size_t first_read = read_ends_n_ > 0 ? read_ends_[0] : kReadGoesOn;
+    DecodeResult r = decode_key(bytes_, n_, first_read, more_may_follow);
+    size_t used = r.consumed;
+    if (used == 0) return r;
+    std::memmove(bytes_, bytes_ + used, n_ - used);
+    n_ -= used;
+    // Reads wholly used up go; the others' ends move with the bytes.
+    size_t gone = 0;
+    while (gone < read_ends_n_ && read_ends_[gone] <= used) ++gone;
+    for (size_t i = gone; i < read_ends_n_; ++i) read_ends_[i - gone] = read_ends_[i] - used;
+    read_ends_n_ -= gone;
+    return r;
 }
 
 }  // namespace toolkit

@@ -185,9 +185,7 @@ struct TerminalConsole::Impl {
     bool full_redraw = true;     // the terminal was cleared: every cell and the notice again
     CursorShape shape_sent = CursorShape::kHidden;  // kHidden: none sent yet
 
-    // Bytes read but not yet decoded.
-    uint8_t pending[256];
-    size_t pending_n = 0;
+    KeyInput input;  // bytes read but not yet decoded
     int end_of_input_keys = 0;
 
     void set_up();
@@ -208,6 +206,7 @@ struct TerminalConsole::Impl {
     void resume();
     void restore();
     bool wait_for_input(int timeout_ms);
+    ssize_t read_input();
     int end_of_input();
 };
 
@@ -524,6 +523,13 @@ bool TerminalConsole::Impl::wait_for_input(int timeout_ms) {
     }
 }
 
+// Adds what the terminal has sent to the bytes waiting to be decoded; read()'s result.
+ssize_t TerminalConsole::Impl::read_input() {
+    ssize_t got = ::read(options.in_fd, input.space(), input.space_left());
+    if (got > 0) input.add_read(static_cast<size_t>(got));
+    return got;
+}
+
 int TerminalConsole::Impl::end_of_input() {
     if (++end_of_input_keys > kMostEndOfInputKeys) {
         restore();
@@ -570,14 +576,13 @@ int TerminalConsole::read_key() {
     m.resume();
     m.update();
     for (;;) {
-        if (m.pending_n > 0) {
-            DecodeResult r = decode_key(m.pending, m.pending_n, true);
+        if (!m.input.empty()) {
+            // Only a begun sequence waits here; an Esc that ended its read is decided at once.
+            DecodeResult r = m.input.next(true);
             if (r.status == DecodeStatus::kNeedMore && !m.wait_for_input(kKeySequenceWaitMs)) {
-                r = decode_key(m.pending, m.pending_n, false);
+                r = m.input.next(false);
             }
             if (r.status != DecodeStatus::kNeedMore) {
-                std::memmove(m.pending, m.pending + r.consumed, m.pending_n - r.consumed);
-                m.pending_n -= r.consumed;
                 if (r.status == DecodeStatus::kKey) {
                     m.end_of_input_keys = 0;
                     return r.key;
@@ -590,16 +595,11 @@ int TerminalConsole::read_key() {
         }
         // Bytes are waiting (or the input has ended).
         // A full buffer (a long paste): decode what is there first; no sequence is that long.
-        if (m.pending_n == sizeof m.pending) continue;
-        ssize_t got =
-            ::read(m.options.in_fd, m.pending + m.pending_n, sizeof m.pending - m.pending_n);
-        if (got > 0) {
-            m.pending_n += static_cast<size_t>(got);
-        } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-            if (m.pending_n == 0) return m.end_of_input();
-            DecodeResult r = decode_key(m.pending, m.pending_n, false);
-            std::memmove(m.pending, m.pending + r.consumed, m.pending_n - r.consumed);
-            m.pending_n -= r.consumed;
+        if (m.input.full()) continue;
+        ssize_t got = m.read_input();
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
+            if (m.input.empty()) return m.end_of_input();
+            DecodeResult r = m.input.next(false);
             if (r.status == DecodeStatus::kKey) return r.key;
         }
         if (terminal_state().resized) m.update();

@@ -8,8 +8,10 @@
 // where the terminal can change its shape).
 //
 // Keys are read as raw bytes and decoded by decode_key: the terminal is in raw mode (Ctrl-C,
-// Ctrl-S, Ctrl-Q, Ctrl-Z arrive as keys), asked to send Alt as an Esc prefix, and a sequence is
-// waited for kKeySequenceWaitMs at most, so a lone Esc arrives promptly.
+// Ctrl-S, Ctrl-Q, Ctrl-Z arrive as keys) and asked to send Alt as an Esc prefix. An Esc is taken
+// with the byte after it only when both came in one read (key_decoder.h), so Esc and then a key
+// are two keys, and a lone Esc arrives at once; only a sequence begun in one read waits
+// kKeySequenceWaitMs at most for its rest.
 //
 // A terminal smaller than 80 x 25 shows the part that fits and a notice on its last row; a resize
 // redraws everything. The main screen is used (not the alternate one), so the last screen stays

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,21 +19,46 @@ struct KeyCase {
     int key;
 };
 
-// Decodes a whole input as the back end does once nothing more arrives: key after key.
-std::vector<int> decode_all(const std::string& input) {
+// Feeds the reads to a KeyInput as the terminal back end does and returns the keys: each read
+// arrives within the wait of the one before, an empty read stands for the wait passing with
+// nothing new, and after the last read nothing more comes. A read longer than the space left is
+// taken in parts, as read() would return it.
+std::vector<int> keys_from_reads(const std::vector<std::string>& reads) {
+    KeyInput input;
     std::vector<int> keys;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(input.data());
-    size_t left = input.size();
-    while (left > 0) {
-        DecodeResult r = decode_key(p, left, false);
-        EXPECT_NE(r.status, DecodeStatus::kNeedMore);
-        EXPECT_GT(r.consumed, 0u);
-        if (r.consumed == 0) break;
-        if (r.status == DecodeStatus::kKey) keys.push_back(r.key);
-        p += r.consumed;
-        left -= r.consumed;
+    auto take_keys = [&](bool more_may_follow) {
+        while (!input.empty()) {
+            DecodeResult r = input.next(more_may_follow);
+            if (r.status == DecodeStatus::kNeedMore) {
+                EXPECT_TRUE(more_may_follow);
+                return;
+            }
+            EXPECT_GT(r.consumed, 0u);
+            if (r.status == DecodeStatus::kKey) keys.push_back(r.key);
+        }
+    };
+    for (const std::string& read : reads) {
+        if (read.empty()) take_keys(false);
+        for (size_t at = 0; at < read.size();) {
+            size_t part = std::min(read.size() - at, input.space_left());
+            std::memcpy(input.space(), read.data() + at, part);
+            input.add_read(part);
+            at += part;
+            take_keys(true);
+        }
     }
+    take_keys(false);
     return keys;
+}
+
+// Decodes a whole input that came in one read, once nothing more arrives: key after key.
+std::vector<int> decode_all(const std::string& input) {
+    return keys_from_reads({input});
+}
+
+DecodeResult decode_one_read(const std::string& bytes, bool more_may_follow) {
+    return decode_key(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), bytes.size(),
+                      more_may_follow);
 }
 
 const KeyCase kKeyCases[] = {
@@ -198,8 +225,7 @@ const KeyCase kKeyCases[] = {
 
 TEST(KeyDecoder, DecodesEveryKeyInItsTerminalForms) {
     for (const KeyCase& c : kKeyCases) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
-        DecodeResult r = decode_key(p, c.bytes.size(), false);
+        DecodeResult r = decode_one_read(c.bytes, false);
         EXPECT_EQ(r.status, DecodeStatus::kKey) << c.terminal;
         EXPECT_EQ(r.key, c.key) << c.terminal << " " << std::hex << r.key;
         EXPECT_EQ(r.consumed, c.bytes.size()) << c.terminal;
@@ -207,27 +233,111 @@ TEST(KeyDecoder, DecodesEveryKeyInItsTerminalForms) {
 }
 
 TEST(KeyDecoder, EveryUnfinishedPrefixWaitsWhileMoreMayFollow) {
-    // A sequence cut anywhere short of its end asks for more bytes, so a slow terminal cannot
-    // split a key into Esc and characters.
+    // A sequence begun in one read and cut anywhere short of its end asks for more bytes, so a
+    // slow terminal cannot split a key into characters. Cut after the Esc alone, it waits only
+    // while the Esc's read may still go on; an Esc that ended its read is Esc at once.
     for (const KeyCase& c : kKeyCases) {
         if (c.bytes.size() < 2 || c.bytes[0] != '\x1b') continue;
         if (c.bytes.size() == 2 && c.bytes[1] != '[' && c.bytes[1] != 'O') continue;  // Alt-key
-        for (size_t cut = 1; cut < c.bytes.size(); ++cut) {
-            const uint8_t* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
-            DecodeResult r = decode_key(p, cut, true);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        for (size_t cut = 2; cut < c.bytes.size(); ++cut) {
+            DecodeResult r = decode_key(p, cut, cut, true);
             EXPECT_EQ(r.status, DecodeStatus::kNeedMore) << c.terminal << " cut at " << cut;
         }
+        EXPECT_EQ(decode_key(p, 1, kReadGoesOn, true).status, DecodeStatus::kNeedMore)
+            << c.terminal;
+        EXPECT_EQ(decode_key(p, 1, 1, true).key, kKeyEsc) << c.terminal;
     }
     const uint8_t pound_start[] = {0xC2};
-    EXPECT_EQ(decode_key(pound_start, 1, true).status, DecodeStatus::kNeedMore);
+    EXPECT_EQ(decode_key(pound_start, 1, 1, true).status, DecodeStatus::kNeedMore);
 }
 
-TEST(KeyDecoder, LoneEscIsEscOnlyWhenNothingFollows) {
+TEST(KeyDecoder, LoneEscAtTheEndOfItsReadIsEscAtOnce) {
     const uint8_t esc[] = {0x1B};
-    EXPECT_EQ(decode_key(esc, 1, true).status, DecodeStatus::kNeedMore);
-    DecodeResult r = decode_key(esc, 1, false);
-    EXPECT_EQ(r.status, DecodeStatus::kKey);
-    EXPECT_EQ(r.key, kKeyEsc);
+    struct Case {
+        const char* what;
+        size_t first_read;
+        bool more_may_follow;
+        DecodeStatus status;
+    } cases[] = {
+        {"its read ended, more may follow", 1, true, DecodeStatus::kKey},
+        {"its read ended, nothing follows", 1, false, DecodeStatus::kKey},
+        {"its read may go on", kReadGoesOn, true, DecodeStatus::kNeedMore},
+        {"its read may go on, but nothing follows", kReadGoesOn, false, DecodeStatus::kKey},
+    };
+    for (const Case& c : cases) {
+        DecodeResult r = decode_key(esc, 1, c.first_read, c.more_may_follow);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        if (c.status == DecodeStatus::kKey) {
+            EXPECT_EQ(r.key, kKeyEsc) << c.what;
+            EXPECT_EQ(r.consumed, 1u) << c.what;
+        }
+    }
+}
+
+// An Esc is taken with the byte after it only when both came in one read, as a terminal sends
+// an Alt-key or a cursor key; Esc pressed and then a key are two reads and two keys.
+TEST(KeyDecoder, EscJoinsOnlyBytesOfItsOwnRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> reads;
+        std::vector<int> keys;
+    } cases[] = {
+        {"Alt-N in one read", {"\x1bn"}, {alt_key('N')}},
+        {"Esc, then n in a later read", {"\x1b", "n"}, {kKeyEsc, 'n'}},
+        {"Esc, then N in a later read", {"\x1b", "N"}, {kKeyEsc, 'N'}},
+        {"Esc, then a digit in a later read", {"\x1b", "1"}, {kKeyEsc, '1'}},
+        {"typed ahead: Alt-N twice in one read", {"\x1bn\x1bn"}, {alt_key('N'), alt_key('N')}},
+        {"Esc at the end of a read after a key", {"x\x1b", "n"}, {'x', kKeyEsc, 'n'}},
+        {"Esc Esc in one read", {"\x1b\x1b"}, {kKeyEsc, kKeyEsc}},
+        {"Esc Esc in two reads", {"\x1b", "\x1b"}, {kKeyEsc, kKeyEsc}},
+        {"Esc, then Esc and n together", {"\x1b", "\x1bn"}, {kKeyEsc, alt_key('N')}},
+        {"Esc, then Enter", {"\x1b", "\r"}, {kKeyEsc, kKeyEnter}},
+        // A sequence begun in one read (Esc with '[' or 'O') is completed from later ones.
+        {"Up split after ESC [", {"\x1b[", "A"}, {kKeyUp}},
+        {"application Up split after ESC O", {"\x1bO", "A"}, {kKeyUp}},
+        {"Ctrl-Home in three reads", {"\x1b[1", ";5", "H"}, {kKeyCtrlHome}},
+        {"F5 split in its number", {"\x1b[1", "5~"}, {function_key(5)}},
+        {"a split sequence, then Esc ending the later read",
+         {"\x1b[", "A\x1b", "n"},
+         {kKeyUp, kKeyEsc, 'n'}},
+        {"a split sequence, then Alt-N in the later read",
+         {"\x1b[", "A\x1bn"},
+         {kKeyUp, alt_key('N')}},
+        // An Esc that ended its read does not begin a sequence with later bytes.
+        {"Esc, then [A in a later read", {"\x1b", "[A"}, {kKeyEsc, '[', 'A'}},
+        {"Esc, then OA in a later read", {"\x1b", "OA"}, {kKeyEsc, 'O', 'A'}},
+        // The wait passing ends a begun sequence: what comes after is keys of its own.
+        {"ESC [ alone, the wait passes, then A", {"\x1b[", "", "A"}, {kKeyAltLeftBracket, 'A'}},
+        {"ESC O alone, the wait passes, then A", {"\x1bO", "", "A"}, {alt_key('O'), 'A'}},
+        // A UTF-8 character split over reads.
+        {"pound split over two reads", {"\xc2", "\xa3"}, {0x9C}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keys_from_reads(c.reads), c.keys) << c.what;
+}
+
+// A read that filled all the space it was given may have left the rest of the terminal's write
+// waiting: an Esc at its very end still takes the byte read next.
+TEST(KeyDecoder, ReadThatFilledTheBufferGoesOnIntoTheNextRead) {
+    const std::string filling(KeyInput::kCapacity - 1, 'a');
+    std::vector<int> keys(filling.size(), 'a');
+    keys.push_back(alt_key('N'));
+    EXPECT_EQ(keys_from_reads({filling + "\x1b", "n"}), keys);
+    // One byte short of filling it, the read ended with the Esc.
+    const std::string short_of_full(KeyInput::kCapacity - 2, 'a');
+    std::vector<int> apart(short_of_full.size(), 'a');
+    apart.push_back(kKeyEsc);
+    apart.push_back('n');
+    EXPECT_EQ(keys_from_reads({short_of_full + "\x1b", "n"}), apart);
+    // A long paste in one write: the parts read() returns make the same keys.
+    std::string paste;
+    std::vector<int> pasted;
+    for (int i = 0; i < 200; ++i) {
+        paste += "\x1b[Bq";
+        pasted.push_back(kKeyDown);
+        pasted.push_back('q');
+    }
+    EXPECT_EQ(keys_from_reads({paste}), pasted);
 }
 
 TEST(KeyDecoder, KeysAfterOneAnotherInOneRead) {
@@ -263,15 +373,14 @@ TEST(KeyDecoder, SequenceBrokenByAControlByteIsDroppedUpToIt) {
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedOnceTheWaitIsOver) {
     const std::string cut = "\x1b[1;5";
-    DecodeResult r = decode_key(reinterpret_cast<const uint8_t*>(cut.data()), cut.size(), false);
+    DecodeResult r = decode_one_read(cut, false);
     EXPECT_EQ(r.status, DecodeStatus::kDropped);
     EXPECT_EQ(r.consumed, cut.size());
 }
 
 TEST(KeyDecoder, OverlongSequenceIsDroppedInsteadOfWaitedFor) {
     std::string endless = "\x1b[" + std::string(40, '1');
-    DecodeResult r =
-        decode_key(reinterpret_cast<const uint8_t*>(endless.data()), endless.size(), true);
+    DecodeResult r = decode_one_read(endless, true);
     EXPECT_EQ(r.status, DecodeStatus::kDropped);
     EXPECT_GT(r.consumed, 0u);
 }
@@ -287,8 +396,7 @@ TEST(KeyDecoder, CharactersOutsideCodePage437AreRefusedWhole) {
         {"house glyph (would be DEL)", "\xe2\x8c\x82"},
     };
     for (const Case& c : cases) {
-        DecodeResult r =
-            decode_key(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), false);
+        DecodeResult r = decode_one_read(c.bytes, false);
         EXPECT_EQ(r.status, DecodeStatus::kRefused) << c.what;
         EXPECT_EQ(r.consumed, c.bytes.size()) << c.what;
         EXPECT_EQ(decode_all(c.bytes + "k"), std::vector<int>{'k'}) << c.what;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -62,6 +63,15 @@ class Pty {
     }
     void type(const std::string& bytes) {
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    // Waits until the console's side holds `count` bytes not yet read; false after two seconds.
+    bool wait_for_unread(int count) {
+        for (int waited_ms = 0; waited_ms < 2000; ++waited_ms) {
+            int unread = -1;
+            if (ioctl(slave_, FIONREAD, &unread) == 0 && unread == count) return true;
+            usleep(1000);
+        }
+        return false;
     }
     void close_master() {
         close(master_);
@@ -295,6 +305,34 @@ TEST_F(TerminalConsoleTest, ControlKeysAndSequencesArriveAsKeys) {
     // A lone Esc arrives once nothing follows it.
     pty_->type("\x1b");
     EXPECT_EQ(console_->read_key(), kKeyEsc);
+}
+
+// Esc pressed and then a key arrive as two writes of the terminal. The Esc is read alone before
+// the key is sent (the test waits for the console to have taken it), so the key comes while a
+// console that glued an Esc to what follows it would still be waiting: Esc and the key must come
+// out, not an Alt-key or a cursor key. An Alt-key, Esc and letter in one write, stays an Alt-key.
+TEST_F(TerminalConsoleTest, EscThenAKeyInALaterWriteAreTwoKeys) {
+    open_console("xterm-256color");
+    for (std::string later : {"n", "[A"}) {
+        pty_->type("\x1b");
+        ASSERT_TRUE(pty_->wait_for_unread(1));
+        std::vector<int> keys;
+        std::thread reader([&] {
+            do {
+                keys.push_back(console_->read_key());
+            } while (keys.back() != kKeyEnter);
+        });
+        bool taken = pty_->wait_for_unread(0);
+        pty_->type(later + "\r");  // Enter ends the reading
+        reader.join();
+        ASSERT_TRUE(taken);
+        std::vector<int> expected = {kKeyEsc};
+        for (char c : later) expected.push_back(c);
+        expected.push_back(kKeyEnter);
+        EXPECT_EQ(keys, expected) << later;
+    }
+    pty_->type("\x1bn");
+    EXPECT_EQ(console_->read_key(), alt_key('N'));
 }
 
 // A typed character that code page 437 lacks cannot be stored: it rings the bell, as a character

@@ -4,63 +4,37 @@
 // of an escape sequence; the two must arrive as Esc and "n", not as Alt-N (which the question
 // takes as yes). Skipped where tmux is not installed.
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "accounts_fixture.h"
-#include "support/tmux_session.h"
+#include "support/program_terminal.h"
 #include "toolkit/key_decoder.h"
 
 namespace accounts_test {
 namespace {
-
-using test_support::shell_quoted;
 
 // How long after the Esc the next key is sent: a fast typist, or keys typed ahead.
 constexpr std::chrono::milliseconds kGapAfterEsc{5};
 static_assert(kGapAfterEsc.count() * 4 < toolkit::kKeySequenceWaitMs,
               "the key after the Esc must come within the sequence wait");
 
-constexpr std::chrono::milliseconds kPatience{10000};
 
 const char kMainMenu[] = "9 Pack data awaiting deletion";
 const char kFirstQuestion[] = "Do you want to post entries";
 const char kSecondQuestion[] = "Do you want to post more entries";
 
-// The program in a tmux terminal, started in the test's folder; the shell there writes its exit
-// code to the file exit_code when it ends.
-class Terminal : public test_support::TmuxSession {
+// The program in a tmux terminal, with Esc and a key sent apart.
+class Terminal : public test_support::ProgramTerminal {
   public:
-    explicit Terminal(const std::string& dir) : dir_(dir) {}
-
-    bool start(const std::string& program) {
-        return TmuxSession::start("cd " + shell_quoted(dir_) + " && " + shell_quoted(program) +
-                                  "; echo $? > exit_code; sleep 60");
-    }
-    bool wait_for(const std::string& wanted) { return shows(wanted, kPatience); }
-    bool wait_gone(const std::string& unwanted) { return stops_showing(unwanted, kPatience); }
+    using ProgramTerminal::ProgramTerminal;
     // Esc, then the key as a send of its own kGapAfterEsc later.
     void esc_then(const std::string& key) {
         keys("Escape");
         std::this_thread::sleep_for(kGapAfterEsc);
         keys(key);
     }
-    // The program's exit code once it has ended, -1 if it did not end in time.
-    int exit_code() {
-        int code = -1;
-        bool ended = test_support::wait_until(
-            [&] {
-                std::ifstream in(dir_ + "/exit_code");
-                return bool(in >> code);
-            },
-            kPatience);
-        return ended ? code : -1;
-    }
-
-  private:
-    std::string dir_;
 };
 
 // Fills the cash posting form up to its details; the amounts stay 0.

@@ -2,46 +2,17 @@
 // folder made by `homebooks init accounts`, keys are sent as a person would type them, and the
 // files are read afterwards. Skipped where tmux is not installed.
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "accounts_fixture.h"
-#include "support/tmux_session.h"
+#include "support/program_terminal.h"
 
 namespace accounts_test {
 namespace {
 
-using test_support::shell_quoted;
-
-// The program in a tmux terminal, started in the test's folder; the shell there writes its exit
-// code to the file exit_code when it ends.
-class Terminal : public test_support::TmuxSession {
-  public:
-    explicit Terminal(const std::string& dir) : dir_(dir) {}
-
-    bool start(const std::string& program) {
-        return TmuxSession::start("cd " + shell_quoted(dir_) + " && " + shell_quoted(program) +
-                                  "; echo $? > exit_code; sleep 60");
-    }
-    // Waits up to 10 seconds for the text to be on the screen.
-    bool wait_for(const std::string& wanted) { return shows(wanted, kPatience); }
-    bool wait_gone(const std::string& unwanted) { return stops_showing(unwanted, kPatience); }
-    // The program's exit code once it has ended, -1 if it did not end within 10 seconds.
-    int exit_code() {
-        int code = -1;
-        bool ended = test_support::wait_until(
-            [&] {
-                std::ifstream in(dir_ + "/exit_code");
-                return bool(in >> code);
-            },
-            kPatience);
-        return ended ? code : -1;
-    }
-
-  private:
-    static constexpr std::chrono::milliseconds kPatience{10000};
-    std::string dir_;
+using Terminal = test_support::ProgramTerminal;
+std::string dir_;
 };
 
 const char kMainMenu[] = "9 Pack data awaiting deletion";

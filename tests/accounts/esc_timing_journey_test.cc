@@ -20,7 +20,6 @@ constexpr std::chrono::milliseconds kGapAfterEsc{5};
 static_assert(kGapAfterEsc.count() * 4 < toolkit::kKeySequenceWaitMs,
               "the key after the Esc must come within the sequence wait");
 
-
 const char kMainMenu[] = "9 Pack data awaiting deletion";
 const char kFirstQuestion[] = "Do you want to post entries";
 const char kSecondQuestion[] = "Do you want to post more entries";

@@ -13,8 +13,6 @@ namespace accounts_test {
 namespace {
 
 using Terminal = test_support::ProgramTerminal;
-std::string dir_;
-};
 
 const char kMainMenu[] = "9 Pack data awaiting deletion";
 

@@ -5,6 +5,8 @@
 //   <NAME>.RW_   the journal's draft: written and synced, then renamed <NAME>.RW$; never read
 //   <NAME>.PK_   the pack's side file (scratch: removed once the rewrite is over, whatever the
 //                outcome; without a journal naming it, it is a side file never completed)
+//   <NAME>.BK_   the copy's side file while it is written: renamed <NAME>.BAK once complete
+//                and synced, so that a .BAK is always whole; never named by a journal
 //   <NAME>.BAK   the copy's side file, the program's backup file (removed once the table holds
 //                the kept records; left for the user when the table changed since a stop)
 //
@@ -15,7 +17,7 @@
 //   1     HOMEBOOKS REWRITE 1  format tag and version
 //   2     HOMEACC2.DBF         the table
 //   3     HOMEACC2.BAK         the side file: <NAME>.BAK with "backup", <NAME>.PK_ with "scratch"
-//                              (a journal naming any other file is refused)
+//                              (a journal naming any other file, <NAME>.BK_ too, is refused)
 //   4     backup               what the side file is: "backup" or "scratch"
 //   5     18                   the side file's record count: the records the table keeps
 //   6     24                   the table's record count before the rewrite
@@ -29,7 +31,8 @@
 //   step  file         what
 //   ----  -----------  ----------------------------------------------------------------------
 //   1     side file    created, the kept records appended in record-number order, header
-//                      stamped, synced
+//                      stamped, synced; the copy writes it as <NAME>.BK_ and then renames it
+//                      <NAME>.BAK (the pack writes <NAME>.PK_ itself)
 //   2     indexes      each open index marked "not closed cleanly"
 //   3     <NAME>.RW_   written at stage "kept", synced, renamed <NAME>.RW$   <- commit: from
 //                      here a crash is finished from the side file
@@ -40,10 +43,15 @@
 //   7     <NAME>.RW$   removed (renamed <NAME>.RW_ when it cannot be)
 //   8     indexes      rebuilt, which clears their marks
 //
+// A copy stopped in step 1 leaves at most <NAME>.BK_, never a part of a .BAK; one stopped after
+// the rename and before the commit leaves a whole .BAK beside the unchanged table, which the next
+// copy with safety refuses to overwrite (the user checks it and moves it away).
+//
 // What table_use finds, with the table's lock held, and does:
 //
 //   <NAME>.RW_, <NAME>.CP_         removed: a journal or an old marker never completed
 //   <NAME>.PK_ named by no journal removed: a pack's side file never completed
+//   <NAME>.BK_                     removed: a copy's backup never completed
 //   journal at "refilled"          the side file removed, then the journal
 //   journal at "kept", side file   the journal removed; a table holding other than the kept
 //     gone (removed by hand)       count is reported once, on the side file's name
@@ -256,6 +264,10 @@ std::string backup_name(const std::string& table_name) {
     return with_extension(table_name, ".BAK");
 }
 
+std::string backup_draft_name(const std::string& table_name) {
+    return with_extension(table_name, ".BK_");
+}
+
 int start_journal(DbfFile& dbf, const std::string& table_name, const std::string& side_name,
                   SideFileKind kind, RewriteJournal* journal) {
     RewriteJournal j;
@@ -312,7 +324,8 @@ bool rewrite_pending(const std::string& table_name) {
 bool rewrite_left_behind(const std::string& table_name) {
     FileSystem& fs = file_system();
     return rewrite_pending(table_name) || fs.exists(journal_draft_name(table_name)) ||
-           fs.exists(pack_side_name(table_name)) || fs.exists(old_copy_draft_name(table_name));
+           fs.exists(pack_side_name(table_name)) || fs.exists(backup_draft_name(table_name)) ||
+           fs.exists(old_copy_draft_name(table_name));
 }
 
 int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJournal>* found) {
@@ -329,9 +342,11 @@ int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJour
     }
     if (fs.exists(old_pack_side_name(table_name))) found->push_back(old_pack_journal(table_name));
     if (fs.exists(old_copy_marker_name(table_name))) found->push_back(old_copy_journal(table_name));
-    // Drafts: a journal or old marker never completed, a side file no journal names.
-    for (const std::string& draft : {journal_draft_name(table_name),
-                                     old_copy_draft_name(table_name), pack_side_name(table_name)}) {
+    // Drafts: a journal or old marker never completed, a side file no journal names, a backup
+    // never completed.
+    for (const std::string& draft :
+         {journal_draft_name(table_name), old_copy_draft_name(table_name),
+          pack_side_name(table_name), backup_draft_name(table_name)}) {
         if (!names_as_side(*found, draft) && fs.exists(draft)) fs.remove(draft);
     }
     return 0;

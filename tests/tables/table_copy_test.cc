@@ -88,7 +88,10 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     EXPECT_EQ(pack_entries(1), -1);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].number, tables::kErrorCreatingFile);
-    EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOMEACC2.BAK"});
+    // The file's name, then what it is and what to do about it.
+    EXPECT_EQ(errors()[0].lines,
+              (std::vector<std::string>{
+                  "HOMEACC2.BAK", "A backup left by an earlier pack: check it, then move it away"}));
     EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_EQ(file_bytes("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(table_reccount(), 6);

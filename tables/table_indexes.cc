@@ -57,6 +57,12 @@ std::string index_draft_name(const std::string& name) {
     return with_extension(name, ".NX_");
 }
 
+void remove_draft_of(const std::string& name) {
+    FileSystem& fs = file_system();
+    const std::string draft = index_draft_name(name);
+    if (fs.exists(draft)) fs.remove(draft);
+}
+
 // A new empty index file in place of the file `name`, whatever that holds: written under its
 // draft name and marked "not closed cleanly" before it replaces the file, so that the file is at
 // every moment either the one before or one that is rebuilt on its next use. Null after
@@ -99,6 +105,9 @@ int index_use(const char* index_name) {
         report_no_open_table("index_use", name.c_str());
         return -1;
     }
+    // A draft that an index_recreate stopped before its rename left behind is nobody's: with the
+    // table's lock held, no other program can be writing it.
+    if (t->locked) remove_draft_of(name);
     int error = 0;
     std::unique_ptr<NdxIndex> ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error);
     if (!ndx) {

@@ -326,8 +326,8 @@ bool is_index_file(const std::string& name) {
 
 // Both ways of writing every index file of a set anew from its tables and keys.
 std::string repair_line(const ProgramSchema& program) {
-    return "to repair the index files of " + program.program + ": choose \"" +
-           program.reindex_item + "\" in its main menu, or run homebooks reindex";
+    return "to rebuild the index files: main menu item \"" + program.reindex_item + "\" of " +
+           program.program + ", or homebooks reindex";
 }
 
 }  // namespace

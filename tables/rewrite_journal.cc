@@ -31,9 +31,10 @@
 //   step  file         what
 //   ----  -----------  ----------------------------------------------------------------------
 //   1     side file    created, the kept records appended in record-number order, header
-//                      stamped, synced; the copy writes it as <NAME>.BK_ and then renames it
-//                      <NAME>.BAK (the pack writes <NAME>.PK_ itself)
+//                      stamped, synced (the copy writes it as <NAME>.BK_, the pack as
+//                      <NAME>.PK_)
 //   2     indexes      each open index marked "not closed cleanly"
+//   2a    <NAME>.BK_   the copy only: renamed <NAME>.BAK, whole
 //   3     <NAME>.RW_   written at stage "kept", synced, renamed <NAME>.RW$   <- commit: from
 //                      here a crash is finished from the side file
 //   4     table        emptied in place (same open file, same lock), refilled from the side
@@ -43,9 +44,10 @@
 //   7     <NAME>.RW$   removed (renamed <NAME>.RW_ when it cannot be)
 //   8     indexes      rebuilt, which clears their marks
 //
-// A copy stopped in step 1 leaves at most <NAME>.BK_, never a part of a .BAK; one stopped after
-// the rename and before the commit leaves a whole .BAK beside the unchanged table, which the next
-// copy with safety refuses to overwrite (the user checks it and moves it away).
+// A copy stopped before step 2a leaves at most <NAME>.BK_, never a part of a .BAK; one stopped
+// after the rename and before the commit leaves a whole .BAK beside the unchanged table, which
+// the next copy with safety refuses to overwrite (the user checks it and moves it away). A
+// journal names the .BAK only once it is there and whole.
 //
 // What table_use finds, with the table's lock held, and does:
 //

@@ -195,15 +195,18 @@ int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind,
     const std::string written_as = through_draft ? backup_draft_name(t.name) : side_name;
     int result = write_kept_records(t, written_as, through_draft ? OpenMode::kCreateOrTrunc : mode,
                                     verdict, &journal.kept);
-    if (result == 0 && through_draft) result = put_side_file_in_place(written_as, side_name, mode);
-    const bool side_made = result == 0;
+    // The marks come before the rename, to keep short the time in which a stop leaves a whole
+    // .BAK that no journal names yet (the next copy with safety refuses it).
     if (result == 0 && mark_indexes_out_of_step(t) != 0) result = -1;
+    // Until the journal commits, a failure leaves the table untouched and the file made for the
+    // rewrite goes (never a .BAK that was there before).
+    if (result != 0) file_system().remove(written_as);
+    if (result == 0 && through_draft) result = put_side_file_in_place(written_as, side_name, mode);
     if (result == 0 && write_journal(journal) != 0) {
         report_error(kErrorCreatingFile, {journal.file});
+        file_system().remove(side_name);
         result = -1;
     }
-    // Nothing is committed: the table is untouched, and the side file made for it goes.
-    if (result != 0 && side_made) file_system().remove(side_name);
     bool refill_failed = false;
     if (result == 0) {
         // A failed refill leaves the side file and the journal: the next table_use finishes.

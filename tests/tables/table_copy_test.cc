@@ -203,8 +203,9 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
 class CopyCrashTest : public RewriteStopTest {
   protected:
     CopyCrashTest()
-        : RewriteStopTest({"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.CP$", "HOMEACC2.CP_"},
-                          "HOMEACC2.BAK") {}
+        : RewriteStopTest(
+              {"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.CP$", "HOMEACC2.CP_", "HOMEACC2.BK_"},
+              "HOMEACC2.BAK") {}
     // The entries on disk and their files kept for put_back_files; the run then ends.
     void fill_on_disk(int n) {
         put_entries_on_disk(n, {"C%03d", 5, 40, 2.5, 4, 2});
@@ -233,6 +234,37 @@ TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas)
     }
     EXPECT_GT(stops, 10);
     EXPECT_GT(refilled_on_open, 3);
+}
+
+// The .BAK is written as HOMEACC2.BK_ and renamed once whole: a stop at any moment leaves no
+// .BAK or a whole one, and the next use removes a draft left behind. A whole .BAK without the
+// journal (the stop fell between its rename and the commit) is the one the next pack refuses.
+TEST_F(CopyCrashTest, EveryStopLeavesTheBackupWholeOrNone) {
+    fill_on_disk(24);
+    int drafts_left = 0;
+    int backups_left_without_journal = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+        SCOPED_TRACE("stopped at change " + std::to_string(nth));
+        put_back_files();
+        bool fired = pack_stopped_at(nth);
+        if (exists("HOMEACC2.BK_")) ++drafts_left;
+        if (exists("HOMEACC2.BAK")) {
+            bool opened = false;
+            EXPECT_EQ(records_in_file("HOMEACC2.BAK", &opened), kept);
+            EXPECT_TRUE(opened);
+            if (!tables::rewrite_pending("HOMEACC2.DBF")) ++backups_left_without_journal;
+        }
+        clear_errors();
+        open_entries();
+        EXPECT_FALSE(exists("HOMEACC2.BK_"));
+        EXPECT_TRUE(errors().empty());
+        tables_reset_for_tests();
+        if (!fired) break;
+    }
+    EXPECT_GT(drafts_left, 3);
+    // Only the stops from the rename to the journal's commit: the rename itself, and the draft
+    // of the journal created, written and synced.
+    EXPECT_LE(backups_left_without_journal, 4);
 }
 
 // The table_use that finishes an interrupted rewrite can itself be stopped at any moment.

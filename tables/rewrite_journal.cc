@@ -1,12 +1,12 @@
 // The rewrite journal of a table <NAME>.DBF. Every file lies beside the table:
 //
 //   <NAME>.RW$   the journal: while it is there, the side file it names holds the table's kept
-//                records for good
+//                records for good (the copy's .BAK appears just after it: see step 3a)
 //   <NAME>.RW_   the journal's draft: written and synced, then renamed <NAME>.RW$; never read
 //   <NAME>.PK_   the pack's side file (scratch: removed once the rewrite is over, whatever the
 //                outcome; without a journal naming it, it is a side file never completed)
-//   <NAME>.BK_   the copy's side file while it is written: renamed <NAME>.BAK once complete
-//                and synced, so that a .BAK is always whole; never named by a journal
+//   <NAME>.BK_   the copy's side file while it is written: renamed <NAME>.BAK once complete,
+//                synced and committed, so that a .BAK is always whole; never named by a journal
 //   <NAME>.BAK   the copy's side file, the program's backup file (removed once the table holds
 //                the kept records; left for the user when the table changed since a stop)
 //
@@ -34,9 +34,10 @@
 //                      stamped, synced (the copy writes it as <NAME>.BK_, the pack as
 //                      <NAME>.PK_)
 //   2     indexes      each open index marked "not closed cleanly"
-//   2a    <NAME>.BK_   the copy only: renamed <NAME>.BAK, whole
 //   3     <NAME>.RW_   written at stage "kept", synced, renamed <NAME>.RW$   <- commit: from
 //                      here a crash is finished from the side file
+//   3a    <NAME>.BK_   the copy only: renamed <NAME>.BAK (a failure removes the journal and the
+//                      draft, and the table is as it was)
 //   4     table        emptied in place (same open file, same lock), refilled from the side
 //                      file, stamped, synced
 //   5     <NAME>.RW_   written at stage "refilled", synced, renamed over <NAME>.RW$
@@ -44,10 +45,11 @@
 //   7     <NAME>.RW$   removed (renamed <NAME>.RW_ when it cannot be)
 //   8     indexes      rebuilt, which clears their marks
 //
-// A copy stopped before step 2a leaves at most <NAME>.BK_, never a part of a .BAK; one stopped
-// after the rename and before the commit leaves a whole .BAK beside the unchanged table, which
-// the next copy with safety refuses to overwrite (the user checks it and moves it away). A
-// journal names the .BAK only once it is there and whole.
+// A copy stopped before step 3a leaves at most <NAME>.BK_ (and perhaps the journal), never a part
+// of a .BAK nor a .BAK that no journal names, so nothing of it is left for the next copy with
+// safety to refuse. The .BAK a journal names is there only whole, and only after the commit:
+// a journal whose .BAK is not there, beside a table as it was before the rewrite, belongs to a
+// copy stopped between steps 3 and 3a, and goes quietly.
 //
 // What table_use finds, with the table's lock held, and does:
 //
@@ -55,8 +57,10 @@
 //   <NAME>.PK_ named by no journal removed: a pack's side file never completed
 //   <NAME>.BK_                     removed: a copy's backup never completed
 //   journal at "refilled"          the side file removed, then the journal
-//   journal at "kept", side file   the journal removed; a table holding other than the kept
-//     gone (removed by hand)       count is reported once, on the side file's name
+//   journal at "kept", side file   the journal removed; a table holding neither the kept count
+//     not there (a copy stopped    nor the records it had before the rewrite is reported once,
+//     before 3a, or removed by     on the side file's name
+//     hand)
 //   journal at "kept", table as    refilled from the side file, then as at "refilled"
 //     before (count and digest
 //     as in the journal) or part

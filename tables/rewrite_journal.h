@@ -54,10 +54,10 @@ struct RewriteJournal {
 
 // The file names of the journal and of the two side files, and the name the backup is written
 // under until it is complete (a journal never names it).
-std::string journal_name(const std::string& table_name);         // "<NAME>.RW$"
-std::string pack_side_name(const std::string& table_name);       // "<NAME>.PK_"
-std::string backup_name(const std::string& table_name);          // "<NAME>.BAK"
-std::string backup_draft_name(const std::string& table_name);    // "<NAME>.BK_"
+std::string journal_name(const std::string& table_name);       // "<NAME>.RW$"
+std::string pack_side_name(const std::string& table_name);     // "<NAME>.PK_"
+std::string backup_name(const std::string& table_name);        // "<NAME>.BAK"
+std::string backup_draft_name(const std::string& table_name);  // "<NAME>.BK_"
 
 // A new journal at stage kKeptWritten for a rewrite of the table through side_name, with the
 // table's count and digest as they are now (kept is filled in once the side file is written).

@@ -4,10 +4,11 @@
 // rewrite journal (rewrite_table; the files and steps are drawn in rewrite_journal.cc), so that
 // a crash at any moment leaves the table, once table_use has opened it again, with every kept
 // record exactly once, or as it was. The .BAK is written as "<NAME>.BK_" and renamed only once
-// complete and synced, so a .BAK on disk is always whole; a draft a crash left behind is removed
-// by the next table_use. A failure before the journal commits the .BAK removes it and leaves the
-// table untouched. A table changed since an interrupted rewrite is left alone with its .BAK
-// (the user's to look at), which the next rewrite with safety refuses to overwrite.
+// complete, synced and committed in the journal, so a .BAK on disk is always whole and never left
+// without its journal; a draft a crash left behind is removed by the next table_use. A failure
+// before the journal commits the .BAK removes it and leaves the table untouched. A table changed
+// since an interrupted rewrite is left alone with its .BAK (the user's to look at), which the next
+// rewrite with safety refuses to overwrite.
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
 #include "tables/table_rewrite.h"

@@ -67,15 +67,13 @@ void remove_draft_of(const std::string& name) {
 // draft name and marked "not closed cleanly" before it replaces the file, so that the file is at
 // every moment either the one before or one that is rebuilt on its next use. Null after
 // reporting; *replaced tells whether the file `name` is still the one before.
-std::unique_ptr<NdxIndex> create_in_place_of(const std::string& name,
-                                             const std::string& expression, const KeyExpr& key,
-                                             bool unique, bool* replaced) {
+std::unique_ptr<NdxIndex> create_in_place_of(const std::string& name, const std::string& expression,
+                                             const KeyExpr& key, bool unique, bool* replaced) {
     FileSystem& fs = file_system();
     const std::string draft = index_draft_name(name);
     int error = 0;
-    std::unique_ptr<NdxIndex> ndx = NdxIndex::create(draft, expression, key.type != 'C',
-                                                     key.length, unique,
-                                                     OpenMode::kCreateOrTrunc, &error);
+    std::unique_ptr<NdxIndex> ndx = NdxIndex::create(draft, expression, key.type != 'C', key.length,
+                                                     unique, OpenMode::kCreateOrTrunc, &error);
     bool placed = ndx != nullptr && ndx->mark_out_of_step() == 0;
     ndx.reset();  // the mark stays on the file until a rebuild
     placed = placed && fs.rename(draft, name) == 0;

@@ -165,8 +165,7 @@ namespace {
 
 // Gives the complete draft of a side file the side file's name (with kCreateNew, not over a
 // file of that name). 0, or -1 after reporting; the draft is gone either way.
-int put_side_file_in_place(const std::string& draft, const std::string& side_name,
-                           OpenMode mode) {
+int put_side_file_in_place(const std::string& draft, const std::string& side_name, OpenMode mode) {
     FileSystem& fs = file_system();
     if (mode == OpenMode::kCreateNew && fs.exists(side_name)) {
         fs.remove(draft);
@@ -195,16 +194,18 @@ int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind,
     const std::string written_as = through_draft ? backup_draft_name(t.name) : side_name;
     int result = write_kept_records(t, written_as, through_draft ? OpenMode::kCreateOrTrunc : mode,
                                     verdict, &journal.kept);
-    // The marks come before the rename, to keep short the time in which a stop leaves a whole
-    // .BAK that no journal names yet (the next copy with safety refuses it).
     if (result == 0 && mark_indexes_out_of_step(t) != 0) result = -1;
-    // Until the journal commits, a failure leaves the table untouched and the file made for the
-    // rewrite goes (never a .BAK that was there before).
-    if (result != 0) file_system().remove(written_as);
-    if (result == 0 && through_draft) result = put_side_file_in_place(written_as, side_name, mode);
     if (result == 0 && write_journal(journal) != 0) {
         report_error(kErrorCreatingFile, {journal.file});
-        file_system().remove(side_name);
+        result = -1;
+    }
+    // Nothing is committed: the table is untouched, and the file made for the rewrite goes.
+    if (result != 0) file_system().remove(written_as);
+    // The backup takes its name only after the commit, so that no stop leaves a .BAK that no
+    // journal names (the next copy with safety would refuse it). A journal whose .BAK never
+    // came is one of a copy that did not begin to refill the table.
+    if (result == 0 && through_draft && put_side_file_in_place(written_as, side_name, mode) != 0) {
+        abandon_rewrite(journal);
         result = -1;
     }
     bool refill_failed = false;
@@ -273,11 +274,20 @@ int left_by_rewrite(DbfFile& table, DbfFile& side, const RewriteJournal& j) {
     return unchanged_since_start(table, side, j);
 }
 
-// Normally the refill was complete and only the journal's removal was cut short. A table holding
-// other than the kept count lost its side file mid-refill (removed by hand): that is said once
-// rather than gone on with as if the table were whole.
+// Whether the table is as the journal says it was before the rewrite (by its count and digest).
+bool as_before_the_rewrite(DbfFile& table, const RewriteJournal& j) {
+    if (j.before != BeforeCheck::kDigest || table.record_count() != j.count_before) return false;
+    uint64_t now = 0;
+    return records_digest(table, &now) == 0 && now == j.digest_before;
+}
+
+// Normally the refill was complete and only the journal's removal was cut short, or the copy
+// stopped before its backup took its name and the table is as it was. A table holding other
+// than these lost its side file mid-refill (removed by hand): that is said once rather than gone
+// on with as if the table were whole.
 void tell_when_short_without_side_file(DbfFile& dbf, const RewriteJournal& j) {
     if (!j.knows_kept || dbf.record_count() == j.kept) return;
+    if (as_before_the_rewrite(dbf, j)) return;
     const char* what = j.kind == SideFileKind::kBackup ? "its backup" : "its side file";
     report_error(kErrorOpeningFile,
                  {j.side, "The last pack of " + j.table + " was cut short and",

@@ -1,11 +1,12 @@
 // Reindex and pack through the main menu, checked in the files afterwards.
+#include "accounts/maintenance.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "accounts/maintenance.h"
 #include "accounts/start.h"
 #include "accounts_fixture.h"
 #include "support/files.h"
@@ -152,8 +153,7 @@ TEST_F(AccountsTest, ReindexBringsEveryIndexInStepWithItsTable) {
 // verifies them against: the same tables, index files and key expressions, in the same order.
 TEST(AccountsIndexKeys, AreTheKeysTheFilesAreMadeWith) {
     const std::vector<accounts::TableIndexes>& program = accounts::accounts_tables();
-    const std::vector<const homebooks::TableSchema*> files =
-        homebooks::accounts_schema().tables();
+    const std::vector<const homebooks::TableSchema*> files = homebooks::accounts_schema().tables();
     ASSERT_EQ(program.size(), files.size());
     for (size_t t = 0; t < files.size(); ++t) {
         SCOPED_TRACE(files[t]->name);
@@ -169,7 +169,8 @@ TEST(AccountsIndexKeys, AreTheKeysTheFilesAreMadeWith) {
 // `homebooks check` names the reindex by the item the main menu shows.
 TEST_F(AccountsTest, TheReindexItemCheckNamesIsTheMainMenus) {
     bool shown = false;
-    screen.set_on_read([&] { shown = shown || screen_has(homebooks::accounts_schema().reindex_item); });
+    screen.set_on_read(
+        [&] { shown = shown || screen_has(homebooks::accounts_schema().reindex_item); });
     run();
     EXPECT_TRUE(shown);
 }
@@ -200,14 +201,20 @@ void resize(const std::string& file, size_t size) {
 }
 
 const StartDamage kStartDamage[] = {
-    {"DamagedHeader", [](const std::string& f) { overwrite(f, 12, {0xFF, 0xFF}); },
+    {"DamagedHeader",
+     [](const std::string& f) {
+         overwrite(f, 12, {0xFF, 0xFF});
+     },
      tables::kErrorNotAnIndex},
     {"CutShort", [](const std::string& f) { resize(f, 512); }, tables::kErrorNotAnIndex},
     {"ZeroLength", [](const std::string& f) { resize(f, 0); }, tables::kErrorNotAnIndex},
-    {"WrongSize",
-     [](const std::string& f) { resize(f, test_support::file_bytes(f).size() + 100); },
+    {"WrongSize", [](const std::string& f) { resize(f, test_support::file_bytes(f).size() + 100); },
      tables::kErrorNotAnIndex},
-    {"MarkedOpen", [](const std::string& f) { overwrite(f, 8, {'O', 'P', 'E', 'N'}); }, 0},
+    {"MarkedOpen",
+     [](const std::string& f) {
+         overwrite(f, 8, {'O', 'P', 'E', 'N'});
+     },
+     0},
     {"TreeDamaged",
      [](const std::string& f) {
          std::vector<uint8_t> data = test_support::file_bytes(f);
@@ -221,8 +228,7 @@ void PrintTo(const StartDamage& damage, std::ostream* os) {
     *os << damage.name;
 }
 
-class ReindexRepairTest : public AccountsTest,
-                          public ::testing::WithParamInterface<StartDamage> {};
+class ReindexRepairTest : public AccountsTest, public ::testing::WithParamInterface<StartDamage> {};
 
 // The number an error screen shows.
 int error_number_of(const std::string& screen_text) {
@@ -247,9 +253,8 @@ TEST_P(ReindexRepairTest, TheMenuReindexRepairsTheFilesForTheRestOfTheRun) {
 
     std::vector<int> script = {'8', toolkit::kKeyEnter, '3', toolkit::kKeyEnter};
     for (const std::vector<int>& field :
-         {field_keys("R1", 6), field_keys("001", 3), field_keys("150", 3),
-          field_keys("010224", 6), field_keys("Garden centre", 15), field_keys("100", 8),
-          field_keys("", 8)}) {
+         {field_keys("R1", 6), field_keys("001", 3), field_keys("150", 3), field_keys("010224", 6),
+          field_keys("Garden centre", 15), field_keys("100", 8), field_keys("", 8)}) {
         script.insert(script.end(), field.begin(), field.end());
     }
     script.insert(script.end(), {'y', 'n', '2', toolkit::kKeyEnter});
@@ -268,8 +273,8 @@ TEST_P(ReindexRepairTest, TheMenuReindexRepairsTheFilesForTheRestOfTheRun) {
         if (next == at_entry_screen) {
             entry_screen = text;
             const accounts::AccountsRefs& r = accounts::refs();
-            references_in_step = r.hacc2 >= 0 && r.hacc2 == index_ref("HACC2") &&
-                                 r.hom36 >= 0 && r.hom36 == index_ref("HOM36");
+            references_in_step = r.hacc2 >= 0 && r.hacc2 == index_ref("HACC2") && r.hom36 >= 0 &&
+                                 r.hom36 == index_ref("HOM36");
         }
         return next < script.size() ? script[next++] : toolkit::kKeyEsc;
     });

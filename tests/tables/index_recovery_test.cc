@@ -288,7 +288,11 @@ struct IndexDamage {
 };
 
 const IndexDamage kIndexDamage[] = {
-    {"KeyLengthNoIndexHas", [] { overwrite("HACC2.NDX", 12, {0xFF, 0xFF}); }, false},
+    {"KeyLengthNoIndexHas",
+     [] {
+         overwrite("HACC2.NDX", 12, {0xFF, 0xFF});
+     },
+     false},
     {"HeaderOfGarbage", [] { overwrite("HACC2.NDX", 0, std::vector<uint8_t>(512, 'x')); }, false},
     {"CutShortOfItsBlocks", [] { cut_to("HACC2.NDX", 1024); }, false},
     {"ZeroLength", [] { cut_to("HACC2.NDX", 0); }, false},
@@ -300,7 +304,11 @@ const IndexDamage kIndexDamage[] = {
      },
      false},
     {"Missing", [] { std::remove("HACC2.NDX"); }, false},
-    {"MarkedOpen", [] { overwrite("HACC2.NDX", 8, {'O', 'P', 'E', 'N'}); }, true},
+    {"MarkedOpen",
+     [] {
+         overwrite("HACC2.NDX", 8, {'O', 'P', 'E', 'N'});
+     },
+     true},
     {"TreeDamaged",
      [] {
          std::vector<uint8_t> file = file_bytes("HACC2.NDX");

@@ -199,6 +199,15 @@ const Leftover kLeftovers[] = {
      {"HOMEACC2.BAK"},
      {},
      true},
+    // A copy stopped after its commit and before its draft took the .BAK's name: the table was
+    // not touched, so the journal goes without a word.
+    {"JournalWhoseBackupNeverCameGoesQuietly",
+     Table::kAsBefore,
+     {{"HOMEACC2.BK_", Content::kKeptTable}, {"HOMEACC2.RW$", Content::kJournalKeptBackup}},
+     false,
+     {},
+     {},
+     true},
     {"JournalNamingTheBackupDraftKeepsTheTableShut",
      Table::kAsBefore,
      {{"HOMEACC2.BK_", Content::kKeptTable}, {"HOMEACC2.RW$", Content::kJournalOfTheDraft}},

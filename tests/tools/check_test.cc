@@ -213,8 +213,7 @@ const RepairCase kRepairCases[] = {
     {"EmptyFile", "accounts", [] { write_file("HACC2.NDX", ""); }, kAccountsRepair},
     {"MissingIndex", "accounts", [] { ASSERT_EQ(::unlink("HOM37.NDX"), 0); }, kAccountsRepair},
     {"NotClosedCleanly", "accounts", [] { patch("HACC3.NDX", 8, "OPEN"); }, kAccountsRepair},
-    {"KeyMissing",
-     "accounts",
+    {"KeyMissing", "accounts",
      [] {
          auto ndx = open_index("HACC3.NDX");
          auto key = key_of(*ndx, 5);
@@ -224,8 +223,7 @@ const RepairCase kRepairCases[] = {
      kAccountsRepair},
     {"CashbookIndexDamaged", "cashbook", [] { write_file("HOM6.NDX", std::string(512, 'x')); },
      kCashbookRepair},
-    {"TableDamageOnly", "accounts", [] { patch("HOMEACC2.DBF", record_offset(2), "X"); },
-     nullptr},
+    {"TableDamageOnly", "accounts", [] { patch("HOMEACC2.DBF", record_offset(2), "X"); }, nullptr},
 };
 
 class CheckRepairTest : public TempDirTest, public ::testing::WithParamInterface<RepairCase> {};

@@ -132,6 +132,15 @@ void accounts_start() {
     open_and_bind();
 }
 
+void refresh_index_references() {
+    for (const TableFiles& files : kTableFiles) {
+        if (the_refs.*files.table_ref < 0) continue;
+        for (int i = 0; i < files.index_count; ++i) {
+            the_refs.*files.index_refs[i] = index_ref(files.indexes[i]);
+        }
+    }
+}
+
 AccountsEnd accounts_run() {
     table_init();
     accounts_start();

@@ -61,6 +61,9 @@ enum class AccountsEnd {
 
 // Opens the tables and binds the fields (both passes).
 void accounts_start();
+// Takes the index references of the open tables again from the index files open now (-1 for
+// one that is not): after a reindex opened files that start-up could not.
+void refresh_index_references();
 // Start-up, the main menu and the closing of the tables; returns without ending the process.
 AccountsEnd accounts_run();
 // The program's entry: accounts_run, then the process ends with exit code 0 ("bye" on standard

@@ -1,10 +1,12 @@
 // The rewrite journal of a table <NAME>.DBF. Every file lies beside the table:
 //
 //   <NAME>.RW$   the journal: while it is there, the side file it names holds the table's kept
-//                records for good
+//                records for good (the copy's .BAK appears just after it: see step 3a)
 //   <NAME>.RW_   the journal's draft: written and synced, then renamed <NAME>.RW$; never read
 //   <NAME>.PK_   the pack's side file (scratch: removed once the rewrite is over, whatever the
 //                outcome; without a journal naming it, it is a side file never completed)
+//   <NAME>.BK_   the copy's side file while it is written: renamed <NAME>.BAK once complete,
+//                synced and committed, so that a .BAK is always whole; never named by a journal
 //   <NAME>.BAK   the copy's side file, the program's backup file (removed once the table holds
 //                the kept records; left for the user when the table changed since a stop)
 //
@@ -15,7 +17,7 @@
 //   1     HOMEBOOKS REWRITE 1  format tag and version
 //   2     HOMEACC2.DBF         the table
 //   3     HOMEACC2.BAK         the side file: <NAME>.BAK with "backup", <NAME>.PK_ with "scratch"
-//                              (a journal naming any other file is refused)
+//                              (a journal naming any other file, <NAME>.BK_ too, is refused)
 //   4     backup               what the side file is: "backup" or "scratch"
 //   5     18                   the side file's record count: the records the table keeps
 //   6     24                   the table's record count before the rewrite
@@ -29,10 +31,13 @@
 //   step  file         what
 //   ----  -----------  ----------------------------------------------------------------------
 //   1     side file    created, the kept records appended in record-number order, header
-//                      stamped, synced
+//                      stamped, synced (the copy writes it as <NAME>.BK_, the pack as
+//                      <NAME>.PK_)
 //   2     indexes      each open index marked "not closed cleanly"
 //   3     <NAME>.RW_   written at stage "kept", synced, renamed <NAME>.RW$   <- commit: from
 //                      here a crash is finished from the side file
+//   3a    <NAME>.BK_   the copy only: renamed <NAME>.BAK (a failure removes the journal and the
+//                      draft, and the table is as it was)
 //   4     table        emptied in place (same open file, same lock), refilled from the side
 //                      file, stamped, synced
 //   5     <NAME>.RW_   written at stage "refilled", synced, renamed over <NAME>.RW$
@@ -40,13 +45,22 @@
 //   7     <NAME>.RW$   removed (renamed <NAME>.RW_ when it cannot be)
 //   8     indexes      rebuilt, which clears their marks
 //
+// A copy stopped before step 3a leaves at most <NAME>.BK_ (and perhaps the journal), never a part
+// of a .BAK nor a .BAK that no journal names, so nothing of it is left for the next copy with
+// safety to refuse. The .BAK a journal names is there only whole, and only after the commit:
+// a journal whose .BAK is not there, beside a table as it was before the rewrite, belongs to a
+// copy stopped between steps 3 and 3a, and goes quietly.
+//
 // What table_use finds, with the table's lock held, and does:
 //
 //   <NAME>.RW_, <NAME>.CP_         removed: a journal or an old marker never completed
 //   <NAME>.PK_ named by no journal removed: a pack's side file never completed
+//   <NAME>.BK_                     removed: a copy's backup never completed
 //   journal at "refilled"          the side file removed, then the journal
-//   journal at "kept", side file   the journal removed; a table holding other than the kept
-//     gone (removed by hand)       count is reported once, on the side file's name
+//   journal at "kept", side file   the journal removed; a table holding neither the kept count
+//     not there (a copy stopped    nor the records it had before the rewrite is reported once,
+//     before 3a, or removed by     on the side file's name
+//     hand)
 //   journal at "kept", table as    refilled from the side file, then as at "refilled"
 //     before (count and digest
 //     as in the journal) or part
@@ -256,6 +270,10 @@ std::string backup_name(const std::string& table_name) {
     return with_extension(table_name, ".BAK");
 }
 
+std::string backup_draft_name(const std::string& table_name) {
+    return with_extension(table_name, ".BK_");
+}
+
 int start_journal(DbfFile& dbf, const std::string& table_name, const std::string& side_name,
                   SideFileKind kind, RewriteJournal* journal) {
     RewriteJournal j;
@@ -312,7 +330,8 @@ bool rewrite_pending(const std::string& table_name) {
 bool rewrite_left_behind(const std::string& table_name) {
     FileSystem& fs = file_system();
     return rewrite_pending(table_name) || fs.exists(journal_draft_name(table_name)) ||
-           fs.exists(pack_side_name(table_name)) || fs.exists(old_copy_draft_name(table_name));
+           fs.exists(pack_side_name(table_name)) || fs.exists(backup_draft_name(table_name)) ||
+           fs.exists(old_copy_draft_name(table_name));
 }
 
 int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJournal>* found) {
@@ -329,9 +348,11 @@ int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJour
     }
     if (fs.exists(old_pack_side_name(table_name))) found->push_back(old_pack_journal(table_name));
     if (fs.exists(old_copy_marker_name(table_name))) found->push_back(old_copy_journal(table_name));
-    // Drafts: a journal or old marker never completed, a side file no journal names.
-    for (const std::string& draft : {journal_draft_name(table_name),
-                                     old_copy_draft_name(table_name), pack_side_name(table_name)}) {
+    // Drafts: a journal or old marker never completed, a side file no journal names, a backup
+    // never completed.
+    for (const std::string& draft :
+         {journal_draft_name(table_name), old_copy_draft_name(table_name),
+          pack_side_name(table_name), backup_draft_name(table_name)}) {
         if (!names_as_side(*found, draft) && fs.exists(draft)) fs.remove(draft);
     }
     return 0;

@@ -52,10 +52,12 @@ struct RewriteJournal {
     std::string draft;  // what that file is renamed to when it cannot be removed (never read)
 };
 
-// The file names of the journal and of the two side files.
-std::string journal_name(const std::string& table_name);    // "<NAME>.RW$"
-std::string pack_side_name(const std::string& table_name);  // "<NAME>.PK_"
-std::string backup_name(const std::string& table_name);     // "<NAME>.BAK"
+// The file names of the journal and of the two side files, and the name the backup is written
+// under until it is complete (a journal never names it).
+std::string journal_name(const std::string& table_name);       // "<NAME>.RW$"
+std::string pack_side_name(const std::string& table_name);     // "<NAME>.PK_"
+std::string backup_name(const std::string& table_name);        // "<NAME>.BAK"
+std::string backup_draft_name(const std::string& table_name);  // "<NAME>.BK_"
 
 // A new journal at stage kKeptWritten for a rewrite of the table through side_name, with the
 // table's count and digest as they are now (kept is filled in once the side file is written).
@@ -80,11 +82,13 @@ int abandon_rewrite(const RewriteJournal& journal);
 // and finishes it, the table may hold only part of its records.
 bool rewrite_pending(const std::string& table_name);
 
-// True when table_use has something to finish or clear up: a pending rewrite, or a draft.
+// True when table_use has something to finish or clear up: a pending rewrite, or a draft (of
+// the journal, of the pack's side file, of the backup).
 bool rewrite_left_behind(const std::string& table_name);
 
 // Reads every pending rewrite of the table into descriptions (the journal first, then the files
-// of the old protocol), and removes drafts that none of them names. 0, or -1 after reporting a
+// of the old protocol), and removes drafts that none of them names (a backup's draft is never
+// named, so it always goes). 0, or -1 after reporting a
 // journal that cannot be read or does not belong to the table: the table must not be used then,
 // since it may be part way through its refill.
 int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJournal>* found);

@@ -3,10 +3,12 @@
 // The rewrite never loses a record the filters keep: the kept records go to a new .BAK under the
 // rewrite journal (rewrite_table; the files and steps are drawn in rewrite_journal.cc), so that
 // a crash at any moment leaves the table, once table_use has opened it again, with every kept
-// record exactly once, or as it was. A failure before the journal commits the .BAK removes it
-// and leaves the table untouched; a crash then leaves a .BAK that the next rewrite with safety
-// refuses to overwrite. A table changed since an interrupted rewrite is left alone with its .BAK
-// (the user's to look at).
+// record exactly once, or as it was. The .BAK is written as "<NAME>.BK_" and renamed only once
+// complete, synced and committed in the journal, so a .BAK on disk is always whole and never left
+// without its journal; a draft a crash left behind is removed by the next table_use. A failure
+// before the journal commits the .BAK removes it and leaves the table untouched. A table changed
+// since an interrupted rewrite is left alone with its .BAK (the user's to look at), which the next
+// rewrite with safety refuses to overwrite.
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
 #include "tables/table_rewrite.h"
@@ -47,7 +49,7 @@ int table_copy_via_backup(int safety) {
     if (write_back(*t) < 0) return -1;
     const std::string bak_name = backup_name(t->name);
     if (safety == 1 && file_system().exists(bak_name)) {
-        report_error(kErrorCreatingFile, {bak_name});
+        report_backup_in_the_way(bak_name);
         return -1;
     }
     OpenMode mode = safety == 1 ? OpenMode::kCreateNew : OpenMode::kCreateOrTrunc;

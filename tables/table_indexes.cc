@@ -1,4 +1,6 @@
-// Opening, choosing, describing and rebuilding index files.
+// Opening, choosing, describing, rebuilding and recreating index files.
+#include <algorithm>
+
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
 #include "tables/table_state.h"
@@ -21,6 +23,73 @@ bool header_matches_key(const NdxIndex& ndx, const KeyExpr& key) {
     return ndx.numeric() == numeric && ndx.key_length() == key.length;
 }
 
+// Adds an opened index to the selected table t as its newest index and its ordering index.
+int attach_index(TableSlot& t, const std::string& name, std::unique_ptr<NdxIndex> ndx,
+                 const KeyExpr& key) {
+    TablesState& s = state();
+    IndexSlot slot;
+    slot.open = true;
+    slot.table = s.selected;
+    slot.name = name;
+    slot.ndx = std::move(ndx);
+    slot.key = key;
+    s.indexes.push_back(std::move(slot));
+    const int ref = int(s.indexes.size()) - 1;
+    t.indexes.push_back(ref);
+    t.order = ref;
+    t.cursor_on_current = false;
+    return ref;
+}
+
+// Closes an index of t that cannot be used; the table's ordering index becomes order_after when
+// it was this one.
+void detach_index(TableSlot& t, int ref, int order_after) {
+    t.indexes.erase(std::remove(t.indexes.begin(), t.indexes.end(), ref), t.indexes.end());
+    if (t.order == ref) t.order = order_after;
+    t.cursor_on_current = false;
+    IndexSlot& slot = state().indexes[size_t(ref)];
+    slot.ndx.reset();
+    slot.open = false;
+}
+
+// The name an index file is written under before it takes the place of the file: "<NAME>.NX_".
+std::string index_draft_name(const std::string& name) {
+    return with_extension(name, ".NX_");
+}
+
+void remove_draft_of(const std::string& name) {
+    FileSystem& fs = file_system();
+    const std::string draft = index_draft_name(name);
+    if (fs.exists(draft)) fs.remove(draft);
+}
+
+// A new empty index file in place of the file `name`, whatever that holds: written under its
+// draft name and marked "not closed cleanly" before it replaces the file, so that the file is at
+// every moment either the one before or one that is rebuilt on its next use. Null after
+// reporting; *replaced tells whether the file `name` is still the one before.
+std::unique_ptr<NdxIndex> create_in_place_of(const std::string& name, const std::string& expression,
+                                             const KeyExpr& key, bool unique, bool* replaced) {
+    FileSystem& fs = file_system();
+    const std::string draft = index_draft_name(name);
+    int error = 0;
+    std::unique_ptr<NdxIndex> ndx = NdxIndex::create(draft, expression, key.type != 'C', key.length,
+                                                     unique, OpenMode::kCreateOrTrunc, &error);
+    bool placed = ndx != nullptr && ndx->mark_out_of_step() == 0;
+    ndx.reset();  // the mark stays on the file until a rebuild
+    placed = placed && fs.rename(draft, name) == 0;
+    *replaced = placed;
+    if (!placed) {
+        fs.remove(draft);
+        // The open of the draft failing is a failure to create the file.
+        const bool own_error = is_error_number(error) && error != kErrorOpeningFile;
+        report_error(own_error ? error : kErrorCreatingFile, {name});
+        return nullptr;
+    }
+    ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error);
+    if (!ndx) report_error(error != 0 ? error : kErrorOpeningFile, {name});
+    return ndx;
+}
+
 }  // namespace
 
 int index_use(const char* index_name) {
@@ -34,6 +103,9 @@ int index_use(const char* index_name) {
         report_no_open_table("index_use", name.c_str());
         return -1;
     }
+    // A draft that an index_recreate stopped before its rename left behind is nobody's: with the
+    // table's lock held, no other program can be writing it.
+    if (t->locked) remove_draft_of(name);
     int error = 0;
     std::unique_ptr<NdxIndex> ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error);
     if (!ndx) {
@@ -54,28 +126,15 @@ int index_use(const char* index_name) {
     // it was changed under.
     write_back(*t);
 
-    IndexSlot slot;
-    slot.open = true;
-    slot.table = s.selected;
-    slot.name = name;
-    slot.ndx = std::move(ndx);
-    slot.key = key;
-    s.indexes.push_back(std::move(slot));
-    int ref = int(s.indexes.size()) - 1;
     const int previous_order = t->order;
-    t->indexes.push_back(ref);
-    t->order = ref;
-    t->cursor_on_current = false;
+    const int ref = attach_index(*t, name, std::move(ndx), key);
     // A file left marked by a process that stopped before flushing it may miss entries, and so
     // may any index of a table that opening refilled from an interrupted pack: it is rebuilt
     // from the table before anything reads it. One that cannot be rebuilt is not used.
-    IndexSlot& opened = s.indexes.back();
+    IndexSlot& opened = s.indexes[size_t(ref)];
     const bool out_of_step = opened.ndx->not_closed_cleanly() || t->refilled_on_open;
     if (out_of_step && rebuild_index(opened) != 0) {
-        t->indexes.pop_back();
-        t->order = previous_order;
-        opened.ndx.reset();
-        opened.open = false;
+        detach_index(*t, ref, previous_order);
         return -1;
     }
     return ref;
@@ -133,4 +192,53 @@ int index_reindex(int ref) {
     TableSlot* t = table_at(ix->table);
     if (t == nullptr || write_back(*t) < 0) return -1;
     return rebuild_index(*ix);
+}
+
+int index_recreate(const char* index_name, const char* expression) {
+    TablesState& s = state();
+    const std::string name = file_name(index_name, ".NDX");
+    TableSlot* t = selected_table();
+    if (t == nullptr) {
+        report_no_open_table("index_recreate", name.c_str());
+        return -1;
+    }
+    const int open_ref = find_open_index(name);
+    if (open_ref >= 0 && s.indexes[size_t(open_ref)].table != s.selected) {
+        // The file belongs to another open table: it is not this table's to replace.
+        report_error(kErrorCreatingFile, {name});
+        return -1;
+    }
+    KeyExpr key;
+    const std::string text = expression == nullptr ? "" : expression;
+    int parsed = parse_key_expression(text, *t->dbf, &key);
+    if (parsed != 0) {
+        report_error(parsed, {name});
+        return -1;
+    }
+    if (write_back(*t) < 0) return -1;
+    const bool unique = open_ref >= 0 && s.indexes[size_t(open_ref)].ndx->unique();
+    bool replaced = false;
+    std::unique_ptr<NdxIndex> ndx = create_in_place_of(name, text, key, unique, &replaced);
+    if (ndx == nullptr) {
+        // An open index whose file was replaced works on a file that is gone: it is not used
+        // any more. One whose file is still there goes on as it was.
+        if (open_ref >= 0 && replaced) detach_index(*t, open_ref, -1);
+        return -1;
+    }
+    const int previous_order = t->order;
+    int ref = open_ref;
+    if (open_ref >= 0) {
+        // The same reference from now on names the new file; the old one was replaced on disk.
+        IndexSlot& slot = s.indexes[size_t(open_ref)];
+        slot.ndx = std::move(ndx);
+        slot.key = key;
+        t->cursor_on_current = false;
+    } else {
+        ref = attach_index(*t, name, std::move(ndx), key);
+    }
+    if (rebuild_index(s.indexes[size_t(ref)]) != 0) {
+        detach_index(*t, ref, open_ref >= 0 ? -1 : previous_order);
+        return -1;
+    }
+    return ref;
 }

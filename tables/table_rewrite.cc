@@ -156,6 +156,30 @@ int rebuild_indexes(TableSlot& t) {
     return result;
 }
 
+int report_backup_in_the_way(const std::string& backup) {
+    return report_error(kErrorCreatingFile,
+                        {backup, "A backup left by an earlier pack: check it, then move it away"});
+}
+
+namespace {
+
+// Gives the complete draft of a side file the side file's name (with kCreateNew, not over a
+// file of that name). 0, or -1 after reporting; the draft is gone either way.
+int put_side_file_in_place(const std::string& draft, const std::string& side_name, OpenMode mode) {
+    FileSystem& fs = file_system();
+    if (mode == OpenMode::kCreateNew && fs.exists(side_name)) {
+        fs.remove(draft);
+        report_backup_in_the_way(side_name);
+        return -1;
+    }
+    if (fs.rename(draft, side_name) == 0) return 0;
+    fs.remove(draft);
+    report_error(kErrorCreatingFile, {side_name});
+    return -1;
+}
+
+}  // namespace
+
 int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind, OpenMode mode,
                   KeepVerdict verdict) {
     RewriteJournal journal;
@@ -163,14 +187,27 @@ int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind,
         report_error(kErrorReadingFile, {t.name});
         return -1;
     }
-    int result = write_kept_records(t, side_name, mode, verdict, &journal.kept);
+    // The backup is written under its draft name and takes its own only once it is complete and
+    // synced, so that a .BAK is always whole. The pack's scratch file needs no draft: one that no
+    // journal names is removed by the next table_use all the same.
+    const bool through_draft = kind == SideFileKind::kBackup;
+    const std::string written_as = through_draft ? backup_draft_name(t.name) : side_name;
+    int result = write_kept_records(t, written_as, through_draft ? OpenMode::kCreateOrTrunc : mode,
+                                    verdict, &journal.kept);
     if (result == 0 && mark_indexes_out_of_step(t) != 0) result = -1;
     if (result == 0 && write_journal(journal) != 0) {
         report_error(kErrorCreatingFile, {journal.file});
         result = -1;
     }
-    // Nothing is committed: the table is untouched.
-    if (result != 0) file_system().remove(side_name);
+    // Nothing is committed: the table is untouched, and the file made for the rewrite goes.
+    if (result != 0) file_system().remove(written_as);
+    // The backup takes its name only after the commit, so that no stop leaves a .BAK that no
+    // journal names (the next copy with safety would refuse it). A journal whose .BAK never
+    // came is one of a copy that did not begin to refill the table.
+    if (result == 0 && through_draft && put_side_file_in_place(written_as, side_name, mode) != 0) {
+        abandon_rewrite(journal);
+        result = -1;
+    }
     bool refill_failed = false;
     if (result == 0) {
         // A failed refill leaves the side file and the journal: the next table_use finishes.
@@ -237,11 +274,20 @@ int left_by_rewrite(DbfFile& table, DbfFile& side, const RewriteJournal& j) {
     return unchanged_since_start(table, side, j);
 }
 
-// Normally the refill was complete and only the journal's removal was cut short. A table holding
-// other than the kept count lost its side file mid-refill (removed by hand): that is said once
-// rather than gone on with as if the table were whole.
+// Whether the table is as the journal says it was before the rewrite (by its count and digest).
+bool as_before_the_rewrite(DbfFile& table, const RewriteJournal& j) {
+    if (j.before != BeforeCheck::kDigest || table.record_count() != j.count_before) return false;
+    uint64_t now = 0;
+    return records_digest(table, &now) == 0 && now == j.digest_before;
+}
+
+// Normally the refill was complete and only the journal's removal was cut short, or the copy
+// stopped before its backup took its name and the table is as it was. A table holding other
+// than these lost its side file mid-refill (removed by hand): that is said once rather than gone
+// on with as if the table were whole.
 void tell_when_short_without_side_file(DbfFile& dbf, const RewriteJournal& j) {
     if (!j.knows_kept || dbf.record_count() == j.kept) return;
+    if (as_before_the_rewrite(dbf, j)) return;
     const char* what = j.kind == SideFileKind::kBackup ? "its backup" : "its side file";
     report_error(kErrorOpeningFile,
                  {j.side, "The last pack of " + j.table + " was cut short and",

@@ -46,8 +46,14 @@ const char* record_of(DbfFile& dbf, uint32_t recno, std::vector<char>& buffer);
 // file's first ones (an empty table counts). 1 yes, 0 no, -1 when a record cannot be read.
 int refilled_part_way(DbfFile& table, DbfFile& side);
 
+// Reports error 100 for a backup file that is already there: its name, and what it is and what
+// the user is to do about it. Returns the reporter's key.
+int report_backup_in_the_way(const std::string& backup);
+
 // Rewrites the table through side_name, the journal's way (drawn in rewrite_journal.cc): the
-// records the verdict keeps go to the side file (created with mode), the journal commits them,
+// records the verdict keeps go to the side file (created with mode; a backup is written under
+// its draft name and renamed just after the commit, so that it never exists partly written nor
+// without its journal), the journal commits them,
 // the table is refilled from it, the side file and the journal go, and the indexes are rebuilt.
 // A crash at any moment leaves what table_use finishes or discards. 0, or -1 after reporting
 // (a failed refill leaves the side file and the journal for the next table_use).

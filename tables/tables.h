@@ -55,6 +55,11 @@ const char* index_name(int index_ref);
 std::vector<int> index_list(int table_ref);
 // Rebuilds that index from its table, or with -1 every open index of the selected table.
 int index_reindex(int index_ref);
+// Writes the index file anew for the selected table from the key expression, whatever the file
+// holds now or when it is missing, and fills it from the table: an index open under that name
+// keeps its reference (and the table its ordering index), any other is opened and becomes the
+// ordering index as index_use makes it. Returns the index reference, or -1 after reporting.
+int index_recreate(const char* name, const char* expression);
 
 // --- Moving -----------------------------------------------------------------------------------
 

@@ -1,13 +1,20 @@
 // Reindex and pack through the main menu, checked in the files afterwards.
+#include "accounts/maintenance.h"
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "accounts/start.h"
 #include "accounts_fixture.h"
+#include "support/files.h"
 #include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/keys.h"
+#include "tools/homebooks/schemas.h"
 
 namespace accounts_test {
 namespace {
@@ -98,7 +105,12 @@ TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     EXPECT_NE(errors[0].find(std::to_string(tables::kErrorCreatingFile)), std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find("Creating File"), std::string::npos);
-    EXPECT_NE(errors[0].find("HOMEACC2.BAK"), std::string::npos);
+    // The file's name, then what it is and what to do, on the lines below the error's text.
+    EXPECT_NE(errors[0].find("          HOMEACC2.BAK\n"
+                             "          A backup left by an earlier pack: check it, then move it "
+                             "away\n"),
+              std::string::npos)
+        << errors[0];
     std::vector<Row> entries = rows("HOMEACC2");
     EXPECT_EQ(column(entries, "REF"), (std::vector<std::string>{"A", "B", "C", "D"}));
     EXPECT_EQ(entries[0].at("deleted"), "1");
@@ -136,6 +148,157 @@ TEST_F(AccountsTest, ReindexBringsEveryIndexInStepWithItsTable) {
     EXPECT_EQ(check(&report), 0) << report;
     EXPECT_EQ(rows("HOMEACC2").size(), 4u);
 }
+
+// The program's keys are the ones `homebooks init` builds the index files with and `check`
+// verifies them against: the same tables, index files and key expressions, in the same order.
+TEST(AccountsIndexKeys, AreTheKeysTheFilesAreMadeWith) {
+    const std::vector<accounts::TableIndexes>& program = accounts::accounts_tables();
+    const std::vector<const homebooks::TableSchema*> files = homebooks::accounts_schema().tables();
+    ASSERT_EQ(program.size(), files.size());
+    for (size_t t = 0; t < files.size(); ++t) {
+        SCOPED_TRACE(files[t]->name);
+        EXPECT_EQ(program[t].table, files[t]->name);
+        ASSERT_EQ(program[t].indexes.size(), files[t]->indexes.size());
+        for (size_t i = 0; i < files[t]->indexes.size(); ++i) {
+            EXPECT_EQ(program[t].indexes[i].index, files[t]->indexes[i].name);
+            EXPECT_EQ(program[t].indexes[i].expression, files[t]->indexes[i].expression);
+        }
+    }
+}
+
+// `homebooks check` names the reindex by the item the main menu shows.
+TEST_F(AccountsTest, TheReindexItemCheckNamesIsTheMainMenus) {
+    bool shown = false;
+    screen.set_on_read(
+        [&] { shown = shown || screen_has(homebooks::accounts_schema().reindex_item); });
+    run();
+    EXPECT_TRUE(shown);
+}
+
+// A damage done to one index file of the entries and one of the names before the program starts,
+// and the error start-up shows for each (0: none, the file opens).
+struct StartDamage {
+    const char* name;
+    void (*apply)(const std::string& file);
+    int error_at_start;
+};
+
+void write_bytes(const std::string& file, const std::vector<uint8_t>& data) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+}
+
+void overwrite(const std::string& file, size_t offset, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> data = test_support::file_bytes(file);
+    std::copy(bytes.begin(), bytes.end(), data.begin() + long(offset));
+    write_bytes(file, data);
+}
+
+void resize(const std::string& file, size_t size) {
+    std::vector<uint8_t> data = test_support::file_bytes(file);
+    data.resize(size, 0);
+    write_bytes(file, data);
+}
+
+const StartDamage kStartDamage[] = {
+    {"DamagedHeader",
+     [](const std::string& f) {
+         overwrite(f, 12, {0xFF, 0xFF});
+     },
+     tables::kErrorNotAnIndex},
+    {"CutShort", [](const std::string& f) { resize(f, 512); }, tables::kErrorNotAnIndex},
+    {"ZeroLength", [](const std::string& f) { resize(f, 0); }, tables::kErrorNotAnIndex},
+    {"WrongSize", [](const std::string& f) { resize(f, test_support::file_bytes(f).size() + 100); },
+     tables::kErrorNotAnIndex},
+    {"MarkedOpen",
+     [](const std::string& f) {
+         overwrite(f, 8, {'O', 'P', 'E', 'N'});
+     },
+     0},
+    {"TreeDamaged",
+     [](const std::string& f) {
+         std::vector<uint8_t> data = test_support::file_bytes(f);
+         overwrite(f, 512 * size_t(data[0] | data[1] << 8), {0xFF, 0x7F});
+     },
+     0},
+    {"Missing", [](const std::string& f) { std::remove(f.c_str()); }, tables::kErrorOpeningFile},
+};
+
+void PrintTo(const StartDamage& damage, std::ostream* os) {
+    *os << damage.name;
+}
+
+class ReindexRepairTest : public AccountsTest, public ::testing::WithParamInterface<StartDamage> {};
+
+// The number an error screen shows.
+int error_number_of(const std::string& screen_text) {
+    size_t at = screen_text.find("Error Number:");
+    return at == std::string::npos ? -1 : std::atoi(screen_text.c_str() + at + 13);
+}
+
+// Start-up reports the damaged files; the menu's reindex then writes them anew without a word,
+// a cash posting reaches every entries index, and the screens look names up through the
+// references the reindex refreshed.
+TEST_P(ReindexRepairTest, TheMenuReindexRepairsTheFilesForTheRestOfTheRun) {
+    std::vector<Row> names = some_names();
+    names.push_back({{"ALLNAMES", "Debtors"}, {"NOMINAL_NO", "880"}});
+    add_records("HOME33", names);
+    // Entries that follow the posting's in nominal order, so that the entry screen opens on it.
+    std::vector<Row> entries = some_entries();
+    for (Row& entry : entries) entry["NL_NO"] = "9" + entry["NL_NO"];
+    add_records("HOMEACC2", entries);
+    for (const char* file : {"HACC2.NDX", "HOM36.NDX"}) GetParam().apply(file);
+    std::string report;
+    ASSERT_NE(check(&report), 0) << "the damage was not made";
+
+    std::vector<int> script = {'8', toolkit::kKeyEnter, '3', toolkit::kKeyEnter};
+    for (const std::vector<int>& field :
+         {field_keys("R1", 6), field_keys("001", 3), field_keys("150", 3), field_keys("010224", 6),
+          field_keys("Garden centre", 15), field_keys("100", 8), field_keys("", 8)}) {
+        script.insert(script.end(), field.begin(), field.end());
+    }
+    script.insert(script.end(), {'y', 'n', '2', toolkit::kKeyEnter});
+    const size_t at_entry_screen = script.size();
+    script.push_back('X');
+    size_t next = 0;
+    std::vector<std::pair<size_t, int>> errors;  // the script's place and the number shown
+    std::string entry_screen;
+    bool references_in_step = false;
+    screen.set_underflow([&]() -> int {
+        std::string text = screen.screen();
+        if (text.find("Error Number:") != std::string::npos) {
+            errors.emplace_back(next, error_number_of(text));
+            return ' ';
+        }
+        if (next == at_entry_screen) {
+            entry_screen = text;
+            const accounts::AccountsRefs& r = accounts::refs();
+            references_in_step = r.hacc2 >= 0 && r.hacc2 == index_ref("HACC2") && r.hom36 >= 0 &&
+                                 r.hom36 == index_ref("HOM36");
+        }
+        return next < script.size() ? script[next++] : toolkit::kKeyEsc;
+    });
+    run();
+    ASSERT_EQ(next, script.size());
+    std::vector<std::pair<size_t, int>> at_start;
+    if (GetParam().error_at_start != 0) {
+        at_start = {{0, GetParam().error_at_start}, {0, GetParam().error_at_start}};
+    }
+    EXPECT_EQ(errors, at_start);  // shown at start-up only, never by the reindex
+    EXPECT_TRUE(references_in_step);
+    // The posting's cashbook entry, first in nominal order, with the names of its account
+    // (found through HOM36) and of its nominal code.
+    EXPECT_NE(entry_screen.find("Reference          R1"), std::string::npos) << entry_screen;
+    EXPECT_NE(entry_screen.find("Account Number       1                           Bank"),
+              std::string::npos)
+        << entry_screen;
+    EXPECT_NE(entry_screen.find("Debtors"), std::string::npos) << entry_screen;
+    EXPECT_EQ(check(&report), 0) << report;
+    EXPECT_EQ(rows("HOMEACC2").size(), entries.size() + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ReindexRepairTest, ::testing::ValuesIn(kStartDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace accounts_test

@@ -264,3 +264,210 @@ TEST_F(IndexRecoveryTest, AMarkedIndexThatCannotBeRebuiltIsNotUsed) {
 }
 
 }  // namespace
+
+// index_recreate: an index file written anew from its table and the key the program gives,
+// whatever the file holds.
+namespace {
+
+void overwrite(const std::string& path, size_t offset, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> file = file_bytes(path);
+    std::copy(bytes.begin(), bytes.end(), file.begin() + long(offset));
+    write_file(path, file);
+}
+
+void cut_to(const std::string& path, size_t size) {
+    std::vector<uint8_t> file = file_bytes(path);
+    file.resize(size);
+    write_file(path, file);
+}
+
+struct IndexDamage {
+    const char* name;
+    void (*apply)();
+    bool opens;  // index_use still opens the file
+};
+
+const IndexDamage kIndexDamage[] = {
+    {"KeyLengthNoIndexHas",
+     [] {
+         overwrite("HACC2.NDX", 12, {0xFF, 0xFF});
+     },
+     false},
+    {"HeaderOfGarbage", [] { overwrite("HACC2.NDX", 0, std::vector<uint8_t>(512, 'x')); }, false},
+    {"CutShortOfItsBlocks", [] { cut_to("HACC2.NDX", 1024); }, false},
+    {"ZeroLength", [] { cut_to("HACC2.NDX", 0); }, false},
+    {"NotAWholeNumberOfBlocks",
+     [] {
+         std::vector<uint8_t> file = file_bytes("HACC2.NDX");
+         file.resize(file.size() + 100, 0);
+         write_file("HACC2.NDX", file);
+     },
+     false},
+    {"Missing", [] { std::remove("HACC2.NDX"); }, false},
+    {"MarkedOpen",
+     [] {
+         overwrite("HACC2.NDX", 8, {'O', 'P', 'E', 'N'});
+     },
+     true},
+    {"TreeDamaged",
+     [] {
+         std::vector<uint8_t> file = file_bytes("HACC2.NDX");
+         const size_t root = 512 * size_t(file[0] | file[1] << 8);
+         overwrite("HACC2.NDX", root, {0xFF, 0x7F});  // a key count no block can hold
+     },
+     true},
+    {"KeyOnAnotherField",
+     [] {
+         std::remove("HACC2.NDX");
+         create_index("HACC2.NDX", "DETAILS", false, 15);
+     },
+     true},
+};
+
+void PrintTo(const IndexDamage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class IndexRecreateTest : public IndexRecoveryTest,
+                          public ::testing::WithParamInterface<IndexDamage> {
+  protected:
+    // 300 entries on disk with sound indexes, then the damage; the table open again with HACC3
+    // and HACC4, and HACC2 tried (its reference, or -1).
+    int damaged_and_reopened() {
+        add_entries(0, 300);
+        EXPECT_EQ(table_close_all(), 0);
+        tables_reset_for_tests();
+        GetParam().apply();
+        table = table_use("HOMEACC2");
+        by_acc = index_use("HACC3");
+        by_nl = index_use("HACC4");
+        int hacc2 = index_use("HACC2");
+        clear_errors();
+        return hacc2;
+    }
+};
+
+TEST_P(IndexRecreateTest, WritesASoundIndexOfTheKeyGivenThatTheTableThenKeepsUp) {
+    const int before = damaged_and_reopened();
+    EXPECT_EQ(before >= 0, GetParam().opens);
+    by_ref = index_recreate("HACC2", "REF");
+    ASSERT_GE(by_ref, 0);
+    EXPECT_TRUE(errors().empty()) << errors()[0].number;
+    if (GetParam().opens) {
+        EXPECT_EQ(by_ref, before);  // the reference held stays valid
+    }
+    EXPECT_EQ(index_disagreement(by_ref), "");
+    // A record added now reaches all three indexes.
+    ASSERT_EQ(add("NEW", 5, 5), 0);
+    for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "") << ix;
+    index_select(by_ref);
+    EXPECT_EQ(table_seek_text("NEW"), kSeekFound);
+    ASSERT_EQ(table_close_all(), 0);
+    // On disk: a sound index of REF, closed cleanly, and no draft beside it.
+    int error = 0;
+    auto ndx = tables::NdxIndex::open("HACC2.NDX", tables::OpenMode::kReadOnly, &error);
+    ASSERT_NE(ndx, nullptr) << "error " << error;
+    EXPECT_EQ(ndx->expression(), "REF");
+    EXPECT_FALSE(ndx->numeric());
+    EXPECT_EQ(ndx->key_length(), 6);
+    EXPECT_FALSE(ndx->not_closed_cleanly());
+    std::string problem;
+    EXPECT_TRUE(ndx->verify(&problem)) << problem;
+    EXPECT_FALSE(tables::posix_file_system().exists("HACC2.NX_"));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, IndexRecreateTest, ::testing::ValuesIn(kIndexDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An index open already keeps the table's ordering index; one opened by the recreate becomes
+// the ordering index, as index_use makes it, and joins the table's list.
+TEST_F(IndexRecoveryTest, RecreateKeepsTheOrderOfAnOpenIndexAndOrdersByANewOne) {
+    add_entries(0, 40);
+    index_select(by_acc);
+    EXPECT_EQ(index_recreate("HACC2", "REF"), by_ref);
+    EXPECT_EQ(index_current(), by_acc);
+    EXPECT_EQ(index_list(table), (std::vector<int>{by_ref, by_acc, by_nl}));
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    table = table_use("HOMEACC2");
+    by_acc = index_use("HACC3");
+    const int made = index_recreate("HACC4", "NL_NO");
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(index_current(), made);
+    EXPECT_EQ(index_list(table), (std::vector<int>{by_acc, made}));
+    EXPECT_EQ(index_disagreement(made), "");
+    EXPECT_TRUE(errors().empty());
+}
+
+// A key the table cannot give, or an index of another table, is refused: nothing changes.
+TEST_F(IndexRecoveryTest, RecreateRefusesAKeyTheTableLacksAndAnotherTablesIndex) {
+    add_entries(0, 40);
+    ASSERT_EQ(table_flush(-1), 0);
+    const std::vector<uint8_t> before = file_bytes("HACC2.NDX");
+    EXPECT_EQ(index_recreate("HACC2", "NO_SUCH"), -1);
+    EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorUnrecognizedValue});
+    EXPECT_EQ(file_bytes("HACC2.NDX"), before);
+    EXPECT_EQ(index_disagreement(by_ref), "");
+    clear_errors();
+    create_table("OTHER", test_support::entries_fields());
+    ASSERT_GE(table_use("OTHER"), 0);
+    EXPECT_EQ(index_recreate("HACC2", "REF"), -1);
+    EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorCreatingFile});
+    EXPECT_EQ(file_bytes("HACC2.NDX"), before);
+}
+
+// Stopped dead after any change it makes, the recreate leaves HACC2.NDX as it was or marked
+// "not closed cleanly": never an index that looks sound and misses entries. The next use of
+// the table opens it in step with the table and clears away the draft.
+TEST_F(IndexRecoveryTest, RecreateStoppedAnywhereLeavesTheIndexAsItWasOrMarked) {
+    add_entries(0, 200);
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    write_file("HACC2.NDX", std::vector<uint8_t>(512, 'x'));  // damaged: not an index
+    const auto left = files_on_disk();
+    int stops = 0;
+    bool marked_seen = false;
+    for (int nth = 1; nth < 200; ++nth) {
+        SCOPED_TRACE("stopped at change " + std::to_string(nth));
+        crash_leaving(left);
+        std::remove("HACC2.NX_");
+        bool fired = false;
+        {
+            FaultFileSystem fs;
+            tables::set_file_system(&fs);
+            table = table_use("HOMEACC2");
+            fs.arm(tables_test::FaultOp::kAny, nth, true);
+            index_recreate("HACC2", "REF");
+            fired = fs.fired();
+            tables_reset_for_tests();
+            tables::set_file_system(nullptr);
+        }
+        const std::vector<uint8_t> now = file_bytes("HACC2.NDX");
+        if (now != left.at("HACC2.NDX")) {
+            int error = 0;
+            auto ndx = tables::NdxIndex::open("HACC2.NDX", tables::OpenMode::kReadOnly, &error);
+            ASSERT_NE(ndx, nullptr) << "error " << error;
+            bool sound = ndx->verify(nullptr);
+            size_t entries = 0;
+            ndx->for_each([&](const uint8_t*, uint32_t) { ++entries; });
+            // Either marked, or the rebuild got through to the end.
+            EXPECT_TRUE(ndx->not_closed_cleanly() || (sound && entries == 200u)) << entries;
+            marked_seen = marked_seen || ndx->not_closed_cleanly();
+            ndx.reset();
+            clear_errors();
+            table = table_use("HOMEACC2");
+            by_ref = index_use("HACC2");
+            ASSERT_GE(by_ref, 0);
+            EXPECT_EQ(index_disagreement(by_ref), "");
+            EXPECT_TRUE(errors().empty());
+            EXPECT_FALSE(tables::posix_file_system().exists("HACC2.NX_"));
+            tables_reset_for_tests();
+        }
+        if (!fired) break;
+        ++stops;
+    }
+    EXPECT_GT(stops, 5);
+    EXPECT_TRUE(marked_seen);
+}
+
+}  // namespace

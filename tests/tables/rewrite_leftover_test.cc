@@ -1,7 +1,8 @@
 // Files a rewrite leaves behind that the stop tests do not make: those of the earlier protocol
 // (a pack's .PK_ and .PK$, a copy's .CP_ and .CP$ beside its .BAK), read into the journal's
-// description, and journals in states no stop of this program leaves. The table_use that finds
-// them finishes or discards each as it must, and touches no file that is not the rewrite's.
+// description, a copy's backup draft .BK_, and journals in states no stop of this program
+// leaves. The table_use that finds them finishes or discards each as it must, and touches no
+// file that is not the rewrite's.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -39,6 +40,7 @@ enum class Content {
     kJournalKeptScratch,    // the journal at "kept" through the .PK_
     kJournalRefilled,       // the journal at "refilled" through the .PK_
     kJournalOfAnotherFile,  // the journal naming a side file that is not this table's
+    kJournalOfTheDraft,     // the journal naming the backup's draft, which it never may
 };
 
 constexpr size_t kPartWayRecords = 3;
@@ -54,8 +56,8 @@ struct Leftover {
 };
 
 const char* const kEveryLeftoverName[] = {"HOMEACC2.PK_", "HOMEACC2.PK$", "HOMEACC2.CP_",
-                                          "HOMEACC2.CP$", "HOMEACC2.BAK", "HOMEACC2.RW$",
-                                          "HOMEACC2.RW_"};
+                                          "HOMEACC2.CP$", "HOMEACC2.BAK", "HOMEACC2.BK_",
+                                          "HOMEACC2.RW$", "HOMEACC2.RW_"};
 
 const Leftover kLeftovers[] = {
     // The earlier pack: .PK_ was its side file being written, .PK$ the complete one.
@@ -174,6 +176,45 @@ const Leftover kLeftovers[] = {
      {"HOMEACC2.BAK"},
      {},
      true},
+    // The copy's backup while it was written: a copy stopped before its .BAK was whole.
+    {"BackupDraftAlone",
+     Table::kAsBefore,
+     {{"HOMEACC2.BK_", Content::kPartialTable}},
+     false,
+     {},
+     {},
+     true},
+    {"CompleteBackupDraftIsNoBackup",
+     Table::kAsBefore,
+     {{"HOMEACC2.BK_", Content::kKeptTable}},
+     false,
+     {},
+     {},
+     true},
+    // A .BAK the user kept from before stays; the draft beside it goes.
+    {"BackupDraftBesideAnOldBackup",
+     Table::kAsBefore,
+     {{"HOMEACC2.BAK", Content::kKeptTable}, {"HOMEACC2.BK_", Content::kPartialTable}},
+     false,
+     {"HOMEACC2.BAK"},
+     {},
+     true},
+    // A copy stopped after its commit and before its draft took the .BAK's name: the table was
+    // not touched, so the journal goes without a word.
+    {"JournalWhoseBackupNeverCameGoesQuietly",
+     Table::kAsBefore,
+     {{"HOMEACC2.BK_", Content::kKeptTable}, {"HOMEACC2.RW$", Content::kJournalKeptBackup}},
+     false,
+     {},
+     {},
+     true},
+    {"JournalNamingTheBackupDraftKeepsTheTableShut",
+     Table::kAsBefore,
+     {{"HOMEACC2.BK_", Content::kKeptTable}, {"HOMEACC2.RW$", Content::kJournalOfTheDraft}},
+     false,
+     {"HOMEACC2.BK_", "HOMEACC2.RW$"},
+     {tables::kErrorReadingFile},
+     false},
     {"JournalNamingAnotherFileKeepsTheTableShut",
      Table::kAsBefore,
      {{"HOME33.BAK", Content::kKeptTable}, {"HOMEACC2.RW$", Content::kJournalOfAnotherFile}},
@@ -276,6 +317,8 @@ class RewriteLeftoverTest : public RewriteStopTest, public ::testing::WithParamI
                 return bytes_of(journal("HOMEACC2.PK_", "scratch", "refilled"));
             case Content::kJournalOfAnotherFile:
                 return bytes_of(journal("HOME33.BAK", "backup", "kept"));
+            case Content::kJournalOfTheDraft:
+                return bytes_of(journal("HOMEACC2.BK_", "backup", "kept"));
         }
         return {};
     }

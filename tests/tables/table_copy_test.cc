@@ -88,7 +88,11 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     EXPECT_EQ(pack_entries(1), -1);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].number, tables::kErrorCreatingFile);
-    EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOMEACC2.BAK"});
+    // The file's name, then what it is and what to do about it.
+    EXPECT_EQ(
+        errors()[0].lines,
+        (std::vector<std::string>{
+            "HOMEACC2.BAK", "A backup left by an earlier pack: check it, then move it away"}));
     EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_EQ(file_bytes("HOMEACC2.BAK"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(table_reccount(), 6);
@@ -200,8 +204,9 @@ TEST(CopyFaultTest, NeverLosesAKeptRecord) {
 class CopyCrashTest : public RewriteStopTest {
   protected:
     CopyCrashTest()
-        : RewriteStopTest({"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.CP$", "HOMEACC2.CP_"},
-                          "HOMEACC2.BAK") {}
+        : RewriteStopTest(
+              {"HOMEACC2.RW$", "HOMEACC2.RW_", "HOMEACC2.CP$", "HOMEACC2.CP_", "HOMEACC2.BK_"},
+              "HOMEACC2.BAK") {}
     // The entries on disk and their files kept for put_back_files; the run then ends.
     void fill_on_disk(int n) {
         put_entries_on_disk(n, {"C%03d", 5, 40, 2.5, 4, 2});
@@ -232,17 +237,46 @@ TEST_F(CopyCrashTest, EveryStopLeavesEachKeptRecordExactlyOnceOrTheTableAsItWas)
     EXPECT_GT(refilled_on_open, 3);
 }
 
+// The .BAK is written as HOMEACC2.BK_ and renamed once whole and committed: a stop at any moment
+// leaves no .BAK or a whole one that its journal names, and the next use removes a draft left
+// behind and leaves no .BAK for the next pack to refuse.
+TEST_F(CopyCrashTest, EveryStopLeavesTheBackupWholeOrNone) {
+    fill_on_disk(24);
+    int drafts_left = 0;
+    for (int nth = 1; nth < 500; ++nth) {
+        SCOPED_TRACE("stopped at change " + std::to_string(nth));
+        put_back_files();
+        bool fired = pack_stopped_at(nth);
+        if (exists("HOMEACC2.BK_")) ++drafts_left;
+        if (exists("HOMEACC2.BAK")) {
+            bool opened = false;
+            EXPECT_EQ(records_in_file("HOMEACC2.BAK", &opened), kept);
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(tables::rewrite_pending("HOMEACC2.DBF"));
+        }
+        clear_errors();
+        open_entries();
+        EXPECT_FALSE(exists("HOMEACC2.BK_"));
+        EXPECT_FALSE(exists("HOMEACC2.BAK"));
+        EXPECT_TRUE(errors().empty());
+        tables_reset_for_tests();
+        if (!fired) break;
+    }
+    EXPECT_GT(drafts_left, 3);
+}
+
 // The table_use that finishes an interrupted rewrite can itself be stopped at any moment.
 TEST_F(CopyCrashTest, AStopWhileFinishingIsFinishedByTheNextUse) {
     fill_on_disk(24);
-    // The earliest stop after which the journal is there: the refill has not begun.
+    // The earliest stop after which the journal and the .BAK it names are there: the refill has
+    // not begun.
     std::vector<std::vector<uint8_t>> left;
     const char* names[] = {"HOMEACC2.DBF", "HACC2.NDX",    "HACC3.NDX",
                            "HACC4.NDX",    "HOMEACC2.BAK", "HOMEACC2.RW$"};
     for (int nth = 1; nth < 500 && left.empty(); ++nth) {
         put_back_files();
         pack_stopped_at(nth);
-        if (tables::rewrite_pending("HOMEACC2.DBF")) {
+        if (tables::rewrite_pending("HOMEACC2.DBF") && exists("HOMEACC2.BAK")) {
             for (const char* name : names) left.push_back(file_bytes(name));
         }
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "tables/file.h"
@@ -189,6 +190,63 @@ TEST_F(CheckSoundTest, AppendCutShortBeforeItsCountIsANote) {
     EXPECT_NE(r.out.find("HOMEACC2.DBF: note: 55 bytes (1 whole record(s))"), std::string::npos)
         << r.out;
 }
+
+// A set whose index files are damaged, missing or out of step gets one line naming both ways to
+// write them anew; damage to a table alone does not (a reindex does not mend a table).
+struct RepairCase {
+    const char* name;
+    const char* program;
+    std::function<void()> damage;
+    const char* repair;  // the line expected, or null for none
+};
+
+const char kAccountsRepair[] =
+    "to rebuild the index files: main menu item \"8 Reindex Options,Accounts & Names\" of "
+    "accounts, or homebooks reindex\n";
+const char kCashbookRepair[] =
+    "to rebuild the index files: main menu item \"7 Reindex Options,Cashbook & Names\" of "
+    "cashbook, or homebooks reindex\n";
+
+const RepairCase kRepairCases[] = {
+    {"NotAnIndex", "accounts", [] { write_file("HOM35.NDX", std::string(1024, 'x')); },
+     kAccountsRepair},
+    {"EmptyFile", "accounts", [] { write_file("HACC2.NDX", ""); }, kAccountsRepair},
+    {"MissingIndex", "accounts", [] { ASSERT_EQ(::unlink("HOM37.NDX"), 0); }, kAccountsRepair},
+    {"NotClosedCleanly", "accounts", [] { patch("HACC3.NDX", 8, "OPEN"); }, kAccountsRepair},
+    {"KeyMissing", "accounts",
+     [] {
+         auto ndx = open_index("HACC3.NDX");
+         auto key = key_of(*ndx, 5);
+         ASSERT_EQ(ndx->remove(key.data(), 5), 0);
+         ASSERT_EQ(ndx->flush(), 0);
+     },
+     kAccountsRepair},
+    {"CashbookIndexDamaged", "cashbook", [] { write_file("HOM6.NDX", std::string(512, 'x')); },
+     kCashbookRepair},
+    {"TableDamageOnly", "accounts", [] { patch("HOMEACC2.DBF", record_offset(2), "X"); }, nullptr},
+};
+
+class CheckRepairTest : public TempDirTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(CheckRepairTest, TheReportNamesTheReindexWhenAnIndexFileIsDamaged) {
+    ASSERT_EQ(run_homebooks({"init", GetParam().program, "--demo"}).exit_code, 0);
+    GetParam().damage();
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    const size_t at = r.out.find("to rebuild the index files");
+    if (GetParam().repair == nullptr) {
+        EXPECT_EQ(at, std::string::npos) << r.out;
+        return;
+    }
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at, std::strlen(GetParam().repair)), GetParam().repair) << r.out;
+    // Once, after the problems and before the summary.
+    EXPECT_EQ(r.out.find("to rebuild", at + 1), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("inconsistent: ", at), at + std::strlen(GetParam().repair)) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CheckRepairTest, ::testing::ValuesIn(kRepairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CheckSoundTest, ReindexRepairsIndexesThatCheckReported) {
     ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);

@@ -4,6 +4,11 @@
 // "not closed cleanly". Opening the table and its indexes through the table layer (as the
 // programs do) rebuilds those indexes, so that the whole set passes check without `homebooks
 // reindex`; and after `homebooks reindex` it passes too.
+//
+// Crash safety of the pack through the .BAK: a child packing the entries again and again is
+// killed at random moments. A HOMEACC2.BAK it leaves is always whole (its draft HOMEACC2.BK_ may
+// be part written); the next opening of the table finishes or discards the pack, removes the
+// draft and leaves no .BAK, so that the next pack is not refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,8 +26,9 @@
 namespace tool_tests {
 namespace {
 
-// Starts the child with its standard output on a pipe; returns its pid and the read end.
-pid_t start_child(int* read_end) {
+// Starts a child of the build with its standard output on a pipe; returns its pid and the read
+// end.
+pid_t start_child(int* read_end, const char* name = "test_crash_child") {
     int fds[2];
     if (::pipe(fds) != 0) return -1;
     pid_t pid = ::fork();
@@ -30,8 +36,8 @@ pid_t start_child(int* read_end) {
         ::dup2(fds[1], 1);
         ::close(fds[0]);
         ::close(fds[1]);
-        const char* path = HOMEBOOKS_BIN_DIR "/test_crash_child";
-        ::execl(path, path, static_cast<char*>(nullptr));
+        const std::string path = std::string(HOMEBOOKS_BIN_DIR) + "/" + name;
+        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
@@ -158,6 +164,90 @@ TEST_F(CrashTest, AcknowledgedAppendsSurviveSigkill) {
         ASSERT_EQ(check.exit_code, 0) << check.out;
     }
     EXPECT_GT(acknowledged_total, 0);
+}
+
+// Every record of a table file, deletion flag included, in record order.
+std::vector<std::string> records_of(const std::string& path, bool* opened) {
+    std::vector<std::string> records;
+    int e = 0;
+    auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadOnly, &e);
+    *opened = dbf != nullptr;
+    if (!dbf) return records;
+    std::vector<char> record(static_cast<size_t>(dbf->record_length()));
+    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
+        if (dbf->read(r, record.data()) != 0) break;
+        records.emplace_back(record.begin(), record.end());
+    }
+    return records;
+}
+
+// The records from the nth on, as the packs that removed the first n leave them.
+std::vector<std::string> from(const std::vector<std::string>& records, size_t n) {
+    return std::vector<std::string>(
+        records.begin() + static_cast<long>(std::min(n, records.size())), records.end());
+}
+
+bool exists(const char* name) {
+    return ::access(name, F_OK) == 0;
+}
+
+TEST_F(CrashTest, APackKilledAnywhereLeavesNoPartialBackupAndTheNextStartClearsUp) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--entries", "3000", "--seed", "5"}).exit_code, 0);
+    bool opened = false;
+    const std::vector<std::string> original = records_of("HOMEACC2.DBF", &opened);
+    ASSERT_TRUE(opened);
+    for (const std::string& record : original) ASSERT_EQ(record[0], ' ');
+    std::random_device device;
+    unsigned seed = device();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    size_t removed = 0;  // records the finished packs took off the front
+    long packs_seen = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fd = -1;
+        pid_t pid = start_child(&fd, "test_crash_pack_child");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(5000 + random() % 120000));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        std::vector<long> acknowledged = read_acknowledged(fd);
+        ::close(fd);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself, status " << status;
+        packs_seen += static_cast<long>(acknowledged.size());
+        removed += acknowledged.size();
+        if (!acknowledged.empty()) {
+            ASSERT_EQ(acknowledged.back(), static_cast<long>(original.size() - removed));
+        }
+        // The pack in flight keeps every record but the first: a .BAK holds all of them.
+        if (exists("HOMEACC2.BAK")) {
+            EXPECT_EQ(records_of("HOMEACC2.BAK", &opened), from(original, removed + 1));
+            EXPECT_TRUE(opened);
+        }
+        // The next start finishes the pack or leaves the table as it was before it.
+        table_init();
+        EXPECT_GE(table_use("HOMEACC2"), 0);
+        EXPECT_GE(index_use("HACC2"), 0);
+        EXPECT_GE(index_use("HACC3"), 0);
+        EXPECT_GE(index_use("HACC4"), 0);
+        EXPECT_EQ(table_close_all(), 0);
+        tables_reset_for_tests();
+        for (const char* left : {"HOMEACC2.BK_", "HOMEACC2.BAK", "HOMEACC2.RW$", "HOMEACC2.RW_"}) {
+            EXPECT_FALSE(exists(left)) << left;
+        }
+        std::vector<std::string> now = records_of("HOMEACC2.DBF", &opened);
+        ASSERT_TRUE(opened);
+        if (now.size() == original.size() - removed - 1) {
+            ++removed;  // the pack in flight had committed: finished now
+        } else if (!now.empty()) {
+            now[0][0] = ' ';  // the mark of the pack in flight, if it got that far
+        }
+        EXPECT_EQ(now, from(original, removed));
+        RunResult check = run_homebooks({"check"});
+        EXPECT_EQ(check.exit_code, 0) << check.out;
+    }
+    EXPECT_GT(packs_seen, 0);
 }
 
 }  // namespace

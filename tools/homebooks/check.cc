@@ -293,8 +293,10 @@ void check_pending_pack(const TableSchema& table, const std::string& path, Probl
     if (pack_pending(path)) problems.add_line(path, pack_pending_text(table.name));
 }
 
-// Checks one table and its indexes; adds its record count to *records.
-void check_table(const TableSchema& table, Problems& problems, uint64_t* records) {
+// Checks one table and its indexes; adds its record count to *records and the number of
+// problems found in its index files to *index_problems.
+void check_table(const TableSchema& table, Problems& problems, uint64_t* records,
+                 int* index_problems) {
     std::string path = table.name + ".DBF";
     check_pending_pack(table, path, problems);
     std::unique_ptr<tables::DbfFile> dbf;
@@ -312,8 +314,20 @@ void check_table(const TableSchema& table, Problems& problems, uint64_t* records
     }
     for (const IndexSchema& index : table.indexes) {
         if (!tables::file_system().exists(index.name + ".NDX")) continue;
+        const int before = problems.count();
         check_index(table, index, usable ? dbf.get() : nullptr, problems);
+        *index_problems += problems.count() - before;
     }
+}
+
+bool is_index_file(const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".NDX") == 0;
+}
+
+// Both ways of writing every index file of a set anew from its tables and keys.
+std::string repair_line(const ProgramSchema& program) {
+    return "to rebuild the index files: main menu item \"" + program.reindex_item + "\" of " +
+           program.program + ", or homebooks reindex";
 }
 
 }  // namespace
@@ -327,9 +341,16 @@ int check_files(std::ostream& out) {
             if (!tables::file_system().exists(name)) missing.push_back(name);
         }
         if (missing.size() == program->file_names().size()) continue;
-        for (const auto& name : missing) problems.add(name, "missing (" + program->program + ")");
+        int index_problems = 0;
+        for (const auto& name : missing) {
+            problems.add(name, "missing (" + program->program + ")");
+            if (is_index_file(name)) ++index_problems;
+        }
         uint64_t records = 0;
-        for (const TableSchema* table : program->tables()) check_table(*table, problems, &records);
+        for (const TableSchema* table : program->tables()) {
+            check_table(*table, problems, &records, &index_problems);
+        }
+        if (index_problems > 0) out << repair_line(*program) << "\n";
         summaries.push_back(program->program + " (" + std::to_string(records) + " records)");
     }
     if (summaries.empty()) {

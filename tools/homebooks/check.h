@@ -6,7 +6,8 @@
 // record's deletion flag; for each index: its header against the program's (key expression, key
 // type and length), the tree's structure (NdxIndex::verify), that every record's key is present
 // exactly once with the right key, that no entry names a record that does not exist, and key
-// order.
+// order. When a set's index files are damaged, missing or out of step, the report says how to
+// write them anew: the program's reindex item of its main menu, or `homebooks reindex`.
 //
 // A table file longer than its record count says is the trace of an append cut short before
 // the count was written (the count is rewritten after every append, so such a record was never

@@ -38,6 +38,7 @@ ProgramSchema make_accounts() {
     ProgramSchema p;
     p.program = "accounts";
     p.account_digits = 3;
+    p.reindex_item = "8 Reindex Options,Accounts & Names";
     p.options = table("HOME30",
                       {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("ADD1", 'C', 20),
                        field("ADD2", 'C', 20), field("ADD3", 'C', 20), field("ADD4", 'C', 20),
@@ -63,6 +64,7 @@ ProgramSchema make_cashbook() {
     ProgramSchema p;
     p.program = "cashbook";
     p.account_digits = 2;
+    p.reindex_item = "7 Reindex Options,Cashbook & Names";
     p.options = table("HOME1",
                       {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("FROM_ACC", 'N', 2),
                        field("TO_ACC", 'N', 2), field("PAGE", 'N', 2), field("PAUSE", 'N', 1),

@@ -33,6 +33,9 @@ struct ProgramSchema {
     TableSchema entries;
     TableSchema names;
     int account_digits = 3;  // width of FROM_ACC and TO_ACC
+    // The program's main-menu item that writes every index file anew, as the menu shows it
+    // without its trailing blanks: what check names as the repair of a damaged index.
+    std::string reindex_item;
 
     std::vector<const TableSchema*> tables() const { return {&options, &entries, &names}; }
     // Every file of the set ("HOME30.DBF", "HOM31.NDX", ...), tables before indexes.

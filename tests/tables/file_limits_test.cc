@@ -233,6 +233,34 @@ INSTANTIATE_TEST_SUITE_P(Files, CutShort,
                                            CutCase{"Index", "index", "T.NDX"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Cut short before the layer maps the file again (after a write of its own, or before the first
+// read): the size is checked there, so the missing part is a reading error, not a fault.
+class CutBeforeMappingAgain : public TableTest {};
+
+TEST_F(CutBeforeMappingAgain, ATableReportsError140) {
+    make_filled_table();
+    ASSERT_GE(table_use("T"), 0);
+    ASSERT_EQ(table_go(2000), kMoveDone);  // mapped
+    record_blank();
+    ASSERT_EQ(table_append(), 0);  // a write: the next read maps again
+    ASSERT_EQ(::truncate(path("T.DBF").c_str(), 32 + 32 + 1 + 10 * 11), 0);
+    clear_errors();
+    EXPECT_EQ(table_go(2000), kMoveFailed);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].number, tables::kErrorReadingFile);
+    EXPECT_EQ(errors()[0].lines, (std::vector<std::string>{"T.DBF", "Record: 2000"}));
+}
+
+TEST_F(CutBeforeMappingAgain, AnIndexReportsAReadingError) {
+    make_filled_table();
+    int error = 0;
+    auto index = tables::NdxIndex::open(path("T.NDX"), tables::OpenMode::kReadOnly, &error);
+    ASSERT_NE(index, nullptr) << error;
+    ASSERT_EQ(::truncate(path("T.NDX").c_str(), 2 * 512), 0);
+    tables::NdxIndex::Cursor c;
+    EXPECT_EQ(index->first(c), tables::kErrorReadingFile);
+}
+
 class ForeignFault : public TableTest {};
 
 TEST_F(ForeignFault, AFaultOutsideTheLayersMappingsStillKillsTheProcess) {

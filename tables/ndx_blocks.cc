@@ -270,8 +270,8 @@ int NdxBlocks::trim() {
 
 // --- Blocks in place ----------------------------------------------------------------------------
 
-// Maps the whole file writable, once it is open for writing. False when the file system offers no
-// such mapping: the cache is used instead.
+// Maps the room made in the file writable, once it is open for writing. False when the file
+// system offers no such mapping: the cache is used instead.
 bool NdxBlocks::map_in_place() {
     shared_ = writable_ ? file_->map_writable(room_end_) : nullptr;
     checked_.clear();

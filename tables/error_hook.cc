@@ -1,5 +1,6 @@
 #include "tables/error_hook.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "tables/error_numbers.h"
@@ -89,6 +90,10 @@ HookState& hooks() {
     return state;
 }
 
+// Apart from the others: read inside a signal handler, so a lock-free atomic at namespace scope
+// (constant-initialised, no guard to pass).
+std::atomic<FatalSignalHook> fatal_signal_hook{nullptr};
+
 }  // namespace
 
 void set_error_reporter(ErrorReporter reporter) {
@@ -101,6 +106,14 @@ void set_start_hook(StartHook hook) {
 
 void set_wait_notice(WaitNotice notice) {
     hooks().wait = notice ? notice : wait_notice_to_stderr;
+}
+
+void set_fatal_signal_hook(FatalSignalHook hook) {
+    fatal_signal_hook.store(hook);
+}
+
+void run_fatal_signal_hook() {
+    if (FatalSignalHook hook = fatal_signal_hook.load()) hook();
 }
 
 void notify_wait(const std::string& file_name, bool waiting) {

@@ -19,15 +19,22 @@ using StartHook = void (*)();
 // and when it has the lock after waiting (waiting false), so that a waiting program does not look
 // hung. The default writes one line to standard error when the wait starts.
 using WaitNotice = void (*)(const std::string& file_name, bool waiting);
+// Run just before the process ends from inside the table layer's SIGBUS handler (a mapped file
+// was cut short by another program: prepare_process_for_files in file.h), to give the terminal
+// back. The fault happened at an access of the table layer, so no screen-library or allocator
+// call was under way; the hook returns, and the handler writes its line and ends the process.
+using FatalSignalHook = void (*)();
 
 void set_error_reporter(ErrorReporter reporter);  // null restores the standard-error default
 void set_start_hook(StartHook hook);
-void set_wait_notice(WaitNotice notice);  // null restores the standard-error default
+void set_wait_notice(WaitNotice notice);           // null restores the standard-error default
+void set_fatal_signal_hook(FatalSignalHook hook);  // null: nothing runs
 
 // Called by the table layer for every failure.
 int report_error(int number, const std::vector<std::string>& lines);
 void run_start_hook();
 void notify_wait(const std::string& file_name, bool waiting);
+void run_fatal_signal_hook();
 
 // The text of an error number from the error table, or null when the number is not in it.
 const char* error_text(int number);

@@ -21,6 +21,12 @@ class File {
     virtual int write_at(uint64_t offset, const void* data, size_t n) = 0;
     virtual int sync() = 0;
     virtual int truncate(uint64_t size) = 0;
+    // Makes room on the disk for the bytes [offset, offset + length), growing the file to
+    // offset + length when it is shorter (new bytes read as zeros, bytes already there keep their
+    // content), so that later stores into them, through a writable mapping too, cannot fail for
+    // want of space. 0, or < 0 (-ENOSPC for a full disk, -EFBIG beyond the file-size limit).
+    // The default writes the range through read_at and write_at, which allocates it.
+    virtual int reserve(uint64_t offset, uint64_t length);
     // The file's size in bytes, or < 0.
     virtual int64_t size() = 0;
     // Whole-file advisory lock for this process. With wait false, returns 1 at once when another
@@ -34,6 +40,8 @@ class File {
     // A shared writable view of the first size bytes (the file must be at least that long):
     // stores through it reach the file like write_at. Valid until the next map_writable,
     // truncate or close; null when the file system offers none (callers then use write_at).
+    // Only bytes made room for (reserve, or written) may be stored into: a store into a hole
+    // the disk has no room for cannot fail softly.
     virtual uint8_t* map_writable(uint64_t size) {
         (void)size;
         return nullptr;
@@ -65,5 +73,14 @@ FileSystem& file_system();
 void set_file_system(FileSystem* fs);
 // The POSIX implementation.
 FileSystem& posix_file_system();
+
+// Makes the process safe for the table layer's files, once (later calls do nothing): SIGXFSZ is
+// ignored, so that a write beyond the file-size limit fails with EFBIG instead of ending the
+// process; and a SIGBUS handler is installed for the mappings of the POSIX files: a fault inside
+// one of them (the file was cut short by another program, or the disk had no room for a store)
+// runs the fatal signal hook (error_hook.h), writes one line naming the file to standard error
+// and ends the process with exit code 1. A SIGBUS anywhere else keeps its previous action.
+// Called by table_init and by the POSIX file system when it opens its first file.
+void prepare_process_for_files();
 
 }  // namespace tables

@@ -1,24 +1,52 @@
 // POSIX files for the table layer: pread/pwrite, open-file-description locks (so that a lock
 // belongs to one open file, not to the whole process, and closing another descriptor of the same
-// file cannot drop it), a shared read-only mapping for walks and a shared writable one for index
-// blocks changed in place.
+// file cannot drop it), room made with posix_fallocate, a shared read-only mapping for walks and
+// a shared writable one for index blocks changed in place. Every mapping is listed with the
+// mapping guard (mapping_guard.h), which ends the process cleanly when one of them faults.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "tables/file.h"
+#include "tables/mapping_guard.h"
 
 namespace tables {
+
+using posix_internal::list_mapping;
+using posix_internal::MappedRange;
+using posix_internal::unlist_mapping;
+
+// Writing the range allocates it; bytes already in the file are read and written back unchanged.
+int File::reserve(uint64_t offset, uint64_t length) {
+    constexpr uint64_t kChunk = 64 * 1024;
+    int64_t size_now = size();
+    if (size_now < 0) return static_cast<int>(size_now);
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min(kChunk, length)));
+    for (uint64_t at = offset; at < offset + length;) {
+        size_t n = static_cast<size_t>(std::min(kChunk, offset + length - at));
+        std::memset(chunk.data(), 0, n);
+        if (at < static_cast<uint64_t>(size_now)) {
+            int64_t got = read_at(at, chunk.data(), n);
+            if (got < 0) return static_cast<int>(got);
+        }
+        if (int r = write_at(at, chunk.data(), n); r != 0) return r;
+        at += n;
+    }
+    return 0;
+}
 
 namespace {
 
 class PosixFile : public File {
   public:
-    explicit PosixFile(int fd) : fd_(fd) {}
+    PosixFile(int fd, const std::string& path) : fd_(fd), path_(path) {}
     ~PosixFile() override {
         unmap();
         unmap_writable();
@@ -62,6 +90,18 @@ class PosixFile : public File {
         return ::ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : -errno;
     }
 
+    int reserve(uint64_t offset, uint64_t length) override {
+        if (length == 0) return 0;
+        int r = 0;
+        do {
+            r = ::posix_fallocate(fd_, static_cast<off_t>(offset), static_cast<off_t>(length));
+        } while (r == EINTR);
+        if (r == 0) return 0;
+        // A file system that cannot allocate ahead: writing the bytes allocates them too.
+        if (r == EOPNOTSUPP || r == EINVAL) return File::reserve(offset, length);
+        return -r;
+    }
+
     int64_t size() override {
         struct stat st;
         if (::fstat(fd_, &st) != 0) return -errno;
@@ -100,6 +140,7 @@ class PosixFile : public File {
         if (p == MAP_FAILED) return nullptr;
         map_ = static_cast<const uint8_t*>(p);
         mapped_size_ = static_cast<uint64_t>(now);
+        list_mapping(read_range_, map_, mapped_size_, fd_, path_.c_str());
         return map_;
     }
 
@@ -108,6 +149,8 @@ class PosixFile : public File {
         if (size == 0) return nullptr;
         void* p = MAP_FAILED;
         if (writable_ != nullptr) {
+            // Off the list while it moves: the old range may be reused by anything.
+            unlist_mapping(write_range_);
             p = ::mremap(writable_, writable_size_, static_cast<size_t>(size), MREMAP_MAYMOVE);
             if (p == MAP_FAILED) unmap_writable();
         }
@@ -118,23 +161,29 @@ class PosixFile : public File {
         if (p == MAP_FAILED) return nullptr;
         writable_ = static_cast<uint8_t*>(p);
         writable_size_ = size;
+        list_mapping(write_range_, writable_, writable_size_, fd_, path_.c_str());
         return writable_;
     }
 
   private:
     void unmap_writable() {
+        unlist_mapping(write_range_);
         if (writable_ != nullptr) ::munmap(writable_, writable_size_);
         writable_ = nullptr;
         writable_size_ = 0;
     }
 
     void unmap() {
+        unlist_mapping(read_range_);
         if (map_ != nullptr) ::munmap(const_cast<uint8_t*>(map_), mapped_size_);
         map_ = nullptr;
         mapped_size_ = 0;
     }
 
     int fd_;
+    std::string path_;
+    MappedRange read_range_;
+    MappedRange write_range_;
     const uint8_t* map_ = nullptr;
     uint64_t mapped_size_ = 0;
     uint8_t* writable_ = nullptr;
@@ -144,6 +193,7 @@ class PosixFile : public File {
 class PosixFileSystem : public FileSystem {
   public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) override {
+        prepare_process_for_files();
         int flags = O_CLOEXEC;
         switch (mode) {
             case OpenMode::kReadWrite:
@@ -164,7 +214,7 @@ class PosixFileSystem : public FileSystem {
             if (error) *error = errno;
             return nullptr;
         }
-        return std::make_unique<PosixFile>(fd);
+        return std::make_unique<PosixFile>(fd, path);
     }
 
     int rename(const std::string& from, const std::string& to) override {

@@ -63,6 +63,14 @@ struct NdxIndex::Impl {
     size_t run_bytes = 16u << 20;
     Path scratch;  // the path of an insert or removal, kept to spare an allocation each time
 
+    // An insert or removal the file could not take (no room on the disk, a failed write): the
+    // index no longer holds what its owner expects, so it is marked to be rebuilt (best effort:
+    // the mark is one small write into the header block). Returns result.
+    int change_failed(int result) {
+        if (result == kErrorWritingFile) blocks->mark_out_of_step();
+        return result;
+    }
+
     // --- Nodes --------------------------------------------------------------------------------
 
     // First index in [0, n) whose key is >= k (strict: > k) over len bytes; n when none.
@@ -568,8 +576,8 @@ int NdxIndex::insert(const uint8_t* key, uint32_t recno) {
     // A split may reach every level and add a root: the leaf depth + 2 blocks (the deepest tree
     // this layer walks when the depth is not known yet).
     int depth = x.leaf_depth >= 0 ? x.leaf_depth + 1 : kMaxDepth;
-    if (int r = x.blocks->reserve(uint64_t(depth) + 2); r != 0) return r;
-    return x.insert(key, recno);
+    if (int r = x.blocks->reserve(uint64_t(depth) + 2); r != 0) return x.change_failed(r);
+    return x.change_failed(x.insert(key, recno));
 }
 
 int NdxIndex::remove(const uint8_t* key, uint32_t recno) {
@@ -577,7 +585,7 @@ int NdxIndex::remove(const uint8_t* key, uint32_t recno) {
     if (!x.blocks->writable()) return kErrorWritingFile;
     x.blocks->begin_operation();
     if (int r = x.blocks->mark_changing(); r != 0) return r;
-    return x.remove(key, recno);
+    return x.change_failed(x.remove(key, recno));
 }
 
 bool NdxIndex::not_closed_cleanly() const {

@@ -4,7 +4,8 @@
 //   block 0              the header (below)
 //   blocks 1 .. c - 1    nodes (ndx_node.h), in no particular order: new blocks go at the end
 //                        and the root moves when it splits
-//   blocks c ..          zero blocks written ahead while the index is open, cut back on closing
+//   blocks c ..          zero blocks made room for ahead while the index is open, cut back on
+//                        closing
 //
 // Block 0, the header:
 //
@@ -32,9 +33,12 @@
 //
 // A writable index whose file system offers a shared writable mapping works on the blocks in
 // place: nodes are pointers into the mapping, and a change is in the page cache (and so survives
-// the process, as a write would) the moment it is made. The mapping always covers the whole
-// file, which is grown (and mapped again) only between operations, by enough blocks for the
-// largest insertion, so no pointer into it is held across a remap. Otherwise blocks are read
+// the process, as a write would) the moment it is made. The mapping always covers the room made
+// in the file, which is grown (and mapped again) only between operations, by enough blocks for
+// the largest insertion, so no pointer into it is held across a remap. The room is made on the
+// disk before the mapping reaches it (File::reserve, which allocates): a store into a sparse
+// block of a full disk cannot fail softly (it raises SIGBUS), while a failed reservation is an
+// ordinary kErrorWritingFile before the operation has changed anything. Otherwise blocks are read
 // through a cache of 512-byte buffers (clock eviction, write-back of changed blocks); misses are
 // copied from the file's read-only mapping when there is one.
 //
@@ -112,7 +116,7 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
         *error = kErrorWritingFile;
         return nullptr;
     }
-    blocks->file_size_ = sizeof first_two;
+    blocks->room_end_ = sizeof first_two;
     blocks->map_or_cache();
     return blocks;
 }
@@ -128,7 +132,6 @@ int NdxBlocks::load_header() {
     int64_t size = file_->size();
     if (size < 0) return kErrorReadingFile;
     if (size < 2 * int64_t{kBlockSize} || size % kBlockSize != 0) return kErrorNotAnIndex;
-    file_size_ = static_cast<uint64_t>(size);
     uint8_t h[kBlockSize];
     if (file_->read_at(0, h, kBlockSize) != kBlockSize) return kErrorReadingFile;
     NdxHeader& x = header_;
@@ -154,6 +157,9 @@ int NdxBlocks::load_header() {
     if (x.block_count < 2 || uint64_t(x.block_count) * kBlockSize > uint64_t(size)) {
         return kErrorNotAnIndex;
     }
+    // Only the tree's blocks are known to have room on the disk: the rest of a longer file (the
+    // blocks ahead of a process that stopped) may be holes.
+    room_end_ = uint64_t(x.block_count) * kBlockSize;
     if (x.root < 1 || x.root >= x.block_count) return kErrorNotAnIndex;
     const uint8_t* text = h + 24;
     int length = 0;
@@ -247,24 +253,27 @@ bool NdxBlocks::has_unwritten_changes() const {
     return dirty;
 }
 
-// Gives back the blocks written ahead: the file ends with its last block.
+// Gives back the blocks written ahead: the file ends with its last block. The file's own size
+// decides, as it may run on past the room this store made (a file left longer by another run).
 int NdxBlocks::trim() {
+    if (!writable_) return 0;
     uint64_t end = uint64_t(header_.block_count) * kBlockSize;
-    if (!writable_ || file_size_ <= end) return 0;
+    int64_t on_disk = file_->size();
+    if (on_disk >= 0 && uint64_t(on_disk) <= end) return 0;
     map_ = nullptr;
     map_stale_ = true;
     shared_ = nullptr;  // the file's truncate ends the mapping
     if (file_->truncate(end) != 0) return kErrorWritingFile;
-    file_size_ = end;
+    room_end_ = end;
     return 0;
 }
 
 // --- Blocks in place ----------------------------------------------------------------------------
 
-// Maps the whole file writable, once it is open for writing. False when the file system offers no
-// such mapping: the cache is used instead.
+// Maps the room made in the file writable, once it is open for writing. False when the file
+// system offers no such mapping: the cache is used instead.
 bool NdxBlocks::map_in_place() {
-    shared_ = writable_ ? file_->map_writable(file_size_) : nullptr;
+    shared_ = writable_ ? file_->map_writable(room_end_) : nullptr;
     checked_.clear();
     return shared_ != nullptr;
 }
@@ -275,16 +284,45 @@ void NdxBlocks::map_or_cache() {
     if (!map_in_place()) slots_.reserve(cache_capacity_);
 }
 
+// Mapped or cached, the room is made before the operation changes anything, so that running out
+// of disk (or of the file-size limit) fails the operation whole, and a store through the mapping
+// never meets a block without its place on the disk.
 int NdxBlocks::reserve(uint64_t blocks) {
-    if (shared_ == nullptr) return 0;
+    if (!writable_) return 0;
     uint64_t needed = (uint64_t(header_.block_count) + blocks) * kBlockSize;
-    if (needed <= file_size_) return 0;
-    uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8);
-    uint64_t grown = needed + ahead * kBlockSize;
-    if (file_->truncate(grown) != 0) return kErrorWritingFile;
-    file_size_ = grown;
-    shared_ = file_->map_writable(file_size_);
-    return shared_ != nullptr ? 0 : kErrorWritingFile;
+    if (needed <= room_end_) return 0;
+    if (int r = make_room(needed); r != 0) return r;
+    if (shared_ != nullptr) {
+        uint8_t* view = file_->map_writable(room_end_);
+        if (view == nullptr) {
+            go_on_through_cache();  // the changes made in place are in the file already
+        } else {
+            shared_ = view;
+        }
+    }
+    return 0;
+}
+
+// Room up to at least end, and a chunk of blocks ahead so that the file and its mapping seldom
+// grow. When the disk has no room for the chunk, the blocks needed alone are tried, so that the
+// last of the space is used. 0 or kErrorWritingFile.
+int NdxBlocks::make_room(uint64_t end) {
+    uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8) * kBlockSize;
+    if (file_->reserve(room_end_, end + ahead - room_end_) == 0) {
+        room_end_ = end + ahead;
+        return 0;
+    }
+    if (file_->reserve(room_end_, end - room_end_) == 0) {
+        room_end_ = end;
+        return 0;
+    }
+    return kErrorWritingFile;
+}
+
+void NdxBlocks::go_on_through_cache() {
+    shared_ = nullptr;
+    checked_.clear();
+    slots_.reserve(cache_capacity_);
 }
 
 uint8_t* NdxBlocks::node_in_place(uint32_t block, int* error) {
@@ -302,9 +340,12 @@ uint8_t* NdxBlocks::node_in_place(uint32_t block, int* error) {
 
 // --- Block cache --------------------------------------------------------------------------------
 
+// The view is used only as far as the file reaches now: a file another program has cut short is
+// then read with read_at, which reports the missing blocks, instead of faulting in the mapping.
 void NdxBlocks::refresh_map() {
     map_ = file_->map();
-    map_size_ = map_ ? file_size_ : 0;
+    int64_t on_disk = map_ != nullptr ? file_->size() : 0;
+    map_size_ = on_disk > 0 ? std::min<uint64_t>(room_end_, uint64_t(on_disk)) : 0;
     if (map_size_ == 0) map_ = nullptr;
     map_stale_ = false;
 }
@@ -324,11 +365,8 @@ int NdxBlocks::write_to_file(uint32_t block, const uint8_t* data) {
     map_stale_ = true;
     map_ = nullptr;
     uint64_t offset = uint64_t(block) * kBlockSize;
-    if (offset + kBlockSize > file_size_) {
-        uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8);
-        uint64_t grown = (uint64_t(block) + 1 + ahead) * kBlockSize;
-        if (file_->truncate(grown) != 0) return kErrorWritingFile;
-        file_size_ = grown;
+    if (offset + kBlockSize > room_end_) {
+        if (int r = make_room(offset + kBlockSize); r != 0) return r;
     }
     return file_->write_at(offset, data, kBlockSize) == 0 ? 0 : kErrorWritingFile;
 }
@@ -459,7 +497,7 @@ uint8_t* NdxBlocks::changed_node(uint32_t block, int* error) {
 
 uint8_t* NdxBlocks::new_node(uint32_t* block, int* error) {
     if (shared_ != nullptr) {
-        if (uint64_t(header_.block_count + 1) * kBlockSize > file_size_) {
+        if (uint64_t(header_.block_count + 1) * kBlockSize > room_end_) {
             *error = kErrorWritingFile;  // not reserved: cannot happen
             return nullptr;
         }
@@ -534,7 +572,7 @@ int NdxBlocks::begin_rewrite() {
     }
     mark_on_disk_ = true;
     if (file_->truncate(sizeof placeholder) != 0) return rewrite_failed(kErrorWritingFile);
-    file_size_ = sizeof placeholder;
+    room_end_ = sizeof placeholder;
     return 0;
 }
 
@@ -542,15 +580,15 @@ int NdxBlocks::end_rewrite(int result, uint32_t root, uint32_t block_count) {
     map_stale_ = true;
     if (result != 0) {
         int64_t size = file_->size();
-        file_size_ = size > 0 ? static_cast<uint64_t>(size) : 0;
+        room_end_ = size > 0 ? static_cast<uint64_t>(size) : 0;
         header_dirty_ = false;  // the marked placeholder header stays
-        if (rewrite_in_place_ && file_size_ >= 2 * kBlockSize) map_in_place();
+        if (rewrite_in_place_ && room_end_ >= 2 * kBlockSize) map_in_place();
         return rewrite_failed(result);
     }
     stale_ = false;
     header_.root = root;
     header_.block_count = block_count;
-    file_size_ = uint64_t(block_count) * kBlockSize;
+    room_end_ = uint64_t(block_count) * kBlockSize;
     header_dirty_ = true;
     if (rewrite_in_place_) map_or_cache();
     return flush();

@@ -65,9 +65,10 @@ class NdxBlocks {
     int copy_node(uint32_t block, uint8_t* out);
     // The node in block when it is in memory already and checked, else null. Reads nothing.
     const uint8_t* node_in_memory(uint32_t block) const;
-    // Before an operation that may allocate up to blocks new blocks: mapped, the file and the
-    // mapping are made to reach that far, so that no remap happens while the operation holds
-    // nodes. 0 or kErrorWritingFile; nothing to do for the cache.
+    // Before an operation that may allocate up to blocks new blocks: room is made for them on the
+    // disk (File::reserve) and, mapped, the mapping is made to reach that far, so that no remap
+    // happens while the operation holds nodes. 0, or kErrorWritingFile when the disk or the
+    // file-size limit has no room (nothing is changed then).
     int reserve(uint64_t blocks);
     // A new root block: the header is written by the next flush.
     void set_root(uint32_t block);
@@ -127,6 +128,8 @@ class NdxBlocks {
 
     bool map_in_place();
     void map_or_cache();
+    int make_room(uint64_t end);
+    void go_on_through_cache();
     int rewrite_failed(int error);
     uint8_t* node_in_place(uint32_t block, int* error);
 
@@ -164,10 +167,11 @@ class NdxBlocks {
     const uint8_t* map_ = nullptr;
     uint64_t map_size_ = 0;
     bool map_stale_ = true;
-    // The file's size as this store has made it: blocks are written ahead of the header's block
-    // count in chunks (zero blocks), so that the file and its mapping seldom grow.
-    uint64_t file_size_ = 0;
-    // The shared writable mapping of [0, file_size_) when the blocks are worked on in place, or
+    // The end of the room this store has made in the file (File::reserve): blocks below it have
+    // their place on the disk, so that a store into them cannot fail. Room is made ahead of the
+    // header's block count in chunks (zero blocks), so that the file and its mapping seldom grow.
+    uint64_t room_end_ = 0;
+    // The shared writable mapping of [0, room_end_) when the blocks are worked on in place, or
     // null (then the cache above is used). checked_[b] is set once block b has passed the node
     // check: from then on this store's user alone changes it, keeping it sane.
     uint8_t* shared_ = nullptr;

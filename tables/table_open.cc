@@ -2,6 +2,7 @@
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/file.h"
 #include "tables/rewrite_journal.h"
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
@@ -125,6 +126,9 @@ int table_init() {
     TablesState& s = state();
     if (s.initialised) return 0;
     s.initialised = true;
+    // A full disk, the file-size limit or a file cut short by another program becomes an error
+    // or a clean end, never a signal that kills the program.
+    prepare_process_for_files();
     s.tables.reserve(kFirstRoom);
     s.indexes.reserve(kFirstRoom);
     run_start_hook();

@@ -22,11 +22,16 @@ class FaultFile : public tables::File {
     int truncate(uint64_t size) override {
         return fs_.should_fail(FaultOp::kTruncate) ? -EIO : real_->truncate(size);
     }
+    int reserve(uint64_t offset, uint64_t length) override {
+        return fs_.should_fail(FaultOp::kReserve) ? -ENOSPC : real_->reserve(offset, length);
+    }
     int64_t size() override { return real_->size(); }
     int lock(bool wait) override { return real_->lock(wait); }
     int unlock() override { return real_->unlock(); }
-    // No mapping: every read goes through read_at, the path a fault test wants to see.
-    const uint8_t* map() override { return nullptr; }
+    const uint8_t* map() override { return fs_.mappings() ? real_->map() : nullptr; }
+    uint8_t* map_writable(uint64_t size) override {
+        return fs_.mappings() ? real_->map_writable(size) : nullptr;
+    }
 
   private:
     std::unique_ptr<tables::File> real_;

@@ -1,7 +1,12 @@
 // A file system for tests that forwards to the POSIX one and fails chosen operations: the Nth
-// write, truncate, sync, remove, create or rename (counted from when it was armed), once or from
-// then on. kAny counts every one of these together: armed for good, it stands for a process that
-// stops dead after its Nth change to the file system (nothing later reaches the files).
+// write, truncate, sync, remove, create, rename or reserve (counted from when it was armed), once
+// or from then on. A failed reserve reports a full disk (-ENOSPC), the others an I/O error. kAny
+// counts every one of these together: armed for good, it stands for a process that stops dead
+// after its Nth change to the file system (nothing later reaches the files).
+//
+// Its files offer no mapping (every read and write goes through read_at and write_at, the path a
+// fault test wants to see) unless offer_mappings is set: then they map like the POSIX files, so
+// that the in-place path of the index blocks can meet the faults too.
 #pragma once
 
 #include <memory>
@@ -11,7 +16,7 @@
 
 namespace tables_test {
 
-enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate, kRename, kAny };
+enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate, kRename, kReserve, kAny };
 
 class FaultFileSystem : public tables::FileSystem {
   public:
@@ -22,6 +27,8 @@ class FaultFileSystem : public tables::FileSystem {
     // How many operations of that kind were made since the last arm (or since creation).
     int count(FaultOp op) const { return counts_[int(op)]; }
     bool fired() const { return fired_; }
+    void offer_mappings(bool on) { mappings_ = on; }
+    bool mappings() const { return mappings_; }
 
     // Called by the wrapped files: true when this operation must fail.
     bool should_fail(FaultOp op);
@@ -40,7 +47,8 @@ class FaultFileSystem : public tables::FileSystem {
     int nth_ = 0;
     bool for_good_ = false;
     bool fired_ = false;
-    int counts_[7] = {};
+    int counts_[int(FaultOp::kAny) + 1] = {};
+    bool mappings_ = false;
     int sleeps_ = 0;
 };
 

@@ -24,6 +24,11 @@ using RecordFilter = int (*)();
 // --- Start and tables -------------------------------------------------------------------------
 
 // Prepares the layer once and runs the start hook (error_hook.h), which starts the screen toolkit.
+// It also makes the process safe for the layer's files (prepare_process_for_files in file.h):
+// SIGXFSZ is ignored, so that a write beyond the file-size limit fails with EFBIG and is reported
+// as error 160; and a table or index file another program cuts short while it is mapped ends the
+// program cleanly (the fatal signal hook, one line naming the file on standard error, exit code
+// 1) instead of killing it with SIGBUS.
 int table_init();
 // Selects an open table of that name, or opens it and takes its whole-file lock (waiting and
 // retrying once a second while another process holds it). Returns the table reference or -1.

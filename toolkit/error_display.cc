@@ -104,6 +104,10 @@ void toolkit_attach_to_tables() {
     tables::set_error_reporter(&report_for_tables);
     tables::set_start_hook(&start_from_tables);
     tables::set_wait_notice(&wait_notice_on_screen);
+    // A table file cut short under a mapping ends the program from its SIGBUS handler: the
+    // terminal is given back first. The fault always comes from a table-layer access, never
+    // from inside the terminal code.
+    tables::set_fatal_signal_hook([] { console().restore(); });
 }
 
 }  // namespace toolkit

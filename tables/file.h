@@ -33,6 +33,10 @@ class File {
     // process holds it; 0 when taken; < 0 on failure.
     virtual int lock(bool wait) = 0;
     virtual int unlock() = 0;
+    // Whether another process holds the whole-file lock, asked without taking it (the file may be
+    // open read-only): 1 yes, 0 no, negative errno when it cannot be asked. A file system
+    // without locks answers 0.
+    virtual int locked_elsewhere() { return 0; }
     // A read-only view of [0, size()) that stays valid until the next write_at, truncate or
     // close, or null when the file system offers none (callers then use read_at). Used to walk
     // big files without a system call per record.

@@ -122,6 +122,16 @@ class PosixFile : public File {
         }
     }
 
+    int locked_elsewhere() override {
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 0;
+        if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0) return -errno;
+        return fl.l_type == F_UNLCK ? 0 : 1;
+    }
+
     int unlock() override {
         struct flock fl = {};
         fl.l_type = F_UNLCK;

@@ -275,20 +275,39 @@ using LockedFilesTest = TempDirTest;
 
 // A program holds the whole-file lock of its tables for its run: check and export read without
 // waiting for it, and reindex refuses rather than rebuild indexes under the program.
-TEST_F(LockedFilesTest, CheckAndExportDoNotWaitAndReindexRefuses) {
+// Books a program has open (its lock on a table held): check, export and reindex say so with exit
+// status 2 at once, change nothing and report no damage; once the lock is gone they work again.
+TEST_F(LockedFilesTest, CheckExportAndReindexRefuseBooksInUseWithExitTwo) {
     ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
-    int e = 0;
-    auto held = tables::posix_file_system().open("HOMEACC2.DBF", tables::OpenMode::kReadWrite, &e);
-    ASSERT_TRUE(held != nullptr);
-    ASSERT_EQ(held->lock(false), 0);
-    EXPECT_EQ(run_homebooks({"check"}).exit_code, 0);
-    EXPECT_EQ(run_homebooks({"export", "HOMEACC2"}).exit_code, 0);
-    auto before = snapshot_directory();
-    RunResult r = run_homebooks({"reindex"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("HOMEACC2.DBF: in use by another program"), std::string::npos) << r.err;
-    EXPECT_TRUE(snapshot_directory() == before);
-    held->unlock();
+    for (const char* table : {"HOMEACC2", "HOME30", "HOME33"}) {
+        SCOPED_TRACE(table);
+        const std::string path = std::string(table) + ".DBF";
+        int e = 0;
+        auto held = tables::posix_file_system().open(path, tables::OpenMode::kReadWrite, &e);
+        ASSERT_TRUE(held != nullptr);
+        ASSERT_EQ(held->lock(false), 0);
+        auto before = snapshot_directory();
+
+        RunResult checked = run_homebooks({"check"});
+        EXPECT_EQ(checked.exit_code, 2);
+        EXPECT_EQ(checked.out, path + ": in use by another program (end it, then try again)\n");
+        EXPECT_EQ(checked.out.find("not closed cleanly"), std::string::npos);
+
+        RunResult exported = run_homebooks({"export", table});
+        EXPECT_EQ(exported.exit_code, 2);
+        EXPECT_EQ(exported.out, "");
+        EXPECT_NE(exported.err.find(path + ": in use by another program"), std::string::npos)
+            << exported.err;
+
+        RunResult reindexed = run_homebooks({"reindex"});
+        EXPECT_EQ(reindexed.exit_code, 2);
+        EXPECT_NE(reindexed.err.find(path + ": in use by another program"), std::string::npos)
+            << reindexed.err;
+
+        EXPECT_TRUE(snapshot_directory() == before);
+        held->unlock();
+        EXPECT_EQ(run_homebooks({"check"}).exit_code, 0);
+    }
 }
 
 }  // namespace

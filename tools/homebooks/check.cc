@@ -333,6 +333,17 @@ std::string repair_line(const ProgramSchema& program) {
 }  // namespace
 
 int check_files(std::ostream& out) {
+    // Books a program has open are not checked: their indexes are marked while the program runs
+    // and what the files hold may change under the check, so nothing seen could be trusted.
+    for (const ProgramSchema* program : all_schemas()) {
+        for (const TableSchema* table : program->tables()) {
+            std::string path = table->name + ".DBF";
+            if (in_use_elsewhere(path)) {
+                out << path << ": " << in_use_text() << "\n";
+                return kExitInUse;
+            }
+        }
+    }
     Problems problems(out);
     std::vector<std::string> summaries;
     for (const ProgramSchema* program : all_schemas()) {

@@ -17,9 +17,10 @@
 // rewrite journal still there) is a problem: the program finishes it when it next opens the
 // table, and until then the table may hold only part of its records.
 //
-// The files are opened read-only and without the whole-file lock, so check works (and never
-// waits) while a program has the files open; what it reads then is a snapshot that a running
-// program may be in the middle of changing.
+// The files are opened read-only and without the whole-file lock, so check never waits. Books a
+// program has open (a table's lock held by another process) are not checked at all: their
+// indexes are marked while the program runs and the files may change under the check, so what
+// it saw would be no evidence of damage.
 #pragma once
 
 #include <ostream>
@@ -27,7 +28,8 @@
 namespace homebooks {
 
 // Writes one line per problem and a closing summary to out. 0 when all is consistent, 1
-// otherwise (also when no data file is present).
+// otherwise (also when no data file is present); kExitInUse (2), with one line naming the table,
+// when a program has the books open.
 int check_files(std::ostream& out);
 
 }  // namespace homebooks

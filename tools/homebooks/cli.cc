@@ -46,7 +46,8 @@ constexpr const char* kHelp =
     "  --version\n"
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
-    "Exit status: 0 on success, 1 on bad input or a failed check.\n";
+    "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
+    "books open (check, export and reindex refuse them until it ends).\n";
 
 // The largest number of synthetic entries: far beyond any household, well inside a DBF's count.
 constexpr uint64_t kMaxEntries = 100000000;
@@ -117,14 +118,22 @@ int run_init(const std::vector<std::string>& args) {
 int run_export(const std::vector<std::string>& args) {
     if (args.size() != 1) return fail("export needs one table name, e.g. HOMEACC2");
     std::string error;
-    if (export_table(args[0], std::cout, &error) != 0) return fail(error);
+    int result = export_table(args[0], std::cout, &error);
+    if (result != 0) {
+        fail(error);
+        return result;
+    }
     return 0;
 }
 
 int run_reindex(const std::vector<std::string>& args) {
     if (!args.empty()) return fail("reindex takes no arguments");
     std::string error;
-    if (reindex_files(std::cout, &error) != 0) return fail(error);
+    int result = reindex_files(std::cout, &error);
+    if (result != 0) {
+        fail(error);
+        return result;
+    }
     return 0;
 }
 

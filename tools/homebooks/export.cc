@@ -71,6 +71,10 @@ int export_table(const std::string& name, std::ostream& out, std::string* error)
         *error = path + ": no such file in this directory";
         return 1;
     }
+    if (in_use_elsewhere(path)) {
+        *error = path + ": " + in_use_text();
+        return kExitInUse;
+    }
     if (pack_pending(path)) {
         *error = path + ": " + pack_pending_text(table->name);
         return 1;

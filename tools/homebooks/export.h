@@ -14,7 +14,7 @@ namespace homebooks {
 
 // Writes the table named (HOMEACC2, homeacc2.dbf, ...) from the current directory to out.
 // 0, or 1 with *error set to one line (nothing written to out then, unless the file could not
-// be read to the end).
+// be read to the end); kExitInUse (2) when a program has the table open.
 int export_table(const std::string& name, std::ostream& out, std::string* error);
 
 // A value as one CSV field: quoted when it must be.

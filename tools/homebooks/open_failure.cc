@@ -41,6 +41,16 @@ std::string describe_open_failure(const std::string& path, int error) {
     return "not a readable dBASE table (" + error_name(error) + ")";
 }
 
+bool in_use_elsewhere(const std::string& path) {
+    int e = 0;
+    auto file = tables::file_system().open(path, tables::OpenMode::kReadOnly, &e);
+    return file && file->locked_elsewhere() == 1;
+}
+
+std::string in_use_text() {
+    return "in use by another program (end it, then try again)";
+}
+
 bool pack_pending(const std::string& path) {
     return tables::rewrite_pending(path);
 }

@@ -12,6 +12,15 @@ namespace homebooks {
 // The reason, without the file name, for DbfFile::open's error on path.
 std::string describe_open_failure(const std::string& path, int error);
 
+// True when another program (accounts or cashbook, or a second copy) holds the table file's
+// lock, that is has the books open: what the file holds may then be changing, and its indexes
+// are marked as not closed cleanly until the program ends.
+bool in_use_elsewhere(const std::string& path);
+// The words for it, without the file name.
+std::string in_use_text();
+// The exit status of a command refused because the books are in use.
+constexpr int kExitInUse = 2;
+
 // True when an interrupted pack (or rewrite through the .BAK) of the table file at path is
 // pending.
 bool pack_pending(const std::string& path);

@@ -47,11 +47,13 @@ int reindex_files(std::ostream& out, std::string* error) {
                 return 1;
             }
             int locked = dbf->file().lock(false);
+            if (locked == 1) {
+                *error = path + ": " + in_use_text() + "; no index was rebuilt";
+                return kExitInUse;
+            }
             if (locked != 0) {
-                *error = path +
-                         (locked == 1 ? ": in use by another program"
-                                      : ": " + error_name(tables::kErrorLockingFile)) +
-                         "; no index was rebuilt";
+                *error =
+                    path + ": " + error_name(tables::kErrorLockingFile) + "; no index was rebuilt";
                 return 1;
             }
             tables_to_do.push_back({table, std::move(dbf)});

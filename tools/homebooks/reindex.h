@@ -8,9 +8,9 @@
 
 namespace homebooks {
 
-// Takes each table's whole-file lock without waiting, and refuses (1, nothing changed) while a
-// program holds one, or when a table is missing or unreadable. 0 when every index was rebuilt;
-// otherwise 1 with *error set to one line.
+// Takes each table's whole-file lock without waiting, and refuses, nothing changed, while a
+// program holds one (kExitInUse, 2) or when a table is missing or unreadable (1). 0 when every
+// index was rebuilt; otherwise *error holds one line.
 int reindex_files(std::ostream& out, std::string* error);
 
 }  // namespace homebooks

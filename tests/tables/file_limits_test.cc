@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/sanitizers.h"
 #include "tables/ndx.h"
 #include "tables/table_fixture_support.h"
 
@@ -264,6 +265,9 @@ TEST_F(CutBeforeMappingAgain, AnIndexReportsAReadingError) {
 class ForeignFault : public TableTest {};
 
 TEST_F(ForeignFault, AFaultOutsideTheLayersMappingsStillKillsTheProcess) {
+    if (test_support::kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer takes SIGBUS over to print its own report";
+    }
     make_filled_table();
     Child child = start_child({"foreign"});
     ASSERT_GT(child.pid, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "support/sanitizers.h"
 #include "toolkit/menu.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
@@ -69,6 +70,10 @@ TEST_F(TableLimitsTest, The920ReportShowsItsTextAndExtraLine) {
 }
 
 TEST_F(TableLimitsTest, AnImageThatCannotBeAllocatedIs900AndEndsTheProcess) {
+    if (test_support::kAddressSanitizer) {
+        GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under a cap on the address "
+                        "space";
+    }
     EXPECT_EXIT(
         {
             limit_address_space_to_what_is_held_and_a_little_more();

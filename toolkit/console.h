@@ -35,7 +35,9 @@ class Console {
     virtual TextBuffer& buffer() = 0;
     // Shows what changed in the buffer since the last update (cells and cursor).
     virtual void update() = 0;
-    // Waits for one key and returns its DOS key code (character code, or scan code x 256).
+    // Waits for one key and returns its DOS key code (character code, or scan code x 256). The
+    // terminal console does not return once its terminal has gone away or the program has been
+    // told to stop: it ends the program (program_end_on_hangup, program_end.h).
     virtual int read_key() = 0;
     // Sounds the bell.
     virtual void bell() = 0;

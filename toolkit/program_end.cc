@@ -1,7 +1,12 @@
 #include "toolkit/program_end.h"
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "tables/error_hook.h"
+#include "tables/tables.h"
 #include "toolkit/console.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
@@ -9,19 +14,69 @@
 
 namespace toolkit {
 
-void program_end(int exit_code) {
+namespace {
+
+// Leaves the cursor below the programs' screens and gives the terminal back. `made_only`: use
+// only a console already made (at a hang-up there is no terminal worth opening a new one on).
+void give_the_terminal_back(bool made_only) {
     if (window_record(0)) {
         window_select(0);
         window_cursor(23, 0);
     }
-    Console& screen = console();
-    screen.update();
-    screen.restore();
+    Console* screen = made_only ? console_if_made() : &console();
+    if (screen == nullptr) return;
+    screen->update();
+    screen->restore();
+}
+
+// Clears the changed mark of the current record of every open table, so that closing writes
+// none of them back. Table references are handed out in order from 0 and stay valid to the end
+// of the run, so the open tables are the references that table_select accepts, counting up from
+// 0 until the first it does not.
+void discard_pending_edits() {
+    int selected_before = table_select(-1);  // -1 names no table: only asks
+    for (int ref = 0;; ++ref) {
+        table_select(ref);
+        if (table_select(-1) != ref) break;
+        record_discard_changes();
+    }
+    table_select(selected_before);
+}
+
+void write_to_standard_error(const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = ::write(STDERR_FILENO, data, left);
+        if (written <= 0) return;  // no one to tell (the terminal has gone)
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+}  // namespace
+
+void program_end(int exit_code) {
+    give_the_terminal_back(false);
     std::exit(exit_code);
 }
 
 void fatal_exit(int code) {
     program_end(code);
+}
+
+void program_end_on_hangup(const char* reason) {
+    // Should anything on the way out wait for a key again, the console comes back here: end
+    // without a second round.
+    static bool ending = false;
+    if (ending) std::_Exit(1);
+    ending = true;
+    tables::set_error_reporter(nullptr);
+    discard_pending_edits();
+    table_close_all();
+    give_the_terminal_back(true);
+    write_to_standard_error(std::string("homebooks: ") + reason + "\n");
+    std::exit(1);
 }
 
 }  // namespace toolkit

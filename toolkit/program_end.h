@@ -11,4 +11,13 @@ namespace toolkit {
 // with exit code `code`.
 [[noreturn]] void fatal_exit(int code);
 
+// The ending when the terminal has gone away or a signal told the program to stop, reached from
+// the console's wait for a key instead of returning one: nothing more is asked and nothing
+// unconfirmed is written. The edits pending in each open table's current record are discarded
+// (nobody confirmed them), every table is closed (indexes flushed, headers stamped, locks
+// released; a failure meanwhile is one line on standard error, as nobody can press a key), the
+// terminal is given back where there is one, "homebooks: <reason>" goes to standard error as one
+// line, and the process ends with exit code 1.
+[[noreturn]] void program_end_on_hangup(const char* reason);
+
 }  // namespace toolkit

@@ -22,19 +22,33 @@
 #include "toolkit/cp437.h"
 #include "toolkit/key_decoder.h"
 #include "toolkit/keys.h"
+#include "toolkit/program_end.h"
 
 namespace toolkit {
 
 namespace {
 
 constexpr uint32_t kUnknownCell = 0xFFFFFFFF;
-constexpr int kMostEndOfInputKeys = 100;
 
-// Process-wide: the resize flag set by the SIGWINCH handler, and the console the exit handler
-// restores.
+// The signals that tell the program to stop: the terminal hung up, a request to terminate, an
+// interrupt sent from outside (in raw mode Ctrl-C is a key, not a signal).
+struct StopSignal {
+    int number;
+    const char* name;
+};
+constexpr StopSignal kStopSignals[] = {
+    {SIGHUP, "SIGHUP"}, {SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+
+// Process-wide: the resize flag set by the SIGWINCH handler; the stop signal caught and the pipe
+// its handler writes a byte to, so that a key wait wakes however the signal falls; and the console
+// the exit handler restores.
 struct TerminalState {
     volatile sig_atomic_t resized = 0;
+    volatile sig_atomic_t stop_signal = 0;  // 0 until one of kStopSignals is caught
+    int wake_read_fd = -1;
+    int wake_write_fd = -1;
     bool winch_handler_installed = false;
+    bool stop_handlers_installed = false;
     bool exit_handler_registered = false;
     TerminalConsole* live = nullptr;
 };
@@ -46,6 +60,20 @@ TerminalState& terminal_state() {
 
 void on_sigwinch(int) {
     terminal_state().resized = 1;
+}
+
+// Only notes the signal and wakes the key wait: the program ends from there (or from its next key
+// wait when it is busy), never in the middle of what it is doing.
+void on_stop_signal(int signal_number) {
+    int saved_errno = errno;
+    TerminalState& s = terminal_state();
+    s.stop_signal = signal_number;
+    if (s.wake_write_fd >= 0) {
+        char byte = 0;
+        ssize_t written = ::write(s.wake_write_fd, &byte, 1);
+        (void)written;  // a full pipe already wakes the wait
+    }
+    errno = saved_errno;
 }
 
 void restore_live_console_at_exit() {
@@ -67,6 +95,44 @@ void install_winch_handler() {
     action.sa_flags = 0;  // no SA_RESTART: a waiting poll returns so the screen is redrawn
     sigaction(SIGWINCH, &action, nullptr);
     s.winch_handler_installed = true;
+}
+
+// Installs the stop handler for each stop signal the process leaves at its default (one it
+// ignores, as under nohup, stays ignored; one it handles itself stays its own). Done before
+// newterm, so that ncurses keeps to these instead of installing its own SIGINT and SIGTERM
+// handlers, which would end the process without closing its tables.
+void install_stop_handlers() {
+    TerminalState& s = terminal_state();
+    if (s.stop_handlers_installed) return;
+    s.stop_handlers_installed = true;
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        s.wake_read_fd = wake[0];
+        s.wake_write_fd = wake[1];
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (const StopSignal& stop : kStopSignals) sigaddset(&action.sa_mask, stop.number);
+    // Busy work (a write, a pack) goes on undisturbed; the wake pipe ends a waiting poll.
+    action.sa_flags = SA_RESTART;
+    for (const StopSignal& stop : kStopSignals) {
+        struct sigaction old_action;
+        if (sigaction(stop.number, nullptr, &old_action) != 0) continue;
+        if (old_action.sa_handler != SIG_DFL) continue;
+        sigaction(stop.number, &action, nullptr);
+    }
+}
+
+// Why the program stops, for its last line on standard error.
+std::string stop_reason(int signal_number) {
+    if (signal_number == SIGHUP) return "the terminal went away (hang-up signal SIGHUP)";
+    const char* name = "?";
+    for (const StopSignal& stop : kStopSignals) {
+        if (stop.number == signal_number) name = stop.name;
+    }
+    return "stopped by signal " + std::to_string(signal_number) + " (" + name + ")";
 }
 
 // Wide characters need a UTF-8 character type; the user's locale first, else C.UTF-8.
@@ -186,7 +252,6 @@ struct TerminalConsole::Impl {
     CursorShape shape_sent = CursorShape::kHidden;  // kHidden: none sent yet
 
     KeyInput input;  // bytes read but not yet decoded
-    int end_of_input_keys = 0;
 
     void set_up();
     void set_up_colours();
@@ -205,9 +270,11 @@ struct TerminalConsole::Impl {
     void send_default_cursor_shape();
     void resume();
     void restore();
-    bool wait_for_input(int timeout_ms);
+    enum class Wait { kReady, kTimedOut, kStopped };
+    Wait wait_for_input(int timeout_ms);
     ssize_t read_input();
-    int end_of_input();
+    void end_if_stopped();
+    [[noreturn]] void end_on_lost_input();
 };
 
 void TerminalConsole::Impl::set_up() {
@@ -215,6 +282,7 @@ void TerminalConsole::Impl::set_up() {
         for (Cell& cell : row) cell = Cell{' ', 7};
     }
     install_winch_handler();
+    if (options.stop_on_signals) install_stop_handlers();
     utf8 = select_utf8_ctype();
     // newterm takes stdio streams; duplicates keep the caller's descriptors untouched by fclose.
     int out_fd = dup(options.out_fd);
@@ -509,17 +577,23 @@ void TerminalConsole::Impl::resume() {
     forget_shown();
 }
 
-bool TerminalConsole::Impl::wait_for_input(int timeout_ms) {
+// Waits for bytes (or the end of the input) on the terminal, at most timeout_ms (-1: no limit).
+// kStopped when a stop signal has been caught, before or during the wait.
+TerminalConsole::Impl::Wait TerminalConsole::Impl::wait_for_input(int timeout_ms) {
+    TerminalState& s = terminal_state();
     long long deadline = timeout_ms < 0 ? 0 : now_ms() + timeout_ms;
     for (;;) {
-        struct pollfd fd = {options.in_fd, POLLIN, 0};
+        if (s.stop_signal) return Wait::kStopped;
+        // A negative descriptor (no wake pipe) is left out by poll.
+        struct pollfd fds[2] = {{options.in_fd, POLLIN, 0}, {s.wake_read_fd, POLLIN, 0}};
         int wait = timeout_ms < 0 ? -1 : static_cast<int>(deadline - now_ms());
         if (timeout_ms >= 0 && wait < 0) wait = 0;
-        int ready = poll(&fd, 1, wait);
-        if (ready > 0) return true;
-        if (ready == 0) return false;
-        if (errno != EINTR) return true;  // let read() report the error
-        if (terminal_state().resized) update();
+        int ready = poll(fds, 2, wait);
+        if (s.stop_signal) return Wait::kStopped;
+        if (ready > 0 && fds[0].revents != 0) return Wait::kReady;
+        if (ready == 0) return Wait::kTimedOut;
+        if (ready < 0 && errno != EINTR) return Wait::kReady;  // let read() report the error
+        if (s.resized) update();
     }
 }
 
@@ -530,13 +604,18 @@ ssize_t TerminalConsole::Impl::read_input() {
     return got;
 }
 
-int TerminalConsole::Impl::end_of_input() {
-    if (++end_of_input_keys > kMostEndOfInputKeys) {
-        restore();
-        std::fprintf(stderr, "The keyboard input has ended.\n");
-        std::exit(1);
+// Ends the program from its key wait once a stop signal has been caught.
+void TerminalConsole::Impl::end_if_stopped() {
+    if (int caught = terminal_state().stop_signal) {
+        program_end_on_hangup(stop_reason(caught).c_str());
     }
-    return kKeyEsc;
+}
+
+// The input has ended (end of file, or a read error such as EIO once the terminal has hung up):
+// no key will come, and none is made up in its place; bytes of an unfinished sequence are
+// dropped.
+void TerminalConsole::Impl::end_on_lost_input() {
+    program_end_on_hangup("the terminal went away (its input ended)");
 }
 
 TerminalConsole::TerminalConsole(const Options& options) : impl_(std::make_unique<Impl>()) {
@@ -573,35 +652,33 @@ void TerminalConsole::update() {
 int TerminalConsole::read_key() {
     Impl& m = *impl_;
     if (m.screen) set_term(m.screen);
+    // A stop signal caught while the program was busy is acted on here, before any key.
+    m.end_if_stopped();
     m.resume();
     m.update();
     for (;;) {
+        m.end_if_stopped();
         if (!m.input.empty()) {
             // Only a begun sequence waits here; an Esc that ended its read is decided at once.
             DecodeResult r = m.input.next(true);
-            if (r.status == DecodeStatus::kNeedMore && !m.wait_for_input(kKeySequenceWaitMs)) {
-                r = m.input.next(false);
+            if (r.status == DecodeStatus::kNeedMore) {
+                Impl::Wait waited = m.wait_for_input(kKeySequenceWaitMs);
+                if (waited == Impl::Wait::kStopped) continue;
+                if (waited == Impl::Wait::kTimedOut) r = m.input.next(false);
             }
             if (r.status != DecodeStatus::kNeedMore) {
-                if (r.status == DecodeStatus::kKey) {
-                    m.end_of_input_keys = 0;
-                    return r.key;
-                }
+                if (r.status == DecodeStatus::kKey) return r.key;
                 if (r.status == DecodeStatus::kRefused) bell();
                 continue;
             }
-        } else {
-            m.wait_for_input(-1);
+        } else if (m.wait_for_input(-1) == Impl::Wait::kStopped) {
+            continue;
         }
         // Bytes are waiting (or the input has ended).
         // A full buffer (a long paste): decode what is there first; no sequence is that long.
         if (m.input.full()) continue;
         ssize_t got = m.read_input();
-        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) {
-            if (m.input.empty()) return m.end_of_input();
-            DecodeResult r = m.input.next(false);
-            if (r.status == DecodeStatus::kKey) return r.key;
-        }
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) m.end_on_lost_input();
         if (terminal_state().resized) m.update();
     }
 }

@@ -18,6 +18,13 @@
 // visible after the program ends. restore() gives the terminal back (also from an exit handler):
 // modes, cursor shape, Alt handling.
 //
+// The terminal going away and the signals that tell a program to stop end the program from its
+// wait for a key, through program_end_on_hangup (program_end.h): input that has ended (end of
+// file, a read error such as EIO) and SIGHUP, SIGTERM and SIGINT (sent from outside: in raw mode
+// Ctrl-C is a key). The signal handlers only note the signal and wake the wait, so a signal that
+// comes while the program is busy is acted on at its next wait for a key, and no key is ever made
+// up for the program to go on with.
+//
 // Nothing of ncurses appears in this header: the rest of the toolkit never sees it.
 #pragma once
 
@@ -34,6 +41,10 @@ class TerminalConsole : public Console {
         int out_fd = 1;               // the screen is drawn here (its terminal modes are set)
         const char* term = nullptr;   // terminal type; null for $TERM
         bool restore_at_exit = true;  // restore from an exit handler
+        // Catch SIGHUP, SIGTERM and SIGINT (those left at their default) to end the program at
+        // its next key wait; false leaves the process's signals alone (a console in a test
+        // process that does not end with it).
+        bool stop_on_signals = true;
     };
 
     explicit TerminalConsole(const Options& options);
@@ -43,8 +54,8 @@ class TerminalConsole : public Console {
 
     TextBuffer& buffer() override;
     void update() override;
-    // Input that has ended (end of file, the terminal gone) reads as Esc, so that screens unwind;
-    // after 100 such keys in a row the terminal is restored and the process ends with code 1.
+    // Returns the next key. Does not return once the input has ended or a stop signal has been
+    // caught (the one before this wait included): the program ends (program_end_on_hangup).
     int read_key() override;
     void bell() override;
     void restore() override;

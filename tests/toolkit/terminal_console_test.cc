@@ -1,5 +1,6 @@
 // The terminal console on a pseudo-terminal: what it sends for cells, attributes and the cursor,
-// small and resized terminals, raw-mode keys and giving the terminal back.
+// small and resized terminals, raw-mode keys and giving the terminal back. How it ends the program
+// when the terminal goes away or a signal stops it: terminal_hangup_test.cc.
 #include "toolkit/terminal_console.h"
 
 #include <fcntl.h>
@@ -22,66 +23,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/pseudo_terminal.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 
 namespace toolkit {
 namespace {
 
-// A pseudo-terminal: the console gets the slave side, the test reads and writes the master.
-class Pty {
-  public:
-    Pty(int rows, int cols) {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY);
-        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-        resize(rows, cols);
-    }
-    ~Pty() {
-        if (slave_ >= 0) close(slave_);
-        if (master_ >= 0) close(master_);
-    }
-    bool ok() const { return master_ >= 0 && slave_ >= 0; }
-    int slave() const { return slave_; }
-    void resize(int rows, int cols) {
-        struct winsize size = {};
-        size.ws_row = static_cast<unsigned short>(rows);
-        size.ws_col = static_cast<unsigned short>(cols);
-        ioctl(master_, TIOCSWINSZ, &size);
-    }
-    // Everything the console has sent so far.
-    std::string drain() {
-        std::string out;
-        char chunk[4096];
-        for (;;) {
-            struct pollfd fd = {master_, POLLIN, 0};
-            if (poll(&fd, 1, 20) <= 0) return out;
-            ssize_t got = read(master_, chunk, sizeof chunk);
-            if (got <= 0) return out;
-            out.append(chunk, static_cast<size_t>(got));
-        }
-    }
-    void type(const std::string& bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    // Waits until the console's side holds `count` bytes not yet read; false after two seconds.
-    bool wait_for_unread(int count) {
-        for (int waited_ms = 0; waited_ms < 2000; ++waited_ms) {
-            int unread = -1;
-            if (ioctl(slave_, FIONREAD, &unread) == 0 && unread == count) return true;
-            usleep(1000);
-        }
-        return false;
-    }
-    void close_master() {
-        close(master_);
-        master_ = -1;
-    }
-
-  private:
-    int master_ = -1;
-    int slave_ = -1;
-};
+using test_support::Pty;
 
 class TerminalConsoleTest : public ::testing::Test {
   protected:
@@ -94,6 +43,7 @@ class TerminalConsoleTest : public ::testing::Test {
         options.out_fd = pty_->slave();
         options.term = term;
         options.restore_at_exit = false;
+        options.stop_on_signals = false;  // the test process keeps its own signals
         console_ = std::make_unique<TerminalConsole>(options);
         ASSERT_TRUE(console_->has_screen());
         started_ = pty_->drain();
@@ -297,13 +247,13 @@ TEST(TerminalConsoleExit, ExitWithoutRestoreStillGivesTheTerminalBack) {
 
 TEST_F(TerminalConsoleTest, ControlKeysAndSequencesArriveAsKeys) {
     open_console("xterm-256color");
-    pty_->type("\x03\x13\x11\x1a\x19\x16\x1b[A\x1bx\x1b[1;5H\r\x7f\xc2\xa3");
+    ASSERT_TRUE(pty_->type("\x03\x13\x11\x1a\x19\x16\x1b[A\x1bx\x1b[1;5H\r\x7f\xc2\xa3"));
     const int expected[] = {ctrl_key('C'), ctrl_key('S'), ctrl_key('Q'), ctrl_key('Z'),
                             ctrl_key('Y'), ctrl_key('V'), kKeyUp,        alt_key('X'),
                             kKeyCtrlHome,  kKeyEnter,     kKeyBackspace, 0x9C};
     for (int key : expected) EXPECT_EQ(console_->read_key(), key);
     // A lone Esc arrives once nothing follows it.
-    pty_->type("\x1b");
+    ASSERT_TRUE(pty_->type("\x1b"));
     EXPECT_EQ(console_->read_key(), kKeyEsc);
 }
 
@@ -314,7 +264,7 @@ TEST_F(TerminalConsoleTest, ControlKeysAndSequencesArriveAsKeys) {
 TEST_F(TerminalConsoleTest, EscThenAKeyInALaterWriteAreTwoKeys) {
     open_console("xterm-256color");
     for (std::string later : {"n", "[A"}) {
-        pty_->type("\x1b");
+        ASSERT_TRUE(pty_->type("\x1b"));
         ASSERT_TRUE(pty_->wait_for_unread(1));
         std::vector<int> keys;
         std::thread reader([&] {
@@ -323,7 +273,7 @@ TEST_F(TerminalConsoleTest, EscThenAKeyInALaterWriteAreTwoKeys) {
             } while (keys.back() != kKeyEnter);
         });
         bool taken = pty_->wait_for_unread(0);
-        pty_->type(later + "\r");  // Enter ends the reading
+        EXPECT_TRUE(pty_->type(later + "\r"));  // Enter ends the reading
         reader.join();
         ASSERT_TRUE(taken);
         std::vector<int> expected = {kKeyEsc};
@@ -331,7 +281,7 @@ TEST_F(TerminalConsoleTest, EscThenAKeyInALaterWriteAreTwoKeys) {
         expected.push_back(kKeyEnter);
         EXPECT_EQ(keys, expected) << later;
     }
-    pty_->type("\x1bn");
+    ASSERT_TRUE(pty_->type("\x1bn"));
     EXPECT_EQ(console_->read_key(), alt_key('N'));
 }
 
@@ -340,16 +290,9 @@ TEST_F(TerminalConsoleTest, EscThenAKeyInALaterWriteAreTwoKeys) {
 TEST_F(TerminalConsoleTest, ACharacterOutsideCodePage437RingsTheBell) {
     open_console("xterm-256color");
     update();
-    pty_->type("\xe2\x82\xack");
+    ASSERT_TRUE(pty_->type("\xe2\x82\xack"));
     EXPECT_EQ(console_->read_key(), 'k');
     EXPECT_TRUE(contains(pty_->drain(), "\a"));
-}
-
-TEST_F(TerminalConsoleTest, EndedInputReadsAsEsc) {
-    open_console("xterm-256color");
-    pty_->close_master();
-    EXPECT_EQ(console_->read_key(), kKeyEsc);
-    EXPECT_EQ(console_->read_key(), kKeyEsc);
 }
 
 TEST_F(TerminalConsoleTest, SmallTerminalShowsWhatFitsAndANotice) {

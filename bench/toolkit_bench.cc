@@ -61,6 +61,8 @@ class MeasuringConsole : public Console {
         start();
         return key;
     }
+    int read_key_within(int timeout_ms) override { return terminal_.read_key_within(timeout_ms); }
+    void discard_typed_keys() override { terminal_.discard_typed_keys(); }
     void bell() override { terminal_.bell(); }
     void restore() override { terminal_.restore(); }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tables/error_numbers.h"
+#include "tables/file.h"
 
 namespace tables {
 
@@ -75,6 +76,10 @@ int report_to_stderr(int number, const std::vector<std::string>& lines) {
     return 0;
 }
 
+void sleep_between_tries(const std::string&) {
+    file_system().sleep_retry();
+}
+
 void wait_notice_to_stderr(const std::string& file_name, bool waiting) {
     if (waiting) std::fprintf(stderr, "waiting for %s ...\n", file_name.c_str());
 }
@@ -83,6 +88,7 @@ struct HookState {
     ErrorReporter reporter = report_to_stderr;
     StartHook start = nullptr;
     WaitNotice wait = wait_notice_to_stderr;
+    WaitPause pause = sleep_between_tries;
 };
 
 HookState& hooks() {
@@ -114,6 +120,14 @@ void set_fatal_signal_hook(FatalSignalHook hook) {
 
 void run_fatal_signal_hook() {
     if (FatalSignalHook hook = fatal_signal_hook.load()) hook();
+}
+
+void set_wait_pause(WaitPause pause) {
+    hooks().pause = pause ? pause : sleep_between_tries;
+}
+
+void pause_while_waiting(const std::string& file_name) {
+    hooks().pause(file_name);
 }
 
 void notify_wait(const std::string& file_name, bool waiting) {

@@ -25,15 +25,22 @@ using WaitNotice = void (*)(const std::string& file_name, bool waiting);
 // call was under way; the hook returns, and the handler writes its line and ends the process.
 using FatalSignalHook = void (*)();
 
+// Called between two tries while table_use waits for a table whose lock another process holds;
+// waits one retry interval. The default sleeps (FileSystem::sleep_retry). The toolkit's reads the
+// keyboard meanwhile, so that the user can give up waiting and a stop signal is acted on.
+using WaitPause = void (*)(const std::string& file_name);
+
 void set_error_reporter(ErrorReporter reporter);  // null restores the standard-error default
 void set_start_hook(StartHook hook);
 void set_wait_notice(WaitNotice notice);           // null restores the standard-error default
+void set_wait_pause(WaitPause pause);              // null restores the sleeping default
 void set_fatal_signal_hook(FatalSignalHook hook);  // null: nothing runs
 
 // Called by the table layer for every failure.
 int report_error(int number, const std::vector<std::string>& lines);
 void run_start_hook();
 void notify_wait(const std::string& file_name, bool waiting);
+void pause_while_waiting(const std::string& file_name);
 void run_fatal_signal_hook();
 
 // The text of an error number from the error table, or null when the number is not in it.

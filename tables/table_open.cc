@@ -30,7 +30,7 @@ int lock_whole_file(File& file, const std::string& name) {
             notify_wait(name, true);
             told = true;
         }
-        file_system().sleep_retry();
+        pause_while_waiting(name);
     }
 }
 

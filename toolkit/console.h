@@ -39,6 +39,10 @@ class Console {
     // terminal console does not return once its terminal has gone away or the program has been
     // told to stop: it ends the program (program_end_on_hangup, program_end.h).
     virtual int read_key() = 0;
+    // As read_key, waiting at most timeout_ms (0 or more) for a key: kKeyNone when none came.
+    virtual int read_key_within(int timeout_ms) = 0;
+    // Drops every key typed and not read yet (type-ahead that must not run).
+    virtual void discard_typed_keys() = 0;
     // Sounds the bell.
     virtual void bell() = 0;
     // Gives the terminal back to the shell (on exit); the buffer stays as it was.

@@ -6,12 +6,14 @@
 //   two rows down   "Press a key ..." with the cursor after it
 #include "toolkit/error_display.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/file.h"
 #include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/keys.h"
@@ -63,18 +65,41 @@ void start_from_tables() {
 }
 
 constexpr int kWaitRow = 12;
+// How long a second copy waits between two tries for a locked table.
+constexpr std::chrono::milliseconds kRetryInterval{1000};
 
 // While another program holds a table's lock, one line in the middle of the screen says so, so
-// that a second copy does not look hung; the line goes again when the lock is taken.
+// that a second copy does not look hung; the line goes again when the lock is taken, and so does
+// whatever was typed meanwhile: keys meant for a screen the user could not see must not run.
 void wait_notice_on_screen(const std::string& file_name, bool waiting) {
     screen_fill(kWaitRow, 0, 1, kScreenCols, 7);
+    if (!waiting) console().discard_typed_keys();
     if (waiting) {
-        std::string text = "Waiting for " + file_name + ": another program is using it ...";
+        std::string text =
+            "Waiting for " + file_name + ": another program is using it ... Esc gives up";
         int n = static_cast<int>(text.size()) < kScreenCols ? static_cast<int>(text.size())
                                                             : kScreenCols;
         screen_put(kWaitRow, (kScreenCols - n) / 2, text.c_str(), n, 0x0E);
     }
     console().update();
+}
+
+// Between two tries for a locked table, one retry interval of reading keys: Esc or Ctrl-C gives up
+// waiting and ends the program, any other key is dropped. A console that cannot wait (the tests'
+// in-memory one) answers at once; the file system's own retry pause then passes the interval.
+void pause_reading_keys(const std::string& file_name) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + kRetryInterval;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+        if (left.count() <= 0) return;
+        int key = console().read_key_within(static_cast<int>(left.count()));
+        if (key == kKeyEsc || key == ctrl_key('C')) program_end_gave_up_waiting(file_name);
+        if (key == kKeyNone) {
+            if (Clock::now() < end) tables::file_system().sleep_retry();
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -104,6 +129,7 @@ void toolkit_attach_to_tables() {
     tables::set_error_reporter(&report_for_tables);
     tables::set_start_hook(&start_from_tables);
     tables::set_wait_notice(&wait_notice_on_screen);
+    tables::set_wait_pause(&pause_reading_keys);
     // A table file cut short under a mapping ends the program from its SIGBUS handler: the
     // terminal is given back first. The fault always comes from a table-layer access, never
     // from inside the terminal code.

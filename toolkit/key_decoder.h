@@ -92,6 +92,11 @@ class KeyInput {
 
     bool empty() const { return n_ == 0; }
     bool full() const { return n_ == kCapacity; }
+    // Forgets every byte not decoded yet.
+    void clear() {
+        n_ = 0;
+        read_ends_n_ = 0;
+    }
 
   private:
     uint8_t bytes_[kCapacity];

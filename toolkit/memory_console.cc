@@ -44,6 +44,15 @@ int MemoryConsole::read_key() {
     return underflow_ ? underflow_() : kKeyEsc;
 }
 
+int MemoryConsole::read_key_within(int) {
+    if (keys_.empty()) return kKeyNone;
+    return read_key();
+}
+
+void MemoryConsole::discard_typed_keys() {
+    keys_.clear();
+}
+
 void MemoryConsole::push_keys(std::initializer_list<int> keys) {
     for (int key : keys) keys_.push_back(key);
 }

@@ -24,6 +24,10 @@ class MemoryConsole : public Console {
     TextBuffer& buffer() override { return buffer_; }
     void update() override { ++updates_; }
     int read_key() override;
+    // A queued key, or kKeyNone at once when the queue is empty (the wait is not simulated).
+    int read_key_within(int timeout_ms) override;
+    // Empties the queue of keys.
+    void discard_typed_keys() override;
     void bell() override { ++bells_; }
     void restore() override { ++restores_; }
 

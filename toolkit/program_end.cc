@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +64,15 @@ void program_end(int exit_code) {
 
 void fatal_exit(int code) {
     program_end(code);
+}
+
+void program_end_gave_up_waiting(const std::string& file_name) {
+    give_the_terminal_back(true);
+    write_to_standard_error("homebooks: gave up waiting for " + file_name +
+                            ", which another program has open; nothing was changed\n");
+    std::fflush(nullptr);
+    // Not std::exit: the open tables' destructors would write their files.
+    std::_Exit(0);
 }
 
 void program_end_on_hangup(const char* reason) {

@@ -2,6 +2,8 @@
 // programs' screens), the terminal given back to the shell, and the process ends.
 #pragma once
 
+#include <string>
+
 namespace toolkit {
 
 // The normal ending (the programs call it when the user leaves the main menu); the process ends
@@ -19,5 +21,11 @@ namespace toolkit {
 // terminal is given back where there is one, "homebooks: <reason>" goes to standard error as one
 // line, and the process ends with exit code 1.
 [[noreturn]] void program_end_on_hangup(const char* reason);
+
+// The ending when the user gives up waiting for a table another program has open: nothing has
+// been changed and nothing is written (no table is closed, so no header is stamped; the locks go
+// with the process), the terminal is given back, "homebooks: ..." naming the file goes to
+// standard error as one line, and the process ends with exit code 0.
+[[noreturn]] void program_end_gave_up_waiting(const std::string& file_name);
 
 }  // namespace toolkit

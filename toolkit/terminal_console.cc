@@ -6,6 +6,7 @@
 #include <ncursesw/curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -271,6 +272,7 @@ struct TerminalConsole::Impl {
     void resume();
     void restore();
     enum class Wait { kReady, kTimedOut, kStopped };
+    int next_key(TerminalConsole& owner, int timeout_ms);
     Wait wait_for_input(int timeout_ms);
     ssize_t read_input();
     void end_if_stopped();
@@ -650,12 +652,29 @@ void TerminalConsole::update() {
 }
 
 int TerminalConsole::read_key() {
+    return impl_->next_key(*this, -1);
+}
+
+int TerminalConsole::read_key_within(int timeout_ms) {
+    return impl_->next_key(*this, timeout_ms < 0 ? 0 : timeout_ms);
+}
+
+void TerminalConsole::discard_typed_keys() {
     Impl& m = *impl_;
+    tcflush(m.options.in_fd, TCIFLUSH);
+    // What was read already but not decoded goes too.
+    m.input.clear();
+}
+
+// The next key; with timeout_ms 0 or more, kKeyNone once that long has passed without one.
+int TerminalConsole::Impl::next_key(TerminalConsole& owner, int timeout_ms) {
+    Impl& m = *this;
     if (m.screen) set_term(m.screen);
     // A stop signal caught while the program was busy is acted on here, before any key.
     m.end_if_stopped();
     m.resume();
     m.update();
+    const long long deadline = timeout_ms < 0 ? 0 : now_ms() + timeout_ms;
     for (;;) {
         m.end_if_stopped();
         if (!m.input.empty()) {
@@ -668,11 +687,18 @@ int TerminalConsole::read_key() {
             }
             if (r.status != DecodeStatus::kNeedMore) {
                 if (r.status == DecodeStatus::kKey) return r.key;
-                if (r.status == DecodeStatus::kRefused) bell();
+                if (r.status == DecodeStatus::kRefused) owner.bell();
                 continue;
             }
-        } else if (m.wait_for_input(-1) == Impl::Wait::kStopped) {
-            continue;
+        } else {
+            int wait = -1;
+            if (timeout_ms >= 0) {
+                wait = static_cast<int>(deadline - now_ms());
+                if (wait < 0) wait = 0;
+            }
+            Impl::Wait waited = m.wait_for_input(wait);
+            if (waited == Impl::Wait::kStopped) continue;
+            if (waited == Impl::Wait::kTimedOut) return kKeyNone;
         }
         // Bytes are waiting (or the input has ended).
         // A full buffer (a long paste): decode what is there first; no sequence is that long.

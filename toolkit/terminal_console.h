@@ -57,6 +57,8 @@ class TerminalConsole : public Console {
     // Returns the next key. Does not return once the input has ended or a stop signal has been
     // caught (the one before this wait included): the program ends (program_end_on_hangup).
     int read_key() override;
+    int read_key_within(int timeout_ms) override;
+    void discard_typed_keys() override;
     void bell() override;
     void restore() override;
     bool in_use() const override;

@@ -199,11 +199,46 @@ TEST_F(ErrorDisplayTest, AttachedToTheTablesAWaitForALockedTableIsShownUntilItEn
     window_clear(-1);
     tables::notify_wait("HOMEACC2.DBF", true);
     EXPECT_EQ(screen.picture(12, 0, 1, 80),
-              "           Waiting for HOMEACC2.DBF: another program is using it ...");
-    EXPECT_EQ(screen.attr_at(12, 11), 0x0E);
+              std::string(5, ' ') +
+                  "Waiting for HOMEACC2.DBF: another program is using it ... Esc gives up");
+    EXPECT_EQ(screen.attr_at(12, 5), 0x0E);
     tables::notify_wait("HOMEACC2.DBF", false);
     EXPECT_EQ(screen.picture(12, 0, 1, 80), "");
-    EXPECT_EQ(screen.attr_at(12, 11), 7);
+    EXPECT_EQ(screen.attr_at(12, 5), 7);
+}
+
+// While it waits, the keys are read: any key but Esc and Ctrl-C is dropped, and once the lock is
+// had whatever is still typed ahead goes too, so nothing typed blind runs.
+TEST_F(ErrorDisplayTest, KeysTypedWhileWaitingForALockAreDropped) {
+    toolkit_attach_to_tables();
+    tables::run_start_hook();
+    tables::notify_wait("HOME30.DBF", true);
+    screen.push_text("3");
+    screen.push_key(kKeyEnter);
+    tables::pause_while_waiting("HOME30.DBF");
+    EXPECT_EQ(screen.keys_left(), 0u);
+    screen.push_text("3y");
+    tables::notify_wait("HOME30.DBF", false);
+    EXPECT_EQ(screen.keys_left(), 0u);
+}
+
+// Esc or Ctrl-C while waiting gives up: exit code 0 and one line naming the file.
+TEST_F(ErrorDisplayTest, EscOrCtrlCWhileWaitingForALockEndsTheProgramWithExitZero) {
+    for (int key : {kKeyEsc, ctrl_key('C')}) {
+        EXPECT_EXIT(
+            {
+                toolkit_attach_to_tables();
+                tables::run_start_hook();
+                tables::notify_wait("HOME30.DBF", true);
+                screen.push_text("x");
+                screen.push_key(key);
+                tables::pause_while_waiting("HOME30.DBF");
+                std::exit(3);  // not reached
+            },
+            ::testing::ExitedWithCode(0),
+            "^homebooks: gave up waiting for HOME30.DBF, which another program has open; nothing "
+            "was changed\n$");
+    }
 }
 
 }  // namespace

@@ -107,8 +107,11 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
     blocks->header_ = header;
     blocks->header_.root = 1;
     blocks->header_.block_count = 2;
+    // Marked until the first flush: a file written over (kCreateOrTrunc) that a crash leaves
+    // empty must not pass for a sound index of its table.
     uint8_t first_two[2 * kBlockSize];
     blocks->encode_header(first_two);
+    std::memcpy(first_two + 8, kOpenMark, 4);
     std::memset(first_two + kBlockSize, 0, kBlockSize);
     File& f = *blocks->file_;
     if (f.truncate(0) != 0 || f.write_at(0, first_two, sizeof first_two) != 0) {
@@ -116,6 +119,7 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
         *error = kErrorWritingFile;
         return nullptr;
     }
+    blocks->mark_on_disk_ = true;
     blocks->room_end_ = sizeof first_two;
     blocks->map_or_cache();
     return blocks;

@@ -7,8 +7,14 @@
 // Its files offer no mapping (every read and write goes through read_at and write_at, the path a
 // fault test wants to see) unless offer_mappings is set: then they map like the POSIX files, so
 // that the in-place path of the index blocks can meet the faults too.
+//
+// fail_writes_where aims at chosen writes instead: every write its chooser picks (by file name,
+// offset and length) fails as on a full disk, armed or not.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +34,13 @@ class FaultFileSystem : public tables::FileSystem {
     int count(FaultOp op) const { return counts_[int(op)]; }
     bool fired() const { return fired_; }
     void offer_mappings(bool on) { mappings_ = on; }
+    using WriteChooser = std::function<bool(const std::string& path, uint64_t offset, size_t n)>;
+    // Fails every write the chooser picks with -ENOSPC; null picks none again.
+    void fail_writes_where(WriteChooser chooser) { chooser_ = std::move(chooser); }
+    // True when a write of n bytes at offset into path is one fail_writes_where picked.
+    bool write_chosen_to_fail(const std::string& path, uint64_t offset, size_t n) const {
+        return chooser_ && chooser_(path, offset, n);
+    }
     bool mappings() const { return mappings_; }
 
     // Called by the wrapped files: true when this operation must fail.
@@ -50,6 +63,7 @@ class FaultFileSystem : public tables::FileSystem {
     int counts_[int(FaultOp::kAny) + 1] = {};
     bool mappings_ = false;
     int sleeps_ = 0;
+    WriteChooser chooser_;
 };
 
 }  // namespace tables_test

@@ -135,9 +135,12 @@ NdxBlocks::~NdxBlocks() {
 int NdxBlocks::load_header() {
     int64_t size = file_->size();
     if (size < 0) return kErrorReadingFile;
-    if (size < 2 * int64_t{kBlockSize} || size % kBlockSize != 0) return kErrorNotAnIndex;
+    if (size < 2 * int64_t{kBlockSize}) return kErrorNotAnIndex;
     uint8_t h[kBlockSize];
     if (file_->read_at(0, h, kBlockSize) != kBlockSize) return kErrorReadingFile;
+    // A file that is no whole number of blocks long is one whose writing stopped part way
+    // through a block: acceptable only under the mark, which has it rebuilt before use.
+    if (size % kBlockSize != 0 && std::memcmp(h + 8, kOpenMark, 4) != 0) return kErrorNotAnIndex;
     NdxHeader& x = header_;
     NodeShape& shape = x.shape;
     x.root = get32(h);

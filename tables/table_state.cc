@@ -388,6 +388,9 @@ int rebuild_index(IndexSlot& ix) {
         return true;
     });
     if (read_failed) {
+        // The tree holds blank keys for the records that could not be read: the index stays
+        // marked until a rebuild reads them all.
+        ix.ndx->mark_out_of_step();
         report_error(kErrorReadingFile, {t->name});
         return -1;
     }

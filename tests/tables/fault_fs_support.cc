@@ -12,11 +12,15 @@ class FaultFile : public tables::File {
         : real_(std::move(real)), fs_(fs), path_(std::move(path)) {}
 
     int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
+        if (fs_.should_fail(FaultOp::kRead)) return -EIO;
         return real_->read_at(offset, buffer, n);
     }
     int write_at(uint64_t offset, const void* data, size_t n) override {
         if (fs_.write_chosen_to_fail(path_, offset, n)) return -ENOSPC;
-        if (fs_.should_fail(FaultOp::kWrite)) return -EIO;
+        if (fs_.should_fail(FaultOp::kWrite)) {
+            if (fs_.writes_short() && n > 0) real_->write_at(offset, data, (n + 1) / 2);
+            return -EIO;
+        }
         return real_->write_at(offset, data, n);
     }
     int sync() override { return fs_.should_fail(FaultOp::kSync) ? -EIO : real_->sync(); }
@@ -53,7 +57,10 @@ void FaultFileSystem::arm(FaultOp op, int nth, bool for_good) {
 
 bool FaultFileSystem::should_fail(FaultOp op) {
     int n = ++counts_[int(op)];
-    int any = ++counts_[int(FaultOp::kAny)];
+    if (op == FaultOp::kRead) {
+        if (!armed_ || op_ != FaultOp::kRead) return false;
+    }
+    int any = op == FaultOp::kRead ? counts_[int(FaultOp::kAny)] : ++counts_[int(FaultOp::kAny)];
     if (armed_ && op_ == FaultOp::kAny) {
         op = FaultOp::kAny;
         n = any;

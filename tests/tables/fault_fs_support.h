@@ -1,6 +1,7 @@
 // A file system for tests that forwards to the POSIX one and fails chosen operations: the Nth
 // write, truncate, sync, remove, create, rename or reserve (counted from when it was armed), once
-// or from then on. A failed reserve reports a full disk (-ENOSPC), the others an I/O error. kAny
+// or from then on, or the Nth read. A failed reserve reports a full disk (-ENOSPC), the others an
+// I/O error. kAny
 // counts every one of these together: armed for good, it stands for a process that stops dead
 // after its Nth change to the file system (nothing later reaches the files).
 //
@@ -22,7 +23,9 @@
 
 namespace tables_test {
 
-enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate, kRename, kReserve, kAny };
+// kRead is no change to the file system: kAny does not count it, and it fails only when armed
+// on its own.
+enum class FaultOp { kWrite, kTruncate, kSync, kRemove, kCreate, kRename, kReserve, kAny, kRead };
 
 class FaultFileSystem : public tables::FileSystem {
   public:
@@ -34,6 +37,10 @@ class FaultFileSystem : public tables::FileSystem {
     int count(FaultOp op) const { return counts_[int(op)]; }
     bool fired() const { return fired_; }
     void offer_mappings(bool on) { mappings_ = on; }
+    // With short writes on, a write that fails first writes the first half of its bytes, as a
+    // write cut short by the disk would.
+    void short_writes(bool on) { short_writes_ = on; }
+    bool writes_short() const { return short_writes_; }
     using WriteChooser = std::function<bool(const std::string& path, uint64_t offset, size_t n)>;
     // Fails every write the chooser picks with -ENOSPC; null picks none again.
     void fail_writes_where(WriteChooser chooser) { chooser_ = std::move(chooser); }
@@ -60,8 +67,9 @@ class FaultFileSystem : public tables::FileSystem {
     int nth_ = 0;
     bool for_good_ = false;
     bool fired_ = false;
-    int counts_[int(FaultOp::kAny) + 1] = {};
+    int counts_[int(FaultOp::kRead) + 1] = {};
     bool mappings_ = false;
+    bool short_writes_ = false;
     int sleeps_ = 0;
     WriteChooser chooser_;
 };

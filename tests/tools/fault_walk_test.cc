@@ -257,15 +257,15 @@ TEST_P(FaultWalkTest, EveryFaultIsReportedAndLosesNothingConfirmed) {
             EXPECT_EQ(homebooks::check_files(report), 0) << report.str();
         }
     }
-    std::string summary;
+    std::ostringstream summary;
     for (const auto& [fault, numbers] : numbers_seen) {
-        summary += " " + fault + ":";
-        for (int n : numbers) summary += " " + std::to_string(n);
+        summary << " " << fault << ":";
+        for (int n : numbers) summary << " " << n;
     }
     for (const auto& [fault, count] : absorbed) {
-        summary += "; " + fault + " taken in its stride " + std::to_string(count) + "x";
+        summary << "; " << fault << " taken in its stride " << count << "x";
     }
-    std::printf("[ faults   ] %s: %d points;%s\n", o.name, points, summary.c_str());
+    std::printf("[ faults   ] %s: %d points;%s\n", o.name, points, summary.str().c_str());
     EXPECT_GT(points, 2);
 }
 

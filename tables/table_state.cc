@@ -264,9 +264,7 @@ int leave_append_failed(TableSlot& t, int result) {
 // After a refused or failed write of record recno: the record on disk is as it was (old_record)
 // and current, the buffer keeps the values that were refused, not marked changed.
 int leave_write_failed(TableSlot& t, uint32_t recno, const char* old_record, int result) {
-    if (old_record != t.stored.data()) {
-        std::memcpy(t.stored.data(), old_record, t.stored.size());
-    }
+    std::memcpy(t.stored.data(), old_record, t.stored.size());
     t.recno = recno;
     t.eof = false;
     t.changed = false;

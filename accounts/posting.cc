@@ -37,10 +37,8 @@ std::string date_as_field_shows(const char* date, const char* picture) {
     return text;
 }
 
-}  // namespace
-
 // Builds the entry in a blank, undeleted record buffer and stages it for the posting's append.
-static void stage_new_entry(const NewEntry& entry) {
+void stage_new_entry(const NewEntry& entry) {
     const AccountsRefs& r = refs();
     record_blank();
     field_assign_str(r.ref, entry.reference);
@@ -53,6 +51,8 @@ static void stage_new_entry(const NewEntry& entry) {
     field_assign_int(r.rec, 0);
     record_stage();
 }
+
+}  // namespace
 
 bool append_new_entry(const NewEntry& entry) {
     return append_new_entries(&entry, 1);

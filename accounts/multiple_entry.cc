@@ -1,6 +1,8 @@
 // The multiple entry analysis form, its totals and its posting.
 #include "accounts/multiple_entry.h"
 
+#include <vector>
+
 #include "accounts/entry_screens.h"
 #include "accounts/posting.h"
 #include "accounts/screen_lines.h"
@@ -35,12 +37,15 @@ void add_up_columns() {
     toolkit::window_write_double(kTotalsRow, 37, values.difference, 8, 2);
 }
 
+// The lines that carry an amount, appended as one unit: all of them land or none.
 void post_lines() {
+    std::vector<NewEntry> entries;
     for (const MultipleEntryLine& line : values.lines) {
         if (!line_is_posted(line)) continue;
-        append_new_entry({values.reference, values.account, values.date, line.details,
-                          line.receivable, line.payable, line.analysis});
+        entries.push_back({values.reference, values.account, values.date, line.details,
+                           line.receivable, line.payable, line.analysis});
     }
+    if (!entries.empty()) append_new_entries(entries.data(), int(entries.size()));
 }
 
 }  // namespace

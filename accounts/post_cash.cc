@@ -17,9 +17,8 @@ PostCashValues values;
 constexpr const char* kDatePicture = "DD/MM/YY";
 
 // An entry of the current values on that account.
-void append_entry(int32_t account, double netrecd, double netpaid, int32_t nominal) {
-    append_new_entry(
-        {values.reference, account, values.date, values.details, netrecd, netpaid, nominal});
+NewEntry entry_on(int32_t account, double netrecd, double netpaid, int32_t nominal) {
+    return {values.reference, account, values.date, values.details, netrecd, netpaid, nominal};
 }
 
 }  // namespace
@@ -99,8 +98,12 @@ bool post_cash_confirm(int form_window) {
 
 void post_cash_entries() {
     int32_t nominal = control_nominal(values.ledger_account);
-    append_entry(values.ledger_account, values.paid, values.received, nominal);
-    append_entry(values.cashbook, values.received, values.paid, nominal);
+    // The ledger entry and its cashbook entry land together or not at all.
+    const NewEntry entries[] = {
+        entry_on(values.ledger_account, values.paid, values.received, nominal),
+        entry_on(values.cashbook, values.received, values.paid, nominal),
+    };
+    append_new_entries(entries, 2);
 }
 
 }  // namespace accounts

@@ -40,7 +40,8 @@ int post_cash_form();
 // Asks the two questions (posting when the first is not answered "n"); frees the form window.
 // True when the user wants another form.
 bool post_cash_confirm(int form_window);
-// Appends the ledger entry and the cashbook entry of the current values.
+// Appends the ledger entry and the cashbook entry of the current values as one unit: both land
+// or neither does.
 void post_cash_entries();
 
 }  // namespace accounts

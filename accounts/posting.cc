@@ -37,10 +37,8 @@ std::string date_as_field_shows(const char* date, const char* picture) {
     return text;
 }
 
-}  // namespace
-
-bool append_new_entry(const NewEntry& entry) {
-    if (!toolkit::form_date_valid(entry.date)) return false;
+// Builds the entry in a blank, undeleted record buffer and stages it for the posting's append.
+void stage_new_entry(const NewEntry& entry) {
     const AccountsRefs& r = refs();
     record_blank();
     field_assign_str(r.ref, entry.reference);
@@ -51,8 +49,21 @@ bool append_new_entry(const NewEntry& entry) {
     field_assign_double(r.netpaid, entry.netpaid);
     field_assign_int(r.nl_no, entry.nominal);
     field_assign_int(r.rec, 0);
-    table_append();
-    return true;
+    record_stage();
+}
+
+}  // namespace
+
+bool append_new_entry(const NewEntry& entry) {
+    return append_new_entries(&entry, 1);
+}
+
+bool append_new_entries(const NewEntry* entries, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!toolkit::form_date_valid(entries[i].date)) return false;
+    }
+    for (int i = 0; i < n; ++i) stage_new_entry(entries[i]);
+    return table_append_staged() == 0;
 }
 
 void blank_text(char* text, int width) {

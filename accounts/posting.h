@@ -20,6 +20,10 @@ struct NewEntry {
 // Appends the entry to the selected table, built from a blank, undeleted record. An entry whose
 // date is neither blank nor a real date is never written: false, nothing appended.
 bool append_new_entry(const NewEntry& entry);
+// Appends the n entries of one posting to the selected table as one unit (table_append_staged):
+// all of them land or none. When any entry's date is neither blank nor a real date nothing is
+// written. True when every entry was appended; a failure of the table layer is reported by it.
+bool append_new_entries(const NewEntry* entries, int n);
 
 // Blanks a text buffer of that width and puts the terminating NUL after it.
 void blank_text(char* text, int width);

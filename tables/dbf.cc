@@ -256,31 +256,33 @@ int DbfFile::write_count() {
 }
 
 int DbfFile::append(const char* buffer) {
-    forget_mapping();
-    std::memcpy(append_buffer_.data(), buffer, size_t(record_length_));
-    uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
-    if (file_->write_at(offset, append_buffer_.data(), append_buffer_.size()) != 0) {
-        return kErrorWritingFile;
-    }
-    ++record_count_;
-    if (write_count() != kErrorNone) {
-        --record_count_;  // the record is not counted on disk, so it does not exist
-        return kErrorWritingFile;
-    }
-    return kErrorNone;
+    return append_many(buffer, 1);
 }
 
 int DbfFile::append_many(const char* records, uint32_t n) {
+    if (int r = write_uncounted(records, n); r != kErrorNone) return r;
+    return count_appended(n);
+}
+
+int DbfFile::write_uncounted(const char* records, uint32_t n) {
     if (n == 0) return kErrorNone;
     forget_mapping();
-    std::vector<char> bytes(size_t(n) * record_length_ + 1);
-    std::memcpy(bytes.data(), records, bytes.size() - 1);
-    bytes.back() = char(kEndMarker);
+    const size_t bytes = size_t(n) * size_t(record_length_);
+    append_buffer_.resize(bytes + 1);
+    std::memcpy(append_buffer_.data(), records, bytes);
+    append_buffer_[bytes] = char(kEndMarker);
     uint64_t offset = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
-    if (file_->write_at(offset, bytes.data(), bytes.size()) != 0) return kErrorWritingFile;
+    return file_->write_at(offset, append_buffer_.data(), append_buffer_.size()) == 0
+               ? kErrorNone
+               : kErrorWritingFile;
+}
+
+int DbfFile::count_appended(uint32_t n) {
+    if (n == 0) return kErrorNone;
+    forget_mapping();
     record_count_ += n;
     if (write_count() != kErrorNone) {
-        record_count_ -= n;
+        record_count_ -= n;  // the records are not counted on disk, so they do not exist
         return kErrorWritingFile;
     }
     return kErrorNone;

@@ -67,6 +67,13 @@ class DbfFile {
     // Appends n records (n x record_length bytes) with one write, then the count. 0 or an error
     // number (error_numbers.h).
     int append_many(const char* records, uint32_t n);
+    // The two halves of an append, for callers that must do work in between (bring indexes up to
+    // date) and want a crash or failure anywhere before the count to leave no record behind:
+    // write_uncounted writes n records after the counted ones and the end marker after them, but
+    // no reader sees them until count_appended(n) raises the count and writes it into the header.
+    // 0 or an error number; a failed count_appended leaves the count as it was.
+    int write_uncounted(const char* records, uint32_t n);
+    int count_appended(uint32_t n);
     // A pointer to record recno inside the file's mapping, or null (then use read). Valid until
     // the next write through this object.
     const char* mapped_record(uint32_t recno);
@@ -100,7 +107,7 @@ class DbfFile {
     int record_length_ = 0;
     uint32_t record_count_ = 0;
     DbfDate last_update_;
-    std::vector<char> append_buffer_;  // one record and the end marker
+    std::vector<char> append_buffer_;  // records and the end marker of the append being written
     const uint8_t* map_ = nullptr;
     uint32_t mapped_records_ = 0;
 };

@@ -592,6 +592,11 @@ bool NdxIndex::not_closed_cleanly() const {
     return impl_->blocks->not_closed_cleanly();
 }
 
+int NdxIndex::mark_changing() {
+    if (!impl_->blocks->writable()) return kErrorWritingFile;
+    return impl_->blocks->mark_changing();
+}
+
 int NdxIndex::mark_out_of_step() {
     if (!impl_->blocks->writable()) return kErrorWritingFile;
     return impl_->blocks->mark_out_of_step();

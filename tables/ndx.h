@@ -39,7 +39,9 @@ class NdxIndex {
     // Opens an existing index and checks its header (kErrorNotAnIndex when it is not one).
     static std::unique_ptr<NdxIndex> open(const std::string& path, OpenMode mode, int* error);
     // Creates an empty index (header, empty root leaf). numeric is true for numeric and date
-    // keys; key_length is 8 for them.
+    // keys; key_length is 8 for them. The header goes down marked "not closed cleanly", so that a
+    // file replaced (kCreateOrTrunc) and not yet filled is rebuilt on its next use; the first
+    // complete flush (or a rebuild) clears the mark.
     static std::unique_ptr<NdxIndex> create(const std::string& path, const std::string& expression,
                                             bool numeric, int key_length, bool unique,
                                             OpenMode mode, int* error);
@@ -97,6 +99,12 @@ class NdxIndex {
     // Writes the mark now, to stay until the next successful rebuild: for callers about to change
     // the table behind the index's back. 0 or an error number.
     int mark_out_of_step();
+
+    // Writes the "not closed cleanly" mark now, unless it is on the file already, as the first
+    // change would: for callers about to change the table ahead of the index (the mark must be
+    // on disk before the table holds what the index does not). The next complete flush clears
+    // it. 0 or an error number.
+    int mark_changing();
 
     // Writes every changed block and the header, and clears the "not closed cleanly" mark that
     // the first change wrote (see not_closed_cleanly). 0 or an error number. While the index is

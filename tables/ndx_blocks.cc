@@ -107,8 +107,11 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
     blocks->header_ = header;
     blocks->header_.root = 1;
     blocks->header_.block_count = 2;
+    // Marked until the first flush: a file written over (kCreateOrTrunc) that a crash leaves
+    // empty must not pass for a sound index of its table.
     uint8_t first_two[2 * kBlockSize];
     blocks->encode_header(first_two);
+    std::memcpy(first_two + 8, kOpenMark, 4);
     std::memset(first_two + kBlockSize, 0, kBlockSize);
     File& f = *blocks->file_;
     if (f.truncate(0) != 0 || f.write_at(0, first_two, sizeof first_two) != 0) {
@@ -116,6 +119,7 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
         *error = kErrorWritingFile;
         return nullptr;
     }
+    blocks->mark_on_disk_ = true;
     blocks->room_end_ = sizeof first_two;
     blocks->map_or_cache();
     return blocks;
@@ -131,9 +135,12 @@ NdxBlocks::~NdxBlocks() {
 int NdxBlocks::load_header() {
     int64_t size = file_->size();
     if (size < 0) return kErrorReadingFile;
-    if (size < 2 * int64_t{kBlockSize} || size % kBlockSize != 0) return kErrorNotAnIndex;
+    if (size < 2 * int64_t{kBlockSize}) return kErrorNotAnIndex;
     uint8_t h[kBlockSize];
     if (file_->read_at(0, h, kBlockSize) != kBlockSize) return kErrorReadingFile;
+    // A file that is no whole number of blocks long is one whose writing stopped part way
+    // through a block: acceptable only under the mark, which has it rebuilt before use.
+    if (size % kBlockSize != 0 && std::memcmp(h + 8, kOpenMark, 4) != 0) return kErrorNotAnIndex;
     NdxHeader& x = header_;
     NodeShape& shape = x.shape;
     x.root = get32(h);

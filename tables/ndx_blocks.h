@@ -35,7 +35,8 @@ class NdxBlocks {
     static std::unique_ptr<NdxBlocks> open(const std::string& path, OpenMode mode, int* error);
     // Creates the file (mode kCreateNew or kCreateOrTrunc) holding header, which must be valid
     // (its root and block count are made 1 and 2), and block 1 all zero: an empty root leaf.
-    // Null with *error set (kErrorOpeningFile, kErrorWritingFile) on failure.
+    // The header carries the "not closed cleanly" mark until the first flush. Null with *error set
+    // (kErrorOpeningFile, kErrorWritingFile) on failure.
     static std::unique_ptr<NdxBlocks> create(const std::string& path, const NdxHeader& header,
                                              OpenMode mode, int* error);
     // Flushes, then cuts back the blocks written ahead (the file ends with its last block).

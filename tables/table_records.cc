@@ -46,6 +46,30 @@ int table_append() {
     return result;
 }
 
+int record_stage() {
+    TableSlot* t = selected_or_report("record_stage");
+    if (t == nullptr) return -1;
+    t->staged.insert(t->staged.end(), t->record.begin(), t->record.end());
+    ++t->staged_count;
+    // The staged values are no edit of the current record: nothing writes them back over it.
+    std::memcpy(t->record.data(), t->stored.data(), t->record.size());
+    t->changed = false;
+    return 0;
+}
+
+int table_append_staged() {
+    TableSlot* t = selected_or_report("table_append_staged");
+    if (t == nullptr) return -1;
+    std::vector<char> records = std::move(t->staged);
+    const uint32_t n = t->staged_count;
+    t->staged.clear();
+    t->staged_count = 0;
+    if (write_back(*t) < 0) return -1;
+    int result = append_records(*t, records.data(), n);
+    if (result == 0) t->bof = false;
+    return result;
+}
+
 int record_write(int32_t recno) {
     TableSlot* t = selected_or_report("record_write");
     if (t == nullptr) return -1;

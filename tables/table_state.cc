@@ -123,17 +123,18 @@ namespace {
 
 constexpr int kMaxKey = 256;
 
-// True when a unique index of the table already holds the record's key for another record.
-bool unique_conflict(TableSlot& t, uint32_t recno, const char* record) {
-    for (int ref : t.indexes) {
-        IndexSlot* ix = index_at(ref);
-        if (ix == nullptr || !ix->ndx->unique()) continue;
-        uint8_t key[kMaxKey];
-        build_key(ix->key, record, key);
-        NdxIndex::Cursor c;
-        if (ix->ndx->seek(key, ix->key.length, c) == 0 && c.recno != recno) return true;
-    }
-    return false;
+struct Key {
+    uint8_t bytes[kMaxKey];
+};
+
+Key key_of(const IndexSlot& ix, const char* record) {
+    Key k;
+    build_key(ix.key, record, k.bytes);
+    return k;
+}
+
+bool same_key(const IndexSlot& ix, const Key& a, const Key& b) {
+    return std::memcmp(a.bytes, b.bytes, size_t(ix.key.length)) == 0;
 }
 
 int report_index_failure(const IndexSlot& ix, int code) {
@@ -141,63 +142,229 @@ int report_index_failure(const IndexSlot& ix, int code) {
     return -1;
 }
 
+// The first unique index of the table that already holds one of the records' keys for another
+// record, or that two of the records share a key of; null when every key is free. Record i of
+// records is to become record first + i.
+IndexSlot* unique_conflict(TableSlot& t, uint32_t first, const char* records, uint32_t n) {
+    const size_t length = t.record.size();
+    for (int ref : t.indexes) {
+        IndexSlot* ix = index_at(ref);
+        if (ix == nullptr || !ix->ndx->unique()) continue;
+        std::vector<Key> keys;
+        for (uint32_t i = 0; i < n; ++i) {
+            Key key = key_of(*ix, records + i * length);
+            NdxIndex::Cursor c;
+            if (ix->ndx->seek(key.bytes, ix->key.length, c) == 0 && c.recno != first + i) {
+                return ix;
+            }
+            for (const Key& earlier : keys) {
+                if (same_key(*ix, earlier, key)) return ix;
+            }
+            keys.push_back(key);
+        }
+    }
+    return nullptr;
+}
+
+int refuse_duplicate_key(const IndexSlot& ix) {
+    report_error(kErrorKeyNotUnique, {ix.name});
+    return -3;
+}
+
+// Marks each index that is about to change "not closed cleanly" before the table changes: a
+// crash after the table's change then leaves the index marked, and it is rebuilt on its next
+// use. 0, or -1 after reporting.
+int mark_before_change(const std::vector<IndexSlot*>& changing) {
+    for (IndexSlot* ix : changing) {
+        int r = ix->ndx->mark_changing();
+        if (r != 0) return report_index_failure(*ix, r);
+    }
+    return 0;
+}
+
+// The changes made to the indexes for one write, kept so that a failure later in the write can
+// take them back: each entry is an index, the key removed (if any) and the key inserted (if any)
+// for the record.
+struct IndexChange {
+    IndexSlot* ix;
+    uint32_t recno;
+    bool removed;
+    Key old_key;
+    bool inserted;
+    Key new_key;
+};
+
+// Takes back the changes in reverse order. An index whose change cannot be taken back in memory
+// is rebuilt from the table as it is now; one that cannot be rebuilt either keeps its "not closed
+// cleanly" mark for good (mark_out_of_step) and is rebuilt on its next use.
+void undo_index_changes(std::vector<IndexChange>& done) {
+    for (auto it = done.rbegin(); it != done.rend(); ++it) {
+        NdxIndex& ndx = *it->ix->ndx;
+        bool undone = true;
+        if (it->inserted) undone = ndx.remove(it->new_key.bytes, it->recno) == 0;
+        if (undone && it->removed) undone = ndx.insert(it->old_key.bytes, it->recno) == 0;
+        if (!undone && rebuild_index(*it->ix) != 0) ndx.mark_out_of_step();
+    }
+    done.clear();
+}
+
+// Brings one index up to date for record recno going from old_record (null: a new record) to
+// new_record, noting the change in done. 0, or -1 after reporting.
+int change_index(IndexSlot& ix, uint32_t recno, const char* old_record, const char* new_record,
+                 std::vector<IndexChange>& done) {
+    IndexChange change{&ix, recno, false, {}, false, key_of(ix, new_record)};
+    if (old_record != nullptr) {
+        change.old_key = key_of(ix, old_record);
+        if (same_key(ix, change.old_key, change.new_key)) return 0;
+    }
+    // The new key first: an insert that finds no room fails before the index has changed.
+    int inserted = ix.ndx->insert(change.new_key.bytes, recno);
+    if (inserted != 0) return report_index_failure(ix, inserted);
+    change.inserted = true;
+    done.push_back(change);
+    if (old_record == nullptr) return 0;
+    int removed = ix.ndx->remove(change.old_key.bytes, recno);
+    if (removed != 0 && removed != 1) return report_index_failure(ix, removed);
+    done.back().removed = removed == 0;
+    return 0;
+}
+
+std::vector<IndexSlot*> open_indexes(TableSlot& t) {
+    std::vector<IndexSlot*> out;
+    for (int ref : t.indexes) {
+        IndexSlot* ix = index_at(ref);
+        if (ix != nullptr) out.push_back(ix);
+    }
+    return out;
+}
+
+// The indexes whose key for the record changes from old_record to new_record.
+std::vector<IndexSlot*> indexes_changed_by(TableSlot& t, const char* old_record,
+                                           const char* new_record) {
+    std::vector<IndexSlot*> out;
+    for (IndexSlot* ix : open_indexes(t)) {
+        if (!same_key(*ix, key_of(*ix, old_record), key_of(*ix, new_record))) out.push_back(ix);
+    }
+    return out;
+}
+
+// After a refused or failed append: nothing was added, the table is after its last record and
+// the buffer keeps the values that were refused (a form can show them again), not marked
+// changed, so that no later move, blank or close writes them anywhere.
+int leave_append_failed(TableSlot& t, int result) {
+    std::memset(t.stored.data(), ' ', t.stored.size());
+    t.recno = t.dbf->record_count() + 1;
+    t.eof = true;
+    t.bof = false;
+    t.changed = false;
+    t.cursor_on_current = false;
+    return result;
+}
+
+// After a refused or failed write of record recno: the record on disk is as it was (old_record)
+// and current, the buffer keeps the values that were refused, not marked changed.
+int leave_write_failed(TableSlot& t, uint32_t recno, const char* old_record, int result) {
+    std::memcpy(t.stored.data(), old_record, t.stored.size());
+    t.recno = recno;
+    t.eof = false;
+    t.changed = false;
+    t.cursor_on_current = false;
+    return result;
+}
+
+void make_current(TableSlot& t, uint32_t recno, const char* record) {
+    std::memcpy(t.record.data(), record, t.record.size());
+    std::memcpy(t.stored.data(), record, t.stored.size());
+    t.recno = recno;
+    t.eof = false;
+    t.changed = false;
+    t.cursor_on_current = false;
+}
+
+// Writes an existing record: the indexes whose key changes are marked, then brought up to date,
+// then the record is written; a failure at any step takes back the steps before it.
+int rewrite_record(TableSlot& t, uint32_t recno) {
+    // The keys the record has in the indexes now: those of its bytes on disk.
+    std::vector<char> old_bytes(t.record.size());
+    if (recno == t.recno && !t.eof) {
+        old_bytes = t.stored;
+    } else if (t.dbf->read(recno, old_bytes.data()) != kErrorNone) {
+        report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
+        t.changed = false;
+        return -1;
+    }
+    const char* old_record = old_bytes.data();
+    const char* new_record = t.record.data();
+    if (IndexSlot* refused = unique_conflict(t, recno, new_record, 1)) {
+        return leave_write_failed(t, recno, old_record, refuse_duplicate_key(*refused));
+    }
+    std::vector<IndexSlot*> changing = indexes_changed_by(t, old_record, new_record);
+    if (mark_before_change(changing) != 0) return leave_write_failed(t, recno, old_record, -1);
+    std::vector<IndexChange> done;
+    for (IndexSlot* ix : changing) {
+        if (change_index(*ix, recno, old_record, new_record, done) != 0) {
+            undo_index_changes(done);
+            return leave_write_failed(t, recno, old_record, -1);
+        }
+    }
+    if (t.dbf->write(recno, new_record) != kErrorNone) {
+        report_error(kErrorWritingFile, {t.name});
+        // A write cut short may have changed part of the record: its old bytes go back.
+        t.dbf->write(recno, old_record);
+        undo_index_changes(done);
+        return leave_write_failed(t, recno, old_record, -1);
+    }
+    make_current(t, recno, new_record);
+    return 0;
+}
+
 }  // namespace
+
+int append_records(TableSlot& t, const char* records, uint32_t n) {
+    if (n == 0) return 0;
+    const size_t length = t.record.size();
+    const uint32_t first = t.dbf->record_count() + 1;
+    if (IndexSlot* refused = unique_conflict(t, first, records, n)) {
+        return leave_append_failed(t, refuse_duplicate_key(*refused));
+    }
+    std::vector<IndexSlot*> indexes = open_indexes(t);
+    if (mark_before_change(indexes) != 0) return leave_append_failed(t, -1);
+    // The records go after the counted ones, where no reader sees them until the count is raised.
+    if (t.dbf->write_uncounted(records, n) != kErrorNone) {
+        report_error(kErrorWritingFile, {t.name});
+        return leave_append_failed(t, -1);
+    }
+    std::vector<IndexChange> done;
+    for (uint32_t i = 0; i < n; ++i) {
+        for (IndexSlot* ix : indexes) {
+            if (change_index(*ix, first + i, nullptr, records + i * length, done) != 0) {
+                undo_index_changes(done);
+                return leave_append_failed(t, -1);
+            }
+        }
+    }
+    // One count for all of them: from here on every record of the append exists.
+    if (t.dbf->count_appended(n) != kErrorNone) {
+        report_error(kErrorWritingFile, {t.name});
+        undo_index_changes(done);
+        return leave_append_failed(t, -1);
+    }
+    make_current(t, first + n - 1, records + (n - 1) * length);
+    return 0;
+}
 
 int write_record(TableSlot& t, uint32_t recno) {
     const uint32_t count = t.dbf->record_count();
     if (recno > count) {
         report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
+        t.changed = false;
         return -1;
     }
-    const bool append = recno == 0;
-    const uint32_t target = append ? count + 1 : recno;
-    if (unique_conflict(t, target, t.record.data())) return -3;
-
-    // The keys the record has in the indexes now: those of its bytes on disk.
-    std::vector<char> old_bytes;
-    const char* old_record = nullptr;
-    if (!append) {
-        if (target == t.recno && !t.eof) {
-            old_record = t.stored.data();
-        } else {
-            old_bytes.resize(t.record.size());
-            if (t.dbf->read(target, old_bytes.data()) != kErrorNone) {
-                report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(target)});
-                return -1;
-            }
-            old_record = old_bytes.data();
-        }
+    if (recno == 0) {
+        std::vector<char> record = t.record;  // the buffer stays the refused values on failure
+        return append_records(t, record.data(), 1);
     }
-
-    int written = append ? t.dbf->append(t.record.data()) : t.dbf->write(target, t.record.data());
-    if (written != kErrorNone) {
-        report_error(kErrorWritingFile, {t.name});
-        return -1;
-    }
-
-    int result = 0;
-    for (int ref : t.indexes) {
-        IndexSlot* ix = index_at(ref);
-        if (ix == nullptr) continue;
-        uint8_t new_key[kMaxKey];
-        build_key(ix->key, t.record.data(), new_key);
-        if (old_record != nullptr) {
-            uint8_t old_key[kMaxKey];
-            build_key(ix->key, old_record, old_key);
-            if (std::memcmp(old_key, new_key, size_t(ix->key.length)) == 0) continue;
-            int removed = ix->ndx->remove(old_key, target);
-            if (removed != 0 && removed != 1) result = report_index_failure(*ix, removed);
-        }
-        int inserted = ix->ndx->insert(new_key, target);
-        if (inserted != 0) result = report_index_failure(*ix, inserted);
-    }
-
-    std::memcpy(t.stored.data(), t.record.data(), t.record.size());
-    t.recno = target;
-    t.eof = false;
-    t.changed = false;
-    t.cursor_on_current = false;
-    return result;
+    return rewrite_record(t, recno);
 }
 
 int rebuild_index(IndexSlot& ix) {
@@ -219,6 +386,9 @@ int rebuild_index(IndexSlot& ix) {
         return true;
     });
     if (read_failed) {
+        // The tree holds blank keys for the records that could not be read: the index stays
+        // marked until a rebuild reads them all.
+        ix.ndx->mark_out_of_step();
         report_error(kErrorReadingFile, {t->name});
         return -1;
     }

@@ -103,8 +103,23 @@ int32_t table_recno();
 
 // Blanks the record buffer and clears its deletion mark: the start of every new entry.
 void record_blank();
+// Appends the record buffer as a new record with its keys in every open index; it becomes
+// current. 0; -3 when a unique index refuses a key (error 340 reported); -1 after reporting. A
+// refused or failed append adds nothing and changes no record: the table is after its last
+// record with the refused values in the buffer, not marked changed.
 int table_append();
-int record_write(int32_t recno);  // 0 appends; -3 when a unique index refuses the key
+// 0 appends; -3 when a unique index refuses the key (error 340 reported); -1 after reporting. A
+// refused or failed write leaves the record and its keys as they were and the record current,
+// with the refused values in the buffer, not marked changed.
+int record_write(int32_t recno);
+// A posting of several records that must land whole: record_stage keeps a copy of the record
+// buffer (built with record_blank and the field_assign calls) and gives the buffer back the
+// current record's values; table_append_staged appends every record staged since as one unit
+// (the records first, then one count for all of them), so that a crash or failure leaves all of
+// them or none. The last appended becomes current. Both return 0, or -1 (-3) as table_append;
+// the staged records are forgotten either way.
+int record_stage();
+int table_append_staged();
 int record_delete(int32_t recno);
 int record_recall(int32_t recno);
 int record_deleted();  // 1 when the current record carries the deletion mark

@@ -8,14 +8,19 @@ namespace {
 
 class FaultFile : public tables::File {
   public:
-    FaultFile(std::unique_ptr<tables::File> real, FaultFileSystem& fs)
-        : real_(std::move(real)), fs_(fs) {}
+    FaultFile(std::unique_ptr<tables::File> real, FaultFileSystem& fs, std::string path)
+        : real_(std::move(real)), fs_(fs), path_(std::move(path)) {}
 
     int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
+        if (fs_.should_fail(FaultOp::kRead)) return -EIO;
         return real_->read_at(offset, buffer, n);
     }
     int write_at(uint64_t offset, const void* data, size_t n) override {
-        if (fs_.should_fail(FaultOp::kWrite)) return -EIO;
+        if (fs_.write_chosen_to_fail(path_, offset, n)) return -ENOSPC;
+        if (fs_.should_fail(FaultOp::kWrite)) {
+            if (fs_.writes_short() && n > 0) real_->write_at(offset, data, (n + 1) / 2);
+            return -EIO;
+        }
         return real_->write_at(offset, data, n);
     }
     int sync() override { return fs_.should_fail(FaultOp::kSync) ? -EIO : real_->sync(); }
@@ -36,6 +41,7 @@ class FaultFile : public tables::File {
   private:
     std::unique_ptr<tables::File> real_;
     FaultFileSystem& fs_;
+    std::string path_;
 };
 
 }  // namespace
@@ -51,7 +57,10 @@ void FaultFileSystem::arm(FaultOp op, int nth, bool for_good) {
 
 bool FaultFileSystem::should_fail(FaultOp op) {
     int n = ++counts_[int(op)];
-    int any = ++counts_[int(FaultOp::kAny)];
+    if (op == FaultOp::kRead) {
+        if (!armed_ || op_ != FaultOp::kRead) return false;
+    }
+    int any = op == FaultOp::kRead ? counts_[int(FaultOp::kAny)] : ++counts_[int(FaultOp::kAny)];
     if (armed_ && op_ == FaultOp::kAny) {
         op = FaultOp::kAny;
         n = any;
@@ -74,7 +83,7 @@ std::unique_ptr<tables::File> FaultFileSystem::open(const std::string& path, tab
     }
     auto real = tables::posix_file_system().open(path, mode, error);
     if (!real) return nullptr;
-    return std::make_unique<FaultFile>(std::move(real), *this);
+    return std::make_unique<FaultFile>(std::move(real), *this, path);
 }
 
 int FaultFileSystem::rename(const std::string& from, const std::string& to) {

@@ -165,7 +165,8 @@ TEST_P(GrowPastTheLimit, FailsWithError160AndLeavesSoundFiles) {
     EXPECT_EQ(sorted(recnos_in(path("T.NDX"), &marked)), one_to(uint32_t(appended)));
     EXPECT_EQ(marked, c.index_marked);
     const size_t in_table = records_in_file(path("T.DBF")).size();
-    EXPECT_EQ(in_table, appended + (c.index_marked ? kFailedAppends : 0));
+    // A failed append adds no record, whichever file was full.
+    EXPECT_EQ(in_table, appended);
     EXPECT_GE(long(file_bytes(path("T.NDX")).size()), c.least_index_bytes);
 
     // Opened again, the layer brings a marked index up to date; the table and index agree.

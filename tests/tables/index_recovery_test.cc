@@ -75,6 +75,27 @@ TEST_F(NdxMarkTest, FirstChangeMarksTheFileAndAFlushOrCloseClearsIt) {
     EXPECT_EQ(n, 400u);
 }
 
+// A file written anew (as a reindex replaces one) that a run leaves before filling it must not
+// pass for a sound, empty index of its table: it is marked until its first flush.
+TEST_F(NdxMarkTest, ANewFileIsMarkedUntilItsFirstFlush) {
+    for (auto mode : {tables::OpenMode::kCreateNew, tables::OpenMode::kCreateOrTrunc}) {
+        std::remove("NEW.NDX");
+        if (mode == tables::OpenMode::kCreateOrTrunc)
+            write_file("NEW.NDX", file_bytes("HACC3.NDX"));
+        auto ndx = tables::NdxIndex::create("NEW.NDX", "ACC_NO", true, 8, false, mode, nullptr);
+        ASSERT_NE(ndx, nullptr);
+        EXPECT_EQ(mark_of("NEW.NDX"), kMarked);
+        {
+            int error = 0;
+            auto seen = tables::NdxIndex::open("NEW.NDX", tables::OpenMode::kReadOnly, &error);
+            ASSERT_NE(seen, nullptr) << error;
+            EXPECT_TRUE(seen->not_closed_cleanly());
+        }
+        ASSERT_EQ(ndx->flush(), 0);
+        EXPECT_EQ(mark_of("NEW.NDX"), kClean);
+    }
+}
+
 TEST_F(NdxMarkTest, AMarkFoundOnOpeningStaysUntilARebuild) {
     {
         auto ndx = open_index();

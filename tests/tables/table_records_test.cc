@@ -114,6 +114,50 @@ TEST_F(RecordsTest, UniqueIndexRefusesADuplicateKeyWithMinusThree) {
     EXPECT_EQ(record_write(2), 0);  // its own key is no conflict
 }
 
+// The records of one posting, staged one after another, land together: the record current
+// while they were built is left alone, the count rises once for all of them and the last becomes
+// current. One key a unique index refuses (another record's, or one the batch itself repeats)
+// refuses the whole batch.
+TEST_F(RecordsTest, StagedRecordsAppendAsOneUnit) {
+    ASSERT_EQ(add("FIRST", 1, 10), 0);
+    ASSERT_EQ(table_go(1), kMoveDone);
+    const std::vector<std::string> first = records_in_file("HOMEACC2.DBF");
+    auto stage = [&](const char* r, int acc) {
+        record_blank();
+        field_assign_str(ref, r);
+        field_assign_int(acc_no, acc);
+        field_assign_int(nl_no, acc * 10);
+        ASSERT_EQ(record_stage(), 0);
+    };
+    stage("POST1", 2);
+    stage("POST2", 3);
+    EXPECT_EQ(table_skip(1), kMoveAtEnd);  // nothing staged is written back by a move
+    EXPECT_EQ(records_in_file("HOMEACC2.DBF"), first);
+    ASSERT_EQ(table_append_staged(), 0);
+    EXPECT_EQ(table_reccount(), 3);
+    EXPECT_EQ(table_recno(), 3);
+    EXPECT_EQ(field_int(acc_no), 3);
+    EXPECT_EQ(records_in_file("HOMEACC2.DBF")[0], first[0]);
+    for (int ix : {by_ref, by_acc, by_nl}) EXPECT_EQ(index_disagreement(ix), "");
+    EXPECT_EQ(table_append_staged(), 0);  // the staged records went with the append
+    EXPECT_EQ(table_reccount(), 3);
+
+    create_index("UREF.NDX", "REF", false, 6, true);
+    const int unique = index_use("UREF");
+    ASSERT_EQ(index_reindex(unique), 0);
+    const std::vector<std::string> before = records_in_file("HOMEACC2.DBF");
+    for (auto [a, b] : {std::pair{"NEW1", "FIRST"}, std::pair{"NEW2", "NEW2"}}) {
+        SCOPED_TRACE(std::string(a) + " and " + b);
+        clear_errors();
+        stage(a, 4);
+        stage(b, 5);
+        EXPECT_EQ(table_append_staged(), -3);
+        EXPECT_EQ(error_numbers(), std::vector<int>{tables::kErrorKeyNotUnique});
+        EXPECT_EQ(records_in_file("HOMEACC2.DBF"), before);
+        for (int ix : {by_ref, by_acc, by_nl, unique}) EXPECT_EQ(index_disagreement(ix), "");
+    }
+}
+
 // A changed current record goes back to the file, with its keys moved, before any move, flush or
 // close.
 TEST_F(RecordsTest, ChangedRecordIsWrittenBackBeforeEveryMove) {

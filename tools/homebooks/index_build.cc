@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tables/error_hook.h"
-#include "tables/ndx.h"
+#include "tables/file.h"
 #include "tools/homebooks/records.h"
 
 namespace homebooks {
@@ -16,16 +16,18 @@ std::string error_name(int number) {
     return name;
 }
 
-int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
-                tables::OpenMode mode, std::string* error) {
-    std::string path = index.name + ".NDX";
+std::unique_ptr<tables::NdxIndex> create_index_file(const IndexSchema& index,
+                                                    const std::string& path, tables::OpenMode mode,
+                                                    std::string* error) {
     int e = 0;
     auto ndx = tables::NdxIndex::create(path, index.expression, index.numeric, index.key_length,
                                         false, mode, &e);
-    if (!ndx) {
-        *error = path + ": " + error_name(e != 0 ? e : tables::kErrorOpeningFile);
-        return 1;
-    }
+    if (!ndx) *error = path + ": " + error_name(e != 0 ? e : tables::kErrorOpeningFile);
+    return ndx;
+}
+
+int fill_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
+               tables::NdxIndex& ndx, std::string* error) {
     std::vector<char> buffer(static_cast<size_t>(dbf.record_length()));
     bool read_failed = false;
     auto produce = [&](uint32_t recno, uint8_t* key) {
@@ -39,11 +41,32 @@ int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfF
         }
         return record_key(table, index, record, key);
     };
-    e = ndx->rebuild(dbf.record_count(), produce);
+    int e = ndx.rebuild(dbf.record_count(), produce);
     if (e == 0 && read_failed) e = tables::kErrorReadingFile;
-    if (e == 0) e = ndx->flush();
+    if (e == 0) e = ndx.flush();
     if (e != 0) {
-        *error = path + ": " + error_name(e);
+        *error = ndx.path() + ": " + error_name(e);
+        return 1;
+    }
+    return 0;
+}
+
+int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
+                tables::OpenMode mode, std::string* error) {
+    const std::string path = index.name + ".NDX";
+    const bool replacing = mode == tables::OpenMode::kCreateOrTrunc;
+    const std::string target = replacing ? index.name + ".NX_" : path;
+    auto ndx = create_index_file(index, target, mode, error);
+    if (!ndx) return 1;
+    int filled = fill_index(table, index, dbf, *ndx, error);
+    ndx.reset();
+    if (filled != 0) {
+        if (replacing) tables::file_system().remove(target);
+        return 1;
+    }
+    if (replacing && tables::file_system().rename(target, path) != 0) {
+        tables::file_system().remove(target);
+        *error = path + ": " + error_name(tables::kErrorCreatingFile);
         return 1;
     }
     return 0;

@@ -17,10 +17,14 @@ namespace {
 class TableWriter {
   public:
     explicit TableWriter(const TableSchema& table) : table_(table) {}
+    // The table is written under this name and renamed to path() once it and its indexes are
+    // whole.
+    std::string draft_path() const { return table_.name + ".DB_"; }
 
     int create(std::string* error) {
         int e = 0;
-        dbf_ = tables::DbfFile::create(path(), table_.fields, tables::OpenMode::kCreateNew, &e);
+        dbf_ =
+            tables::DbfFile::create(draft_path(), table_.fields, tables::OpenMode::kCreateNew, &e);
         if (!dbf_) {
             *error = path() + ": " + error_name(e != 0 ? e : tables::kErrorCreatingFile);
             return 1;
@@ -93,6 +97,29 @@ void fill_table(const ProgramSchema& program, const TableSchema& table, const In
     }
 }
 
+std::string index_draft_path(const IndexSchema& index) {
+    return index.name + ".NX_";
+}
+
+// Drafts a run stopped part way left behind: with none of the set's files there, they are
+// nobody's.
+void remove_leftover_drafts(const ProgramSchema& program) {
+    tables::FileSystem& fs = tables::file_system();
+    for (const TableSchema* table : program.tables()) {
+        if (fs.exists(table->name + ".DB_")) fs.remove(table->name + ".DB_");
+        for (const IndexSchema& index : table->indexes) {
+            if (fs.exists(index_draft_path(index))) fs.remove(index_draft_path(index));
+        }
+    }
+}
+
+// Gives a whole draft its own name. 0, or 1 with *error set.
+int put_in_place(const std::string& draft, const std::string& path, std::string* error) {
+    if (tables::file_system().rename(draft, path) == 0) return 0;
+    *error = path + ": " + error_name(tables::kErrorCreatingFile);
+    return 1;
+}
+
 }  // namespace
 
 int init_files(const InitRequest& request, std::string* error) {
@@ -103,21 +130,31 @@ int init_files(const InitRequest& request, std::string* error) {
             return 1;
         }
     }
+    remove_leftover_drafts(program);
+    // Each file is written whole under a draft name and only then takes its own name, the index
+    // files before their table: a run stopped at any moment leaves only whole files under the
+    // set's names (some of them perhaps missing), never a table whose indexes lack its records.
     CreatedFiles created;
     for (const TableSchema* table : program.tables()) {
         TableWriter writer(*table);
         // None of the files existed a moment ago, so whatever is there after a failure is ours.
+        created.add(writer.draft_path());
         created.add(writer.path());
         if (writer.create(error) != 0) return 1;
         fill_table(program, *table, request, writer.sink());
         if (writer.finish(error) != 0) return 1;
         for (const IndexSchema& index : table->indexes) {
+            const std::string draft = index_draft_path(index);
+            created.add(draft);
             created.add(index.name + ".NDX");
-            if (build_index(*table, index, writer.dbf(), tables::OpenMode::kCreateNew, error) !=
-                0) {
-                return 1;
-            }
+            auto ndx = create_index_file(index, draft, tables::OpenMode::kCreateNew, error);
+            if (!ndx) return 1;
+            if (fill_index(*table, index, writer.dbf(), *ndx, error) != 0) return 1;
         }
+        for (const IndexSchema& index : table->indexes) {
+            if (put_in_place(index_draft_path(index), index.name + ".NDX", error) != 0) return 1;
+        }
+        if (put_in_place(writer.draft_path(), writer.path(), error) != 0) return 1;
     }
     created.keep();
     return 0;

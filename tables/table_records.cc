@@ -100,6 +100,12 @@ void record_discard_changes() {
     if (t != nullptr) t->changed = false;
 }
 
+void record_discard_all_changes() {
+    for (TableSlot& t : state().tables) {
+        if (t.open) t.changed = false;
+    }
+}
+
 void record_clear_deletion_mark() {
     TableSlot* t = selected_table();
     if (t != nullptr && !t->record.empty()) t->record[0] = ' ';

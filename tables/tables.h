@@ -126,6 +126,8 @@ int record_deleted();  // 1 when the current record carries the deletion mark
 // Clears the changed mark of the selected table's current record, so the next move does not
 // write the edits back; the caller then reads the record again.
 void record_discard_changes();
+// The same for every open table: nothing pending is written by a later close.
+void record_discard_all_changes();
 // Clears the deletion mark in the record buffer only: nothing is written and the record is not
 // marked changed. A new record made as a copy of the current one starts this way.
 void record_clear_deletion_mark();

@@ -30,20 +30,6 @@ void give_the_terminal_back(bool made_only) {
     screen->restore();
 }
 
-// Clears the changed mark of the current record of every open table, so that closing writes
-// none of them back. Table references are handed out in order from 0 and stay valid to the end
-// of the run, so the open tables are the references that table_select accepts, counting up from
-// 0 until the first it does not.
-void discard_pending_edits() {
-    int selected_before = table_select(-1);  // -1 names no table: only asks
-    for (int ref = 0;; ++ref) {
-        table_select(ref);
-        if (table_select(-1) != ref) break;
-        record_discard_changes();
-    }
-    table_select(selected_before);
-}
-
 void write_to_standard_error(const std::string& text) {
     const char* data = text.data();
     size_t left = text.size();
@@ -82,7 +68,7 @@ void program_end_on_hangup(const char* reason) {
     if (ending) std::_Exit(1);
     ending = true;
     tables::set_error_reporter(nullptr);
-    discard_pending_edits();
+    record_discard_all_changes();
     table_close_all();
     give_the_terminal_back(true);
     write_to_standard_error(std::string("homebooks: ") + reason + "\n");

@@ -44,33 +44,10 @@ int record_report(int number, const std::vector<std::string>&) {
     return 0;
 }
 
-void put_back(const Files& files) {
-    for (const auto& [name, bytes] : snapshot_directory()) {
-        if (files.count(name) == 0) std::remove(name.c_str());
-    }
-    for (const auto& [name, bytes] : files) write_file(name, bytes);
-}
-
+// The accounts set opened as the program opens it, with the entries table selected.
 void open_the_set() {
-    table_init();
-    for (const homebooks::TableSchema* table : homebooks::accounts_schema().tables()) {
-        if (table_use(table->name.c_str()) < 0) continue;
-        for (const homebooks::IndexSchema& index : table->indexes) index_use(index.name.c_str());
-    }
+    open_the_accounts_set();
     table_use("HOMEACC2");
-}
-
-std::vector<std::string> entries_on_disk() {
-    std::vector<std::string> out;
-    int error = 0;
-    auto dbf = tables::DbfFile::open("HOMEACC2.DBF", tables::OpenMode::kReadOnly, &error);
-    if (!dbf) return out;
-    std::vector<char> record(size_t(dbf->record_length()));
-    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
-        if (dbf->read(r, record.data()) != 0) break;
-        out.emplace_back(record.data(), record.size());
-    }
-    return out;
 }
 
 void new_entry(const char* reference, int account) {

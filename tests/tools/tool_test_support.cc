@@ -11,6 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "tables/dbf.h"
+#include "tables/file.h"
+#include "tables/tables.h"
+#include "tools/homebooks/schemas.h"
+
 namespace tool_tests {
 
 namespace {
@@ -110,6 +115,37 @@ void TempDirTest::SetUp() {
 void TempDirTest::TearDown() {
     work_.go_back();
     work_.remove();
+}
+
+void put_back(const std::map<std::string, std::string>& files) {
+    for (const auto& [name, bytes] : snapshot_directory()) {
+        if (files.count(name) == 0) std::remove(name.c_str());
+    }
+    for (const auto& [name, bytes] : files) write_file(name, bytes);
+}
+
+void open_the_accounts_set() {
+    table_init();
+    for (const homebooks::TableSchema* table : homebooks::accounts_schema().tables()) {
+        if (!tables::file_system().exists(table->name + ".DBF")) continue;
+        if (table_use(table->name.c_str()) < 0) continue;
+        for (const homebooks::IndexSchema& index : table->indexes) {
+            if (tables::file_system().exists(index.name + ".NDX")) index_use(index.name.c_str());
+        }
+    }
+}
+
+std::vector<std::string> entries_on_disk() {
+    std::vector<std::string> out;
+    int error = 0;
+    auto dbf = tables::DbfFile::open("HOMEACC2.DBF", tables::OpenMode::kReadOnly, &error);
+    if (!dbf) return out;
+    std::vector<char> record(size_t(dbf->record_length()));
+    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
+        if (dbf->read(r, record.data()) != 0) break;
+        out.emplace_back(record.data(), record.size());
+    }
+    return out;
 }
 
 }  // namespace tool_tests

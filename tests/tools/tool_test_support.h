@@ -30,6 +30,16 @@ void write_file(const std::string& path, const std::string& bytes);
 // Every regular file of the current directory with its bytes.
 std::map<std::string, std::string> snapshot_directory();
 
+// Makes the current directory hold exactly these files with these bytes.
+void put_back(const std::map<std::string, std::string>& files);
+// Opens every table of the accounts set that is there with its indexes through the table layer,
+// as the program's start does (finishing a rewrite cut short, cutting bytes past the count,
+// rebuilding marked indexes).
+void open_the_accounts_set();
+// The entries table's records as the file holds them (its count decides); none when it does
+// not open.
+std::vector<std::string> entries_on_disk();
+
 uint16_t u16_at(const std::string& bytes, size_t offset);
 uint32_t u32_at(const std::string& bytes, size_t offset);
 

@@ -29,42 +29,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-void put_back(const Files& files) {
-    for (const auto& [name, bytes] : snapshot_directory()) {
-        if (files.count(name) == 0) std::remove(name.c_str());
-    }
-    for (const auto& [name, bytes] : files) write_file(name, bytes);
-}
-
 const homebooks::ProgramSchema& accounts() {
     return homebooks::accounts_schema();
-}
-
-// Opens every table of the accounts set that is there with its indexes, as the program's start
-// does (finishing a rewrite cut short, cutting bytes past the count, rebuilding marked indexes).
-void open_the_set() {
-    table_init();
-    for (const homebooks::TableSchema* table : accounts().tables()) {
-        if (!tables::file_system().exists(table->name + ".DBF")) continue;
-        if (table_use(table->name.c_str()) < 0) continue;
-        for (const homebooks::IndexSchema& index : table->indexes) {
-            if (tables::file_system().exists(index.name + ".NDX")) index_use(index.name.c_str());
-        }
-    }
-}
-
-// The entries table's records as the file holds them (its count decides).
-std::vector<std::string> entries_on_disk() {
-    std::vector<std::string> out;
-    int error = 0;
-    auto dbf = tables::DbfFile::open("HOMEACC2.DBF", tables::OpenMode::kReadOnly, &error);
-    if (!dbf) return out;
-    std::vector<char> record(size_t(dbf->record_length()));
-    for (uint32_t r = 1; r <= dbf->record_count(); ++r) {
-        if (dbf->read(r, record.data()) != 0) break;
-        out.emplace_back(record.data(), record.size());
-    }
-    return out;
 }
 
 struct Report {
@@ -162,7 +128,7 @@ class WriteOrderStopTest : public TempDirTest, public ::testing::WithParamInterf
     void run_stopped(const StopCase& c, int nth, bool* fired, bool* confirmed) {
         tables_test::FaultFileSystem fs;
         tables::set_file_system(&fs);
-        if (c.opens_the_set) open_the_set();
+        if (c.opens_the_set) open_the_accounts_set();
         if (c.prepare) c.prepare();
         fs.arm(tables_test::FaultOp::kAny, nth, true);
         int result = c.run();
@@ -182,7 +148,7 @@ TEST_P(WriteOrderStopTest, EveryStopLeavesIndexesWholeOrMarkedAndTheRecordsWhole
     // The operation run through without a stop, for what it leaves.
     Outcome outcome;
     {
-        if (c.opens_the_set) open_the_set();
+        if (c.opens_the_set) open_the_accounts_set();
         if (c.prepare) c.prepare();
         table_close_all();
         tables_reset_for_tests();
@@ -201,7 +167,7 @@ TEST_P(WriteOrderStopTest, EveryStopLeavesIndexesWholeOrMarkedAndTheRecordsWhole
         put_back(start);
         bool fired = false, confirmed = false;
         run_stopped(c, nth, &fired, &confirmed);
-        open_the_set();
+        open_the_accounts_set();
         table_close_all();
         tables_reset_for_tests();
         const std::vector<std::string> now = entries_on_disk();

@@ -1,0 +1,188 @@
+#include "fuzz/books_support.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "fuzz/memory_fs_support.h"
+#include "tables/error_hook.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "tools/homebooks/check.h"
+#include "tools/homebooks/init.h"
+#include "tools/homebooks/schemas.h"
+
+namespace fuzz_support {
+
+namespace {
+
+// The demonstration entries are cut to this many records, so that the books' files stay within
+// the sizes the fuzzers try (a few KB).
+constexpr uint32_t kEntriesKept = 40;
+
+// More steps than any walk over an input of fuzzing size can need: the table holds at most a
+// few thousand records and an index no more entries than its blocks can hold.
+constexpr int kStepLimit = 1 << 20;
+
+int quiet_reporter(int, const std::vector<std::string>&) {
+    return 0;
+}
+
+// Cuts a table to its first records and writes its index files anew.
+void cut_table(const homebooks::TableSchema& table, uint32_t keep) {
+    table_init();
+    int ref = table_use(table.name.c_str());
+    tables::TableSlot* t = tables::table_at(ref);
+    if (t == nullptr) std::abort();
+    if (t->dbf->record_count() > keep && t->dbf->truncate_records(keep) != 0) std::abort();
+    for (const homebooks::IndexSchema& index : table.indexes) index_use(index.name.c_str());
+    if (index_reindex(-1) != 0) std::abort();
+    table_close_all();
+    tables_reset_for_tests();
+}
+
+struct Books {
+    MemoryFileSystem fs;
+    Snapshot demo;
+};
+
+Books& books() {
+    static Books* b = [] {
+        auto* made = new Books();
+        tables::set_file_system(&made->fs);
+        tables::set_error_reporter(quiet_reporter);
+        for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
+            homebooks::InitRequest request;
+            request.program = program;
+            request.demo = true;
+            std::string error;
+            if (homebooks::init_files(request, &error) != 0) {
+                std::fprintf(stderr, "fuzz: cannot make the demo books: %s\n", error.c_str());
+                std::abort();
+            }
+            cut_table(program->entries, kEntriesKept);
+        }
+        made->demo = made->fs.snapshot();
+        return made;
+    }();
+    return *b;
+}
+
+void endless(const char* what) {
+    std::fprintf(stderr, "fuzz: %s did not end after %d steps\n", what, kStepLimit);
+    std::abort();
+}
+
+// Reads every field of the current record as text and as a number.
+void read_fields(const std::vector<FieldHandle>& fields) {
+    volatile double sum = 0;
+    for (FieldHandle f : fields) {
+        const char* text = field_str(f);
+        if (text != nullptr) sum = sum + double(text[0]);
+        sum = sum + field_double(f) + double(field_int(f)) + double(field_len(f));
+        (void)field_type(f);
+        (void)field_decimals(f);
+        (void)field_name(f);
+    }
+    (void)record_deleted();
+    (void)table_recno();
+    (void)table_eof();
+    (void)table_bof();
+}
+
+void walk(MoveResult first, int32_t step, const std::vector<FieldHandle>& fields,
+          const char* what) {
+    MoveResult r = first;
+    for (int steps = 0; r == kMoveDone; ++steps) {
+        if (steps > kStepLimit) endless(what);
+        read_fields(fields);
+        r = table_skip(step);
+    }
+}
+
+std::vector<FieldHandle> field_handles(int table_ref) {
+    std::vector<FieldHandle> handles;
+    tables::TableSlot* t = tables::table_at(table_ref);
+    if (t == nullptr || !t->dbf) return handles;
+    for (const tables::FieldDef& f : t->dbf->fields()) handles.push_back(f4ref(f.name.c_str()));
+    // A handle past the table's fields, as a program holding a stale one would use.
+    handles.push_back(FieldHandle(uint32_t(table_ref) << 16 | 0x7fff));
+    return handles;
+}
+
+void seek_everything(const std::vector<FieldHandle>& fields) {
+    const char* texts[] = {"", "A", "ZZZZZZZZZZZZZZZZZZZZ", "1", "-3", "20260101", "   ", "\xff"};
+    for (const char* text : texts) {
+        table_seek_text(text);
+        read_fields(fields);
+    }
+    const double numbers[] = {0.0,
+                              1.0,
+                              -1.0,
+                              880.0,
+                              1e308,
+                              -1e308,
+                              std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity()};
+    for (double n : numbers) {
+        table_seek_number(n);
+        read_fields(fields);
+    }
+}
+
+}  // namespace
+
+void reset_books() {
+    Books& b = books();
+    tables_reset_for_tests();
+    tables::set_file_system(&b.fs);
+    tables::set_error_reporter(quiet_reporter);
+    b.fs.restore(b.demo);
+}
+
+void put_file(const std::string& name, const uint8_t* data, size_t size) {
+    books().fs.put(name, data, size);
+}
+
+void run_check() {
+    std::ostringstream report;
+    homebooks::check_files(report);
+}
+
+void work_on_table(const std::string& table_name) {
+    const homebooks::TableSchema* schema = homebooks::find_table(table_name);
+    table_init();
+    int table = table_use(table_name.c_str());
+    if (table >= 0 && schema != nullptr) {
+        for (const homebooks::IndexSchema& index : schema->indexes) index_use(index.name.c_str());
+    }
+    std::vector<FieldHandle> fields = field_handles(table);
+
+    index_select(-1);
+    walk(table_top(), 1, fields, "a walk in record order");
+    walk(table_bottom(), -1, fields, "a walk back in record order");
+    const int32_t count = table_reccount();
+    const int32_t numbers[] = {0, 1, count / 2, count, count + 1, -1};
+    for (int32_t recno : numbers) {
+        table_go(recno);
+        read_fields(fields);
+    }
+    if (table >= 0) {
+        for (int ix : index_list(table)) {
+            index_select(ix);
+            (void)index_key_type(ix);
+            walk(table_top(), 1, fields, "a walk in index order");
+            walk(table_bottom(), -1, fields, "a walk back in index order");
+            table_go(1);
+            walk(table_skip(3), 2, fields, "a walk in index order from a record");
+            seek_everything(fields);
+        }
+    }
+    table_close_all();
+    tables_reset_for_tests();
+}
+
+}  // namespace fuzz_support

@@ -1,0 +1,25 @@
+// What both fuzz targets do with a damaged file: put it among the demonstration books of both
+// programs in an in-memory file system, then work on it as the programs and `homebooks check`
+// do. A walk that runs on without end is reported as a crash (abort), so that a cycle shows up
+// as a finding rather than a time-out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace fuzz_support {
+
+// Installs the in-memory file system holding both demonstration sets, once per process; later
+// calls put the sets back as they were made.
+void reset_books();
+// Puts the bytes in place of that file of the books.
+void put_file(const std::string& name, const uint8_t* data, size_t size);
+// Runs `homebooks check` over the books (its report is dropped).
+void run_check();
+// Opens the table of that name and its index files through the table layer, walks it in record
+// order and in the order of each index both ways, reads every field of every record it meets,
+// seeks in each index, goes to records by number and closes everything.
+void work_on_table(const std::string& table_name);
+
+}  // namespace fuzz_support

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -46,7 +47,7 @@ void cut_table(const homebooks::TableSchema& table, uint32_t keep) {
 
 struct Books {
     MemoryFileSystem fs;
-    Snapshot demo;
+    std::map<std::string, Snapshot> demo;  // by program
 };
 
 Books& books() {
@@ -56,6 +57,7 @@ Books& books() {
         tables::set_error_reporter(quiet_reporter);
         for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
             homebooks::InitRequest request;
+            made->fs.restore({});
             request.program = program;
             request.demo = true;
             std::string error;
@@ -64,8 +66,8 @@ Books& books() {
                 std::abort();
             }
             cut_table(program->entries, kEntriesKept);
+            made->demo[program->program] = made->fs.snapshot();
         }
-        made->demo = made->fs.snapshot();
         return made;
     }();
     return *b;
@@ -135,12 +137,16 @@ void seek_everything(const std::vector<FieldHandle>& fields) {
 
 }  // namespace
 
-void reset_books() {
+void reset_books(const std::string& table_name) {
     Books& b = books();
     tables_reset_for_tests();
     tables::set_file_system(&b.fs);
     tables::set_error_reporter(quiet_reporter);
-    b.fs.restore(b.demo);
+    for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
+        for (const homebooks::TableSchema* table : program->tables()) {
+            if (table->name == table_name) b.fs.restore(b.demo[program->program]);
+        }
+    }
 }
 
 void put_file(const std::string& name, const uint8_t* data, size_t size) {

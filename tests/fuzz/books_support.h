@@ -1,7 +1,7 @@
-// What both fuzz targets do with a damaged file: put it among the demonstration books of both
-// programs in an in-memory file system, then work on it as the programs and `homebooks check`
-// do. A walk that runs on without end is reported as a crash (abort), so that a cycle shows up
-// as a finding rather than a time-out.
+// What both fuzz targets do with a damaged file: put it among the demonstration books of the
+// program it belongs to, in an in-memory file system, then work on it as the programs and
+// `homebooks check` do. A walk that runs on without end is reported as a crash (abort), so that a
+// cycle shows up as a finding rather than a time-out.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +10,10 @@
 
 namespace fuzz_support {
 
-// Installs the in-memory file system holding both demonstration sets, once per process; later
-// calls put the sets back as they were made.
-void reset_books();
+// Installs the in-memory file system, makes both demonstration sets once per process (the
+// entries cut to a few records), and puts back the set of the program that has a table of that
+// name as it was made (the other set is left out, so that the check has half the work).
+void reset_books(const std::string& table_name);
 // Puts the bytes in place of that file of the books.
 void put_file(const std::string& name, const uint8_t* data, size_t size);
 // Runs `homebooks check` over the books (its report is dropped).

@@ -49,7 +49,7 @@ void read_directly(const std::string& path) {
 int fuzz_dbf(const uint8_t* data, size_t size) {
     const std::string table = table_for(data, size);
     const std::string path = table + ".DBF";
-    fuzz_support::reset_books();
+    fuzz_support::reset_books(table);
     fuzz_support::put_file(path, data, size);
     read_directly(path);
     fuzz_support::run_check();

@@ -87,7 +87,7 @@ void use_directly(const std::string& path) {
 int fuzz_ndx(const uint8_t* data, size_t size) {
     const Placement place = placement_for(data, size);
     const std::string path = place.index + ".NDX";
-    fuzz_support::reset_books();
+    fuzz_support::reset_books(place.table);
     fuzz_support::put_file(path, data, size);
     use_directly(path);
     fuzz_support::run_check();

@@ -396,7 +396,12 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
     int e = 0;
     auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e);
     if (!ndx) {
-        problems.add(path, "not a readable index file (" + error_name(e) + ")");
+        int os_error = 0;
+        if (!tables::file_system().open(path, tables::OpenMode::kReadOnly, &os_error)) {
+            problems.add(path, describe_unopenable(os_error));
+        } else {
+            problems.add(path, "not a readable index file (" + error_name(e) + ")");
+        }
         return;
     }
     bool header_ok = check_index_header(index, *ndx, path, problems);

@@ -1,8 +1,12 @@
 #include "fuzz/books_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -151,6 +155,55 @@ void reset_books(const std::string& table_name) {
 
 void put_file(const std::string& name, const uint8_t* data, size_t size) {
     books().fs.put(name, data, size);
+}
+
+namespace {
+
+// The folder of work_on_table_on_disk, removed when the process ends normally.
+std::string& disk_folder() {
+    static std::string folder;
+    return folder;
+}
+
+void remove_disk_folder() {
+    if (disk_folder().empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(disk_folder(), ignored);
+}
+
+}  // namespace
+
+Snapshot current_books() {
+    return books().fs.snapshot();
+}
+
+void work_on_table_on_disk(const std::string& table_name, const Snapshot& files) {
+    static const bool made = [] {
+        const char* shm = "/dev/shm";
+        struct stat st;
+        std::string base = ::stat(shm, &st) == 0 && S_ISDIR(st.st_mode) ? shm : "/tmp";
+        std::string name = base + "/homebooks_fuzz_XXXXXX";
+        if (::mkdtemp(name.data()) == nullptr || ::chdir(name.c_str()) != 0) std::abort();
+        disk_folder() = name;
+        std::atexit(remove_disk_folder);
+        return true;
+    }();
+    (void)made;
+    tables_reset_for_tests();
+    tables::set_file_system(nullptr);
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        std::filesystem::remove_all(entry.path());
+    }
+    for (const auto& [name, bytes] : files) {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (f == nullptr) std::abort();
+        if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+            std::abort();
+        }
+        std::fclose(f);
+    }
+    work_on_table(table_name);
+    tables::set_file_system(&books().fs);
 }
 
 void run_check() {

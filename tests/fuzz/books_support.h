@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fuzz/memory_fs_support.h"
+
 namespace fuzz_support {
 
 // Installs the in-memory file system, makes both demonstration sets once per process (the
@@ -22,5 +24,11 @@ void run_check();
 // order and in the order of each index both ways, reads every field of every record it meets,
 // seeks in each index, goes to records by number and closes everything.
 void work_on_table(const std::string& table_name);
+// Every file of the books as they are now.
+Snapshot current_books();
+// work_on_table on real files: the files are written into a private folder of the process (on
+// /dev/shm when there is one), made the current directory at the first call, and the POSIX file
+// system works on them, with its mappings (index blocks changed in place) and locks.
+void work_on_table_on_disk(const std::string& table_name, const Snapshot& files);
 
 }  // namespace fuzz_support

@@ -52,9 +52,11 @@ int fuzz_dbf(const uint8_t* data, size_t size) {
     fuzz_support::reset_books(table);
     fuzz_support::put_file(path, data, size);
     read_directly(path);
+    const fuzz_support::Snapshot as_given = fuzz_support::current_books();
     fuzz_support::run_check();
     fuzz_support::work_on_table(table);
     // What the table layer left (it may have cut off bytes or rebuilt indexes) is checked too.
     fuzz_support::run_check();
+    fuzz_support::work_on_table_on_disk(table, as_given);
     return 0;
 }

@@ -90,8 +90,10 @@ int fuzz_ndx(const uint8_t* data, size_t size) {
     fuzz_support::reset_books(place.table);
     fuzz_support::put_file(path, data, size);
     use_directly(path);
+    const fuzz_support::Snapshot as_given = fuzz_support::current_books();
     fuzz_support::run_check();
     fuzz_support::work_on_table(place.table);
     fuzz_support::run_check();
+    fuzz_support::work_on_table_on_disk(place.table, as_given);
     return 0;
 }

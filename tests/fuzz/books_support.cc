@@ -17,6 +17,7 @@
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
+#include "tools/homebooks/export.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/schemas.h"
 
@@ -209,6 +210,12 @@ void work_on_table_on_disk(const std::string& table_name, const Snapshot& files)
 void run_check() {
     std::ostringstream report;
     homebooks::check_files(report);
+}
+
+void run_export(const std::string& table_name) {
+    std::ostringstream csv;
+    std::string error;
+    homebooks::export_table(table_name, csv, &error);
 }
 
 void work_on_table(const std::string& table_name) {

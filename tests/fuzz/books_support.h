@@ -20,6 +20,8 @@ void reset_books(const std::string& table_name);
 void put_file(const std::string& name, const uint8_t* data, size_t size);
 // Runs `homebooks check` over the books (its report is dropped).
 void run_check();
+// Runs `homebooks export` of that table (the CSV is dropped).
+void run_export(const std::string& table_name);
 // Opens the table of that name and its index files through the table layer, walks it in record
 // order and in the order of each index both ways, reads every field of every record it meets,
 // seeks in each index, goes to records by number and closes everything.

@@ -54,6 +54,7 @@ int fuzz_dbf(const uint8_t* data, size_t size) {
     read_directly(path);
     const fuzz_support::Snapshot as_given = fuzz_support::current_books();
     fuzz_support::run_check();
+    fuzz_support::run_export(table);
     fuzz_support::work_on_table(table);
     // What the table layer left (it may have cut off bytes or rebuilt indexes) is checked too.
     fuzz_support::run_check();

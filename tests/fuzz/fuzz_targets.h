@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The bytes as a table file (.DBF): read directly, checked, and worked on by the table layer.
+// The bytes as a table file (.DBF): read directly, checked, exported, and worked on by the table
+// layer.
 int fuzz_dbf(const uint8_t* data, size_t size);
 // The bytes as an index file (.NDX): walked and searched directly, checked, and used by the
 // table layer as one of its table's indexes.

@@ -140,6 +140,42 @@ void seek_everything(const std::vector<FieldHandle>& fields) {
     }
 }
 
+// Gives every field of the current record a new value, as an entry screen does.
+void assign_fields(const std::vector<FieldHandle>& fields, int round) {
+    for (FieldHandle f : fields) {
+        switch (field_type(f)) {
+            case 'C':
+                field_assign_str(f, round % 2 == 0 ? "ZZ" : "A");
+                break;
+            case 'N':
+            case 'F':
+                field_assign_double(f, round * 7.25);
+                break;
+            case 'D':
+                field_assign_str(f, "20260229");
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// What the programs write: a record changed in place, a new one appended, one marked deleted
+// and recalled, everything flushed. Every write brings the open indexes up to date, so the
+// damaged tree is changed as well as read.
+void change_records(const std::vector<FieldHandle>& fields) {
+    if (table_go(1) == kMoveDone) {
+        assign_fields(fields, 1);
+        table_skip(1);
+    }
+    record_blank();
+    assign_fields(fields, 2);
+    table_append();
+    record_delete(1);
+    record_recall(1);
+    table_flush(-1);
+}
+
 }  // namespace
 
 void reset_books(const std::string& table_name) {
@@ -246,6 +282,8 @@ void work_on_table(const std::string& table_name) {
             walk(table_skip(3), 2, fields, "a walk in index order from a record");
             seek_everything(fields);
         }
+        change_records(fields);
+        walk(table_top(), 1, fields, "a walk in index order after the changes");
     }
     table_close_all();
     tables_reset_for_tests();

@@ -24,7 +24,8 @@ void run_check();
 void run_export(const std::string& table_name);
 // Opens the table of that name and its index files through the table layer, walks it in record
 // order and in the order of each index both ways, reads every field of every record it meets,
-// seeks in each index, goes to records by number and closes everything.
+// seeks in each index, goes to records by number, changes, appends and deletes a record as the
+// programs do (so that the indexes are written too), and closes everything.
 void work_on_table(const std::string& table_name);
 // Every file of the books as they are now.
 Snapshot current_books();

@@ -58,6 +58,10 @@ struct Books {
 Books& books() {
     static Books* b = [] {
         auto* made = new Books();
+        // To reproduce faults that need room made through writes (see memory_fs_support.h).
+        if (std::getenv("HOMEBOOKS_FUZZ_RESERVE_BY_WRITING") != nullptr) {
+            made->fs.set_reserve_by_writing(true);
+        }
         tables::set_file_system(&made->fs);
         tables::set_error_reporter(quiet_reporter);
         for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
@@ -188,6 +192,10 @@ void reset_books(const std::string& table_name) {
             if (table->name == table_name) b.fs.restore(b.demo[program->program]);
         }
     }
+}
+
+MemoryFileSystem& books_file_system() {
+    return books().fs;
 }
 
 void put_file(const std::string& name, const uint8_t* data, size_t size) {

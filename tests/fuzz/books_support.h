@@ -16,6 +16,8 @@ namespace fuzz_support {
 // entries cut to a few records), and puts back the set of the program that has a table of that
 // name as it was made (the other set is left out, so that the check has half the work).
 void reset_books(const std::string& table_name);
+// The in-memory file system of the books.
+MemoryFileSystem& books_file_system();
 // Puts the bytes in place of that file of the books.
 void put_file(const std::string& name, const uint8_t* data, size_t size);
 // Runs `homebooks check` over the books (its report is dropped).

@@ -9,8 +9,8 @@ namespace {
 
 class MemoryFile : public tables::File {
   public:
-    MemoryFile(std::shared_ptr<FileBytes> bytes, bool writable)
-        : bytes_(std::move(bytes)), writable_(writable) {}
+    MemoryFile(std::shared_ptr<FileBytes> bytes, bool writable, bool reserve_by_writing)
+        : bytes_(std::move(bytes)), writable_(writable), reserve_by_writing_(reserve_by_writing) {}
 
     int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
         const FileBytes& b = *bytes_;
@@ -39,6 +39,15 @@ class MemoryFile : public tables::File {
         if (size > kMaxFileSize) return -EFBIG;
         forget_view();
         bytes_->resize(size, 0);
+        return 0;
+    }
+
+    // As posix_fallocate: the file grows with zeros and the view stays as it was.
+    int reserve(uint64_t offset, uint64_t length) override {
+        if (reserve_by_writing_) return File::reserve(offset, length);
+        if (!writable_) return -EBADF;
+        if (offset + length > kMaxFileSize) return -EFBIG;
+        if (bytes_->size() < offset + length) bytes_->resize(offset + length, 0);
         return 0;
     }
 
@@ -71,6 +80,7 @@ class MemoryFile : public tables::File {
 
     std::shared_ptr<FileBytes> bytes_;
     bool writable_;
+    bool reserve_by_writing_;
     std::unique_ptr<uint8_t[]> view_;
     size_t view_size_ = 0;
 };
@@ -89,21 +99,21 @@ std::unique_ptr<tables::File> MemoryFileSystem::open(const std::string& path, ta
         case tables::OpenMode::kReadOnly:
         case tables::OpenMode::kReadWrite:
             if (!present) return fail(ENOENT);
-            return std::make_unique<MemoryFile>(found->second,
-                                                mode == tables::OpenMode::kReadWrite);
+            return std::make_unique<MemoryFile>(found->second, mode == tables::OpenMode::kReadWrite,
+                                                reserve_by_writing_);
         case tables::OpenMode::kCreateNew:
             if (present) return fail(EEXIST);
             break;
         case tables::OpenMode::kCreateOrTrunc:
             if (present) {
                 found->second->clear();
-                return std::make_unique<MemoryFile>(found->second, true);
+                return std::make_unique<MemoryFile>(found->second, true, reserve_by_writing_);
             }
             break;
     }
     auto bytes = std::make_shared<FileBytes>();
     files_[path] = bytes;
-    return std::make_unique<MemoryFile>(bytes, true);
+    return std::make_unique<MemoryFile>(bytes, true, reserve_by_writing_);
 }
 
 int MemoryFileSystem::rename(const std::string& from, const std::string& to) {

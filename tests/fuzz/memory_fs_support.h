@@ -6,7 +6,9 @@
 // mapped paths as in the programs; the view is a copy of exactly the file's bytes in a heap block
 // of that size, so that the address sanitizer sees any read past the end of the file. They offer
 // no writable view: index blocks go through the block cache. Locks always succeed: no other
-// process shares these files.
+// process shares these files. Room is made as posix_fallocate makes it (the file grows, the view
+// stays), unless reserve_by_writing is set: then through File's default, which writes the range
+// and so ends the view, as File's contract allows.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +37,12 @@ class MemoryFileSystem : public tables::FileSystem {
     Snapshot snapshot() const;
     void restore(const Snapshot& files);
     void put(const std::string& path, const uint8_t* data, size_t size);
+    // Files opened from now on make room through write_at (File::reserve's default).
+    void set_reserve_by_writing(bool on) { reserve_by_writing_ = on; }
 
   private:
     std::map<std::string, std::shared_ptr<FileBytes>> files_;
+    bool reserve_by_writing_ = false;
 };
 
 }  // namespace fuzz_support

@@ -29,7 +29,10 @@ std::vector<fs::path> inputs_in(const std::string& folder) {
     fs::path dir = fs::path(HOMEBOOKS_SOURCE_DIR) / "tests/fuzz" / folder;
     if (!fs::is_directory(dir)) return files;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.is_regular_file()) files.push_back(entry.path());
+        // Dot files keep an empty folder in git; they are no inputs.
+        if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') {
+            files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     return files;

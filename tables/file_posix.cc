@@ -2,7 +2,9 @@
 // belongs to one open file, not to the whole process, and closing another descriptor of the same
 // file cannot drop it), room made with posix_fallocate, a shared read-only mapping for walks and
 // a shared writable one for index blocks changed in place. Every mapping is listed with the
-// mapping guard (mapping_guard.h), which ends the process cleanly when one of them faults.
+// mapping guard (mapping_guard.h), which ends the process cleanly when one of them faults. Only
+// regular files are opened: a FIFO, device or directory is refused at once (EISDIR for a
+// directory, ENODEV for the others).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -200,6 +202,15 @@ class PosixFile : public File {
     uint64_t writable_size_ = 0;
 };
 
+// 0 for a regular file; EISDIR for a directory, ENODEV for anything else that is not a regular
+// file (a FIFO, a device, a socket), or the error of fstat.
+int regular_file_or_errno(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return errno;
+    if (S_ISREG(st.st_mode)) return 0;
+    return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+}
+
 class PosixFileSystem : public FileSystem {
   public:
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, int* error) override {
@@ -219,9 +230,21 @@ class PosixFileSystem : public FileSystem {
                 flags |= O_RDWR | O_CREAT | O_TRUNC;
                 break;
         }
-        int fd = ::open(path.c_str(), flags, 0644);
+        // Opened without blocking (a FIFO opened for reading would wait for a writer in open),
+        // then refused unless it is a regular file: a FIFO, device or directory named like a
+        // table or index is no file of the layer, and reading it could block or mean nothing.
+        int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0644);
         if (fd < 0) {
             if (error) *error = errno;
+            return nullptr;
+        }
+        int refused = regular_file_or_errno(fd);
+        if (refused == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+            refused = errno;
+        }
+        if (refused != 0) {
+            ::close(fd);
+            if (error) *error = refused;
             return nullptr;
         }
         return std::make_unique<PosixFile>(fd, path);

@@ -1,6 +1,8 @@
 // Every bad input of the tool: exit code 1, one clear line on standard error (check writes its
 // report on standard output), and every file in the directory left byte for byte as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <regex>
@@ -209,6 +211,62 @@ TEST_P(BadInputTest, ExitsOneWithItsMessageAndChangesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO or directory where a data file should be: check and export say so at once in one line
+// and exit 1, and never wait in open() for a FIFO's writer. They run under timeout(1), so that a
+// command that blocks fails the test (exit 124) instead of hanging it.
+struct NonRegularCase {
+    const char* name;
+    bool fifo;  // else a directory
+    const char* command;
+    const char* line;  // the one line naming the file
+};
+
+const char kFifoLine[] =
+    "HOMEACC2.DBF: is not a regular file (a FIFO, device or socket), not a table or index file";
+const char kDirectoryLine[] = "HOMEACC2.DBF: is a directory, not a table or index file";
+
+const NonRegularCase kNonRegularCases[] = {
+    {"CheckFifo", true, "check", kFifoLine},
+    {"ExportFifo", true, "export", kFifoLine},
+    {"CheckDirectory", false, "check", kDirectoryLine},
+    {"ExportDirectory", false, "export", kDirectoryLine},
+};
+
+class NonRegularFileTest : public TempDirTest,
+                           public ::testing::WithParamInterface<NonRegularCase> {};
+
+TEST_P(NonRegularFileTest, IsReportedAtOnceInOneLine) {
+    const NonRegularCase& c = GetParam();
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    ASSERT_EQ(::unlink("HOMEACC2.DBF"), 0);
+    if (c.fifo) {
+        ASSERT_EQ(::mkfifo("HOMEACC2.DBF", 0644), 0);
+    } else {
+        ASSERT_EQ(::mkdir("HOMEACC2.DBF", 0755), 0);
+    }
+    std::vector<std::string> args = {"10", HOMEBOOKS_BIN_DIR "/homebooks", c.command};
+    if (std::string(c.command) == "export") args.push_back("HOMEACC2");
+    RunResult r = run_program("/usr/bin/timeout", args);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string& report = std::string(c.command) == "check" ? r.out : r.err;
+    const std::string line =
+        std::string(c.command) == "check" ? c.line : "homebooks: " + std::string(c.line);
+    EXPECT_NE(report.find(line + "\n"), std::string::npos) << report;
+    // That line is the only one about the file.
+    size_t mentions = 0;
+    for (size_t at = report.find("HOMEACC2.DBF"); at != std::string::npos;
+         at = report.find("HOMEACC2.DBF", at + 1)) {
+        ++mentions;
+    }
+    EXPECT_EQ(mentions, 1u) << report;
+    if (std::string(c.command) == "export") {
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NonRegularFileTest, ::testing::ValuesIn(kNonRegularCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 using HelpTest = TempDirTest;

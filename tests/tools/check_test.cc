@@ -191,6 +191,137 @@ TEST_F(CheckSoundTest, AppendCutShortBeforeItsCountIsANote) {
         << r.out;
 }
 
+// Field contents dBASE could not read: each is one line naming record, field and bytes. Offsets
+// in a HOMEACC2 record: ACC_NO 7, DATE 10, NETRECD 33; in a HOMECB record CB_NO 7 (HOMECB: header
+// 289, records of 51).
+struct ContentCase {
+    const char* name;
+    const char* program;
+    std::function<void()> damage;
+    const char* report;
+};
+
+void patch_entry(uint32_t recno, size_t field_offset, const std::string& bytes) {
+    patch("HOMEACC2.DBF", record_offset(recno) + field_offset, bytes);
+}
+
+const ContentCase kContentCases[] = {
+    {"LetterInANumber", "accounts", [] { patch_entry(4, 33, "12x45.00"); },
+     "HOMEACC2.DBF: record 4 field NETRECD is \"12x45.00\": not a number of width 8 with 2 "
+     "decimals"},
+    {"NumberWithTooFewDecimals", "accounts", [] { patch_entry(4, 33, "  1234.5"); },
+     "HOMEACC2.DBF: record 4 field NETRECD is \"  1234.5\": not a number of width 8 with 2 "
+     "decimals"},
+    {"NumberLeftAligned", "accounts", [] { patch_entry(6, 33, "12.50   "); },
+     "HOMEACC2.DBF: record 6 field NETRECD is \"12.50   \": not a number"},
+    {"NumberTooLargeForItsField", "accounts", [] { patch_entry(2, 33, "********"); },
+     "HOMEACC2.DBF: record 2 field NETRECD is \"********\": a number too large for its field"},
+    {"ControlByteInANumber", "accounts", [] { patch_entry(3, 33, std::string("   1\0.00", 8)); },
+     "HOMEACC2.DBF: record 3 field NETRECD is \"   1?.00\": not a number"},
+    {"MonthThirteen", "accounts", [] { patch_entry(5, 10, "20261301"); },
+     "HOMEACC2.DBF: record 5 field DATE is \"20261301\": not a date (CCYYMMDD or blank)"},
+    {"TwentyNinthOfFebruaryOutsideALeapYear", "accounts", [] { patch_entry(5, 10, "20250229"); },
+     "HOMEACC2.DBF: record 5 field DATE is \"20250229\": not a date"},
+    {"DatePartlyBlank", "accounts", [] { patch_entry(7, 10, "2026    "); },
+     "HOMEACC2.DBF: record 7 field DATE is \"2026    \": not a date"},
+    {"LogicalNotOneOfTheLetters", "cashbook",
+     [] {
+         patch("HOMECB.DBF", 32 + 32 + 11, "L");  // CB_NO N1 made a logical field
+     },
+     "HOMECB.DBF: record 1 field CB_NO is \"1\": not a logical value (one of YyNnTtFf? or "
+     "blank)"},
+    {"UpdateDateNotADay", "accounts", [] { patch("HOMEACC2.DBF", 2, "\x02\x1e"); },
+     "-02-30) is not a date"},
+};
+
+class CheckContentTest : public TempDirTest, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(CheckContentTest, IsReportedWithExitOne) {
+    ASSERT_EQ(run_homebooks({"init", GetParam().program, "--demo"}).exit_code, 0);
+    GetParam().damage();
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find(GetParam().report), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CheckContentTest, ::testing::ValuesIn(kContentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What dBASE writes and reads: these contents are sound.
+struct SoundContent {
+    const char* name;
+    size_t field_offset;
+    const char* bytes;
+};
+
+const SoundContent kSoundContents[] = {
+    {"NegativeAmount", 33, "  -12.50"}, {"AmountBelowOne", 33, "    0.05"},
+    {"BlankAmount", 33, "        "},    {"LeapDay", 10, "20240229"},
+    {"BlankDate", 10, "        "},
+};
+
+class CheckSoundContentTest : public TempDirTest,
+                              public ::testing::WithParamInterface<SoundContent> {};
+
+TEST_P(CheckSoundContentTest, IsConsistent) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    patch_entry(3, GetParam().field_offset, GetParam().bytes);
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CheckSoundContentTest, ::testing::ValuesIn(kSoundContents),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using CheckGoesOnTest = TempDirTest;
+
+// The first problem does not end the check: later records and the indexes are still checked.
+TEST_F(CheckGoesOnTest, EveryProblemOfTableAndIndexesIsReported) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    patch("HOMEACC2.DBF", record_offset(2), "X");
+    patch_entry(9, 10, "20260230");
+    {
+        auto ndx = open_index("HACC3.NDX");
+        auto key = key_of(*ndx, 5);
+        ASSERT_EQ(ndx->remove(key.data(), 5), 0);
+        ASSERT_EQ(ndx->flush(), 0);
+    }
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("HOMEACC2.DBF: record 2 has deletion flag 0x58\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("HOMEACC2.DBF: record 9 field DATE is \"20260230\""), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("HACC3.NDX: record 5 is missing from the index\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("inconsistent: 3 problems in accounts"), std::string::npos) << r.out;
+}
+
+// A wholly damaged file: its first problems are spelled out, the rest counted in one line, and
+// the next file's problems are shown again.
+TEST_F(CheckGoesOnTest, ProblemsOfOneFileAreCappedWithACountOfTheRest) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    std::string dbf = read_file("HOMEACC2.DBF");
+    const uint32_t count = u32_at(dbf, 4);
+    ASSERT_GT(count, 30u);
+    for (uint32_t recno = 1; recno <= count; ++recno) {
+        dbf.replace(record_offset(recno) + 10, 8, "xxxxxxxx");
+    }
+    write_file("HOMEACC2.DBF", dbf);
+    write_file("HOM35.NDX", std::string(1024, 'x'));
+    RunResult r = run_homebooks({"check"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    const std::string more =
+        "HOMEACC2.DBF: ... and " + std::to_string(count - 20) + " more problems\n";
+    const size_t at = r.out.find(more);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.begin() + at, '\n'), 20) << r.out;
+    EXPECT_NE(r.out.find("HOM35.NDX: not a readable index file", at), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("inconsistent: " + std::to_string(count + 1) + " problems"),
+              std::string::npos)
+        << r.out;
+}
+
 // A set whose index files are damaged, missing or out of step gets one line naming both ways to
 // write them anew; damage to a table alone does not (a reindex does not mend a table).
 struct RepairCase {

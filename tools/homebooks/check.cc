@@ -1,5 +1,6 @@
 #include "tools/homebooks/check.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,7 +18,8 @@ namespace homebooks {
 
 namespace {
 
-// The problems found in one file; only the first few of a kind are spelled out.
+// The problems found, file by file: the first few of each file are spelled out, the rest are
+// counted in one "... and N more" line, so that a wholly damaged file does not bury the report.
 class Problems {
   public:
     explicit Problems(std::ostream& out) : out_(out) {}
@@ -28,28 +30,43 @@ class Problems {
     // A problem whose text names its file itself.
     void add_line(const std::string& file, const std::string& line) { add_shown(file, line); }
     void note(const std::string& file, const std::string& what) {
+        end_file_unless(file);
         out_ << file << ": note: " << what << "\n";
     }
+    // Writes the count of the problems of the last file not shown; called before anything else
+    // is written to the report.
+    void end_file() { end_file_unless(""); }
     int count() const { return count_; }
 
   private:
     void add_shown(const std::string& file, const std::string& line) {
         ++count_;
-        if (file != last_file_) {
-            last_file_ = file;
-            shown_in_file_ = 0;
-        }
+        end_file_unless(file);
+        last_file_ = file;
         if (++shown_in_file_ <= kShownPerFile) {
             out_ << line << "\n";
-        } else if (shown_in_file_ == kShownPerFile + 1) {
-            out_ << file << ": (further problems in this file not shown)\n";
+        } else {
+            ++hidden_in_file_;
         }
+    }
+
+    // Closes the current file's problems when the next output is about another file.
+    void end_file_unless(const std::string& file) {
+        if (file == last_file_) return;
+        if (hidden_in_file_ > 0) {
+            out_ << last_file_ << ": ... and " << hidden_in_file_ << " more problem"
+                 << (hidden_in_file_ == 1 ? "" : "s") << "\n";
+        }
+        last_file_ = file;
+        shown_in_file_ = 0;
+        hidden_in_file_ = 0;
     }
 
     static constexpr int kShownPerFile = 20;
     std::ostream& out_;
     std::string last_file_;
     int shown_in_file_ = 0;
+    int hidden_in_file_ = 0;
     int count_ = 0;
 };
 
@@ -154,6 +171,100 @@ class RecordReader {
     std::vector<char> buffer_;
 };
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool all_blank(const char* p, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (p[i] != ' ') return false;
+    }
+    return true;
+}
+
+// A number as dBASE stores it in a field of that width: blank-filled on the left, an optional
+// minus, digits, and (with decimals) a point followed by exactly that many digits at the end.
+bool readable_number(const char* p, int width, int decimals) {
+    int at = 0;
+    while (at < width && p[at] == ' ') ++at;
+    if (at < width && p[at] == '-') ++at;
+    const int point = decimals > 0 ? width - decimals - 1 : width;
+    if (point < at) return false;
+    int digits = 0;
+    for (; at < point; ++at, ++digits) {
+        if (!is_digit(p[at])) return false;
+    }
+    if (decimals == 0) return digits > 0;
+    if (p[point] != '.') return false;
+    for (int i = point + 1; i < width; ++i) {
+        if (!is_digit(p[i])) return false;
+    }
+    return true;
+}
+
+bool leap_year(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+bool real_date(int year, int month, int day) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    int days = kDays[month - 1] + (month == 2 && leap_year(year) ? 1 : 0);
+    return day <= days;
+}
+
+// Eight digits CCYYMMDD naming a day that exists.
+bool readable_date(const char* p) {
+    for (int i = 0; i < 8; ++i) {
+        if (!is_digit(p[i])) return false;
+    }
+    auto number = [&](int from, int n) {
+        int v = 0;
+        for (int i = from; i < from + n; ++i) v = v * 10 + (p[i] - '0');
+        return v;
+    };
+    return number(0, 4) > 0 && real_date(number(0, 4), number(4, 2), number(6, 2));
+}
+
+bool readable_logical(char c) {
+    return c == ' ' || (c != 0 && std::strchr("YyNnTtFf?", c) != nullptr);
+}
+
+// The field's bytes for a report line, with anything unprintable shown as '?'.
+std::string shown_bytes(const char* p, int n) {
+    std::string text(1, '"');
+    for (int i = 0; i < n; ++i) {
+        auto c = static_cast<unsigned char>(p[i]);
+        text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return text + '"';
+}
+
+// What is wrong with the field's content, or "" when dBASE could read it.
+std::string field_content_problem(const tables::FieldDef& f, const char* record) {
+    const char* p = record + f.offset;
+    if (all_blank(p, f.length)) return "";
+    switch (f.type) {
+        case 'N':
+            if (readable_number(p, f.length, f.decimals)) return "";
+            if (std::string(p, static_cast<size_t>(f.length)) ==
+                std::string(static_cast<size_t>(f.length), '*')) {
+                return "a number too large for its field (its value is lost)";
+            }
+            return "not a number of width " + std::to_string(f.length) + " with " +
+                   std::to_string(f.decimals) + " decimals";
+        case 'D':
+            return f.length == 8 && readable_date(p) ? "" : "not a date (CCYYMMDD or blank)";
+        case 'L':
+            return f.length == 1 && readable_logical(p[0])
+                       ? ""
+                       : "not a logical value (one of YyNnTtFf? or blank)";
+        default:
+            return "";
+    }
+}
+
+// Each record's deletion flag and the content of each of its fields; every problem is reported.
 bool check_records(tables::DbfFile& dbf, const std::string& path, Problems& problems) {
     RecordReader reader(dbf);
     bool ok = true;
@@ -169,8 +280,26 @@ bool check_records(tables::DbfFile& dbf, const std::string& path, Problems& prob
             problems.add(path, "record " + std::to_string(recno) + " has deletion flag " + text);
             ok = false;
         }
+        for (const tables::FieldDef& f : dbf.fields()) {
+            std::string problem = field_content_problem(f, record);
+            if (problem.empty()) continue;
+            problems.add(path, "record " + std::to_string(recno) + " field " + f.name + " is " +
+                                   shown_bytes(record + f.offset, f.length) + ": " + problem);
+            ok = false;
+        }
     }
     return ok;
+}
+
+// The date of last update in the header: a day that exists.
+bool check_update_date(tables::DbfFile& dbf, const std::string& path, Problems& problems) {
+    tables::DbfDate d = dbf.last_update();
+    if (real_date(d.year, d.month, d.day)) return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    problems.add(path,
+                 std::string("the header's date of last update (") + text + ") is not a date");
+    return false;
 }
 
 std::string upper(std::string s) {
@@ -267,7 +396,12 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
     int e = 0;
     auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e);
     if (!ndx) {
-        problems.add(path, "not a readable index file (" + error_name(e) + ")");
+        int os_error = 0;
+        if (!tables::file_system().open(path, tables::OpenMode::kReadOnly, &os_error)) {
+            problems.add(path, describe_unopenable(os_error));
+        } else {
+            problems.add(path, "not a readable index file (" + error_name(e) + ")");
+        }
         return;
     }
     bool header_ok = check_index_header(index, *ndx, path, problems);
@@ -308,8 +442,12 @@ void check_table(const TableSchema& table, Problems& problems, uint64_t* records
     bool usable = false;
     if (dbf) {
         bool header_ok = check_header(table, *dbf, path, problems);
+        check_update_date(*dbf, path, problems);
         bool size_ok = check_size(*dbf, path, problems);
-        usable = header_ok && size_ok && check_records(*dbf, path, problems);
+        // Damaged contents do not stop the check: the indexes are still compared with the
+        // records, as long as the records are where the program's layout puts them.
+        if (size_ok) check_records(*dbf, path, problems);
+        usable = header_ok && size_ok;
         *records += dbf->record_count();
     }
     for (const IndexSchema& index : table.indexes) {
@@ -361,9 +499,11 @@ int check_files(std::ostream& out) {
         for (const TableSchema* table : program->tables()) {
             check_table(*table, problems, &records, &index_problems);
         }
+        problems.end_file();
         if (index_problems > 0) out << repair_line(*program) << "\n";
         summaries.push_back(program->program + " (" + std::to_string(records) + " records)");
     }
+    problems.end_file();
     if (summaries.empty()) {
         out << "no data files of accounts or cashbook in this directory\n";
         return 1;

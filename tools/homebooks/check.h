@@ -2,12 +2,16 @@
 //
 // Finds which program's file set(s) are present (any of a set's ten files present counts the
 // set as present; the missing ones are reported) and checks for each table: the header, the
-// field definitions against the program's, the record count against the file size, and each
-// record's deletion flag; for each index: its header against the program's (key expression, key
-// type and length), the tree's structure (NdxIndex::verify), that every record's key is present
-// exactly once with the right key, that no entry names a record that does not exist, and key
-// order. When a set's index files are damaged, missing or out of step, the report says how to
-// write them anew: the program's reindex item of its main menu, or `homebooks reindex`.
+// field definitions against the program's, the header's date of last update, the record count
+// against the file size, and each record's deletion flag (blank or "*") and field contents:
+// numbers readable at their width and decimals, dates eight digits of a day that exists,
+// logicals one of "YyNnTtFf?", any of them blank; for each index: its header against the program's
+// (key expression, key type and length), the tree's structure (NdxIndex::verify), that every
+// record's key is present exactly once with the right key, that no entry names a record that does
+// not exist, and key order. Every problem is reported, not only the first: a file's first 20 are
+// spelled out, the rest counted in one "... and N more problems" line. When a set's index files are
+// damaged, missing or out of step, the report says how to write them anew: the program's reindex
+// item of its main menu, or `homebooks reindex`.
 //
 // A table file longer than its record count says is the trace of an append cut short before
 // the count was written (the count is rewritten after every append, so such a record was never

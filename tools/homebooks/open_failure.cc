@@ -1,5 +1,6 @@
 #include "tools/homebooks/open_failure.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -18,10 +19,19 @@ uint32_t get_u32(const uint8_t* p) {
 
 }  // namespace
 
+std::string describe_unopenable(int os_error) {
+    // The file system refuses what is not a regular file with these two (file_posix.cc).
+    if (os_error == EISDIR) return "is a directory, not a table or index file";
+    if (os_error == ENODEV) {
+        return "is not a regular file (a FIFO, device or socket), not a table or index file";
+    }
+    return "cannot be opened (" + std::string(std::strerror(os_error)) + ")";
+}
+
 std::string describe_open_failure(const std::string& path, int error) {
     int e = 0;
     auto file = tables::file_system().open(path, tables::OpenMode::kReadOnly, &e);
-    if (!file) return "cannot be opened (" + std::string(std::strerror(e)) + ")";
+    if (!file) return describe_unopenable(e);
     // A header that looks like a table's, with more records counted than the file holds.
     uint8_t header[32] = {};
     int64_t size = file->size();

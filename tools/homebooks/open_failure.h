@@ -9,6 +9,10 @@
 
 namespace homebooks {
 
+// Why a file could not be opened at all, without the file name, from the file system's
+// errno-style error: a directory, not a regular file (a FIFO or device, refused so that nothing
+// blocks reading it), or the system's words for the error.
+std::string describe_unopenable(int os_error);
 // The reason, without the file name, for DbfFile::open's error on path.
 std::string describe_open_failure(const std::string& path, int error);
 

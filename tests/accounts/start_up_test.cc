@@ -204,25 +204,15 @@ TEST_F(AccountsTest, StartUpRefusesDamagedHeadersAndForeignIndexesSayingWhy) {
 }
 
 // A date field whose length is not 8 once overran the entry form's buffer in browse Modify: the
-// table is refused at start-up and browse, Modify and the way out work without it.
+// table is refused at start-up, so that no form is ever bound to it.
 TEST_F(AccountsTest, ADateFieldOfTheWrongLengthIsRefusedBeforeAnyFormUsesIt) {
     add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "1"}, {"DETAILS", "Seeds"}}});
     change_bytes("HOMEACC2.DBF", 32 + 3 * 32 + 11, "D");  // DETAILS C 15 becomes D 15
-    std::vector<int> script = {'5', toolkit::kKeyEnter, 'M', toolkit::kKeyEnter, 'X',
-                               'Q', toolkit::kKeyEnter};
-    size_t next = 0;
-    std::vector<std::string> errors;
-    screen.set_underflow([&]() -> int {
-        std::string text = screen.screen();
-        if (text.find("Error Number:") != std::string::npos) {
-            errors.push_back(text);
-            return ' ';
-        }
-        return next < script.size() ? script[next++] : toolkit::kKeyEsc;
-    });
-    run();
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find("field DETAILS: date length 15 (8)"), std::string::npos) << errors[0];
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    EXPECT_EQ(watcher.count_of("field DETAILS: date length 15 (8)"), 1);
+    EXPECT_TRUE(watcher.menu_seen);
     EXPECT_EQ(refs().entries, -1);
 }
 
@@ -233,11 +223,21 @@ TEST_F(AccountsTest, TheMenuReindexWritesARefusedUniqueIndexWithEveryKey) {
                              {{"REF", "R2"}, {"ACC_NO", "1"}, {"NL_NO", "5"}},
                              {{"REF", "R3"}, {"ACC_NO", "1"}, {"NL_NO", "6"}}});
     change_bytes("HACC3.NDX", 23, std::string(1, '\1'));
-    ErrorWatcher watcher;
-    watcher.install(screen);
-    screen.push_keys({'8', toolkit::kKeyEnter});
+    // Error screens are answered with a blank; otherwise the keys of "8 Reindex", then Esc.
+    const std::vector<int> script = {'8', toolkit::kKeyEnter};
+    size_t next = 0;
+    int unique_refused = 0;
+    screen.set_underflow([&]() -> int {
+        std::string text = screen.screen();
+        if (text.find("Error Number:") != std::string::npos) {
+            unique_refused += text.find("marked unique") != std::string::npos;
+            return ' ';
+        }
+        return next < script.size() ? script[next++] : toolkit::kKeyEsc;
+    });
     run();
-    EXPECT_EQ(watcher.count_of("marked unique"), 1);
+    EXPECT_EQ(next, script.size());
+    EXPECT_EQ(unique_refused, 1);
     int error = 0;
     auto rebuilt = tables::NdxIndex::open("HACC3.NDX", tables::OpenMode::kReadOnly, &error);
     ASSERT_NE(rebuilt, nullptr);

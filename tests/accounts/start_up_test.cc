@@ -247,5 +247,38 @@ TEST_F(AccountsTest, TheMenuReindexWritesARefusedUniqueIndexWithEveryKey) {
     EXPECT_EQ(check(&report), 0) << report;
 }
 
+// An index file that was not open while its table changed (here: put back as it was before two
+// entries were added) is found out of step at the next start, said so, and rebuilt.
+TEST_F(AccountsTest, AnIndexThatMissedItsTablesChangesIsRebuiltAtTheNextStart) {
+    const std::vector<uint8_t> before = test_support::file_bytes("HACC3.NDX");
+    add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "2"}}, {{"REF", "R2"}, {"ACC_NO", "1"}}});
+    {
+        std::ofstream out("HACC3.NDX", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(before.data()), long(before.size()));
+    }
+    std::string report;
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    ASSERT_EQ(watcher.reports.size(), 1u);
+    EXPECT_NE(watcher.reports[0].find("Index File is out of Date"), std::string::npos)
+        << watcher.reports[0];
+    EXPECT_NE(watcher.reports[0].find("HACC3.NDX"), std::string::npos);
+    EXPECT_NE(watcher.reports[0].find("0 keys for 2 records: rebuilt from the table"),
+              std::string::npos)
+        << watcher.reports[0];
+    EXPECT_TRUE(watcher.menu_seen);
+    int error = 0;
+    auto rebuilt = tables::NdxIndex::open("HACC3.NDX", tables::OpenMode::kReadOnly, &error);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->key_count(), 2);
+    EXPECT_EQ(check(&report), 0) << report;
+    // In step now: the next start says nothing.
+    ErrorWatcher again;
+    again.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    EXPECT_TRUE(again.reports.empty());
+}
+
 }  // namespace
 }  // namespace accounts_test

@@ -21,8 +21,8 @@
 //                   +11   1  type: 'C' character, 'N' numeric, 'D' date (CCYYMMDD),
 //                            'L' logical, 'M' memo block number, 'F' float (read as 'N')
 //                   +12   4  data address: written 0, ignored on reading
-//                   +16   1  length in bytes
-//                   +17   1  decimals (N only)
+//                   +16   1  length in bytes: C 1-254, N and F 1-20, D 8, L 1, M 10
+//                   +17   1  decimals: N and F below the length, 0 for the others
 //                   +18  14  zero
 //   64      32    field descriptor 2, ...
 //   32+32n  1     0x0D terminator (optionally followed by one 0x00)

@@ -104,7 +104,10 @@ namespace {
 
 std::string describe(const tables::FieldDef& f) {
     std::string text = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
-    if (f.type == 'N') text += "." + std::to_string(f.decimals);
+    if (f.type == 'N') {
+        text += '.';
+        text += std::to_string(f.decimals);
+    }
     return text;
 }
 

@@ -379,6 +379,9 @@ TEST_F(DbfTest, TheReasonForRefusingAHeaderNamesTheFieldAtFault) {
     const size_t date = 32 + 2 * 32;  // the third descriptor, DATE
     const Case cases[] = {
         {4, 3, "record count 3 needs more bytes than the file holds (398)"},
+        {7, 0xFF, "record count 4278190082 needs more bytes than the file holds (398)"},
+        {10, 53, "record length 53 is not the fields' 54"},
+        {11, 0xFF, "record length 65334 is not the fields' 54"},
         {9, 0, "header length 33 leaves no field"},
         {8, 0, "no descriptor terminator within the header length 256"},
         {8, 0x22, "header length 290 does not match 8 field descriptors"},

@@ -2,6 +2,7 @@
 #include "accounts/maintenance.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "accounts/start.h"
 #include "tables/tables.h"
@@ -18,7 +19,9 @@ enum TableIndex { kOptions, kEntries, kNames };
 // Selects the table (opening it when it is not open) and names its index files.
 void use_table(const TableIndexes& table) {
     table_use(table.table);
-    for (const IndexKey& index : table.indexes) index_use(index.index);
+    for (const IndexKey& index : table.indexes) {
+        index_use_expecting(index.index, index.expression, false);
+    }
 }
 
 // Recreates every index file of one table; the table keeps its ordering index.
@@ -57,6 +60,15 @@ const std::vector<TableIndexes>& accounts_tables() {
          "Reindexing Names please wait"},
     };
     return tables;
+}
+
+const char* index_expression(const char* index) {
+    for (const TableIndexes& table : accounts_tables()) {
+        for (const IndexKey& key : table.indexes) {
+            if (std::strcmp(key.index, index) == 0) return key.expression;
+        }
+    }
+    return nullptr;
 }
 
 void reindex_tables(const std::vector<TableIndexes>& tables) {

@@ -23,6 +23,8 @@ struct TableIndexes {
 
 // The accounts program's three tables with their seven index files and keys.
 const std::vector<TableIndexes>& accounts_tables();
+// The key expression of one of those index files (the name without ".NDX"); null for another.
+const char* index_expression(const char* index);
 
 // Clears the whole screen, then for each table in turn writes its progress line, selects the
 // table and writes each of its index files anew from the table and the key given here

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "accounts/maintenance.h"
 #include "accounts/menus.h"
 #include "accounts/multiple_entry.h"
 #include "accounts/post_cash.h"
@@ -75,6 +76,12 @@ void bind_fields(const FieldName (&fields)[N]) {
     for (const FieldName& field : fields) the_refs.*field.handle = f4ref(field.name);
 }
 
+// Opens one of the program's index files, refusing one whose key is not the program's (as the
+// table description in maintenance.h gives it; the program never writes a unique index).
+void use_own_index(const char* index) {
+    index_use_expecting(index, index_expression(index), false);
+}
+
 // First pass: open each table and its indexes, then look up the table's fields. A table that
 // does not open leaves the one selected before in place, so the lookups report their errors.
 void open_and_bind() {
@@ -82,7 +89,7 @@ void open_and_bind() {
     for (int t = 0; t < 3; ++t) {
         const TableFiles& files = kTableFiles[t];
         opened[t] = table_use(files.table) >= 0;
-        for (int i = 0; i < files.index_count; ++i) index_use(files.indexes[i]);
+        for (int i = 0; i < files.index_count; ++i) use_own_index(files.indexes[i]);
         if (t == 0) bind_fields(kOptionFields);
         if (t == 1) bind_fields(kEntryFields);
         if (t == 2) bind_fields(kNameFields);

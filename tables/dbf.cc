@@ -21,8 +21,8 @@
 //                   +11   1  type: 'C' character, 'N' numeric, 'D' date (CCYYMMDD),
 //                            'L' logical, 'M' memo block number, 'F' float (read as 'N')
 //                   +12   4  data address: written 0, ignored on reading
-//                   +16   1  length in bytes
-//                   +17   1  decimals (N only)
+//                   +16   1  length in bytes: C 1-254, N and F 1-20, D 8, L 1, M 10
+//                   +17   1  decimals: N and F below the length, 0 for the others
 //                   +18  14  zero
 //   64      32    field descriptor 2, ...
 //   32+32n  1     0x0D terminator (optionally followed by one 0x00)
@@ -35,8 +35,10 @@
 //   H+nL    1     0x1A end-of-file marker (a missing marker is accepted)
 //
 // where H is the header length, L the record length and n the record count. A file longer than
-// H + nL + 1 is accepted: the extra bytes are an append that was cut short before its count was
-// written, and the count decides which records exist.
+// H + nL + 1 by at most one record is accepted: the extra bytes are an append that was cut short
+// before its count was written, and the count decides which records exist. More than that is no
+// append cut short (a damaged count, say): the table still opens by its count, but the bytes are
+// reported and kept.
 #include "tables/dbf.h"
 
 #include <cstring>
@@ -51,6 +53,8 @@ constexpr int kDescriptorSize = 32;
 constexpr uint8_t kTerminator = 0x0D;
 constexpr uint8_t kEndMarker = 0x1A;
 constexpr int kMaxFields = 255;
+constexpr int kMaxCharacterLength = 254;
+constexpr int kMaxNumberLength = 20;
 
 uint32_t get_u32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -82,48 +86,107 @@ void today(uint8_t out[3]) {
     out[2] = uint8_t(local.tm_mday);
 }
 
-// Reads the field descriptors from the whole header; false when they are not a dBASE III list.
-bool parse_descriptors(const std::vector<uint8_t>& header, std::vector<FieldDef>* fields) {
+// Why a field's length or decimals cannot be those of its type; empty when they can. The record
+// buffer, the entry forms and the key builders rely on these widths: a date is always 8 bytes.
+std::string field_shape_problem(const FieldDef& f) {
+    const std::string field = "field " + f.name + ": ";
+    switch (f.type) {
+        case 'C':
+            if (f.length < 1 || f.length > kMaxCharacterLength) {
+                return field + "character length " + std::to_string(f.length) + " (1 to 254)";
+            }
+            break;
+        case 'N':
+        case 'F':
+            if (f.length < 1 || f.length > kMaxNumberLength) {
+                return field + "numeric length " + std::to_string(f.length) + " (1 to 20)";
+            }
+            if (f.decimals >= f.length) {
+                return field + std::to_string(f.decimals) + " decimals in a width of " +
+                       std::to_string(f.length);
+            }
+            return "";
+        case 'D':
+            if (f.length != 8) return field + "date length " + std::to_string(f.length) + " (8)";
+            break;
+        case 'L':
+            if (f.length != 1) return field + "logical length " + std::to_string(f.length) + " (1)";
+            break;
+        case 'M':
+            if (f.length != 10) return field + "memo length " + std::to_string(f.length) + " (10)";
+            break;
+        default:
+            return field + "unknown type";
+    }
+    if (f.decimals != 0) {
+        return field + std::to_string(f.decimals) + " decimals on a field of type " +
+               std::string(1, f.type);
+    }
+    return "";
+}
+
+// Reads the field descriptors from the whole header; the reason when they are not a dBASE III
+// list, empty when they are.
+std::string parse_descriptors(const std::vector<uint8_t>& header, std::vector<FieldDef>* fields) {
     const int header_length = int(header.size());
     int offset = kHeaderSize;
     int record_offset = 1;
     while (offset < header_length && header[offset] != kTerminator) {
-        if (offset + kDescriptorSize > header_length) return false;
-        if (int(fields->size()) == kMaxFields) return false;
+        const std::string where = "field descriptor " + std::to_string(fields->size() + 1);
+        if (offset + kDescriptorSize > header_length) {
+            return where + " runs past the header length " + std::to_string(header_length);
+        }
+        if (int(fields->size()) == kMaxFields) return "more than 255 field descriptors";
         const uint8_t* d = header.data() + offset;
         FieldDef f;
         for (int i = 0; i < 11 && d[i] != 0; ++i) f.name.push_back(char(d[i]));
-        if (f.name.empty() || f.name.size() > 10) return false;
+        if (f.name.empty() || f.name.size() > 10) return where + ": no field name";
+        for (char c : f.name) {
+            if (c < 0x21 || c > 0x7E) return where + ": the field name is not text";
+        }
         f.type = char(d[11]);
         f.length = d[16];
         f.decimals = d[17];
         if (f.type == 'F') f.type = 'N';
-        if (!known_type(f.type) || f.length == 0) return false;
+        if (!known_type(f.type)) {
+            return "field " + f.name + ": type byte " + std::to_string(d[11]) +
+                   " is none of C N D L M F";
+        }
+        if (std::string problem = field_shape_problem(f); !problem.empty()) return problem;
         f.offset = record_offset;
         record_offset += f.length;
         fields->push_back(f);
         offset += kDescriptorSize;
     }
-    if (fields->empty() || offset >= header_length) return false;
+    if (fields->empty()) return "no field descriptors";
+    if (offset >= header_length) {
+        return "no descriptor terminator within the header length " + std::to_string(header_length);
+    }
     // The terminator ends the header, or is followed by exactly one 0x00.
-    if (offset + 1 == header_length) return true;
-    return offset + 2 == header_length && header[offset + 1] == 0x00;
+    if (offset + 1 == header_length) return "";
+    if (offset + 2 == header_length && header[offset + 1] == 0x00) return "";
+    return "header length " + std::to_string(header_length) + " does not match " +
+           std::to_string(fields->size()) + " field descriptors";
 }
 
 }  // namespace
 
-std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, int* error) {
+std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, int* error,
+                                       std::string* problem) {
     int os_error = 0;
     std::unique_ptr<File> file = file_system().open(path, mode, &os_error);
     if (!file) {
         *error = kErrorOpeningFile;
         return nullptr;
     }
-    return from_file(path, std::move(file), error);
+    return from_file(path, std::move(file), error, problem);
 }
 
 std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique_ptr<File> file,
-                                            int* error) {
+                                            int* error, std::string* problem) {
+    std::string scratch;
+    if (problem == nullptr) problem = &scratch;
+    problem->clear();
     *error = kErrorNotADatabase;
     int64_t size = file->size();
     if (size < 0) {
@@ -136,8 +199,14 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
         *error = kErrorReadingFile;
         return nullptr;
     }
-    if (got < kHeaderSize) return nullptr;
-    if (fixed[0] != 0x03 && fixed[0] != 0x83) return nullptr;
+    if (got < kHeaderSize) {
+        *problem = "shorter than a table header (" + std::to_string(size) + " bytes)";
+        return nullptr;
+    }
+    if (fixed[0] != 0x03 && fixed[0] != 0x83) {
+        *problem = "version byte " + std::to_string(fixed[0]) + " is not a dBASE III table's";
+        return nullptr;
+    }
 
     auto dbf = std::unique_ptr<DbfFile>(new DbfFile());
     dbf->path_ = path;
@@ -147,8 +216,15 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
     dbf->record_count_ = get_u32(fixed + 4);
     dbf->header_length_ = get_u16(fixed + 8);
     dbf->record_length_ = get_u16(fixed + 10);
-    if (dbf->header_length_ < kHeaderSize + kDescriptorSize + 1) return nullptr;
-    if (dbf->header_length_ > size) return nullptr;
+    if (dbf->header_length_ < kHeaderSize + kDescriptorSize + 1) {
+        *problem = "header length " + std::to_string(dbf->header_length_) + " leaves no field";
+        return nullptr;
+    }
+    if (dbf->header_length_ > size) {
+        *problem = "header length " + std::to_string(dbf->header_length_) +
+                   " is past the end of the file (" + std::to_string(size) + " bytes)";
+        return nullptr;
+    }
 
     std::vector<uint8_t> header(size_t(dbf->header_length_));
     got = file->read_at(0, header.data(), header.size());
@@ -156,12 +232,21 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
         *error = got < 0 ? kErrorReadingFile : kErrorNotADatabase;
         return nullptr;
     }
-    if (!parse_descriptors(header, &dbf->fields_)) return nullptr;
+    *problem = parse_descriptors(header, &dbf->fields_);
+    if (!problem->empty()) return nullptr;
     const FieldDef& last = dbf->fields_.back();
-    if (last.offset + last.length != dbf->record_length_) return nullptr;
+    if (last.offset + last.length != dbf->record_length_) {
+        *problem = "record length " + std::to_string(dbf->record_length_) + " is not the fields' " +
+                   std::to_string(last.offset + last.length);
+        return nullptr;
+    }
     uint64_t needed = uint64_t(dbf->header_length_) +
                       uint64_t(dbf->record_count_) * uint64_t(dbf->record_length_);
-    if (uint64_t(size) < needed) return nullptr;
+    if (uint64_t(size) < needed) {
+        *problem = "record count " + std::to_string(dbf->record_count_) +
+                   " needs more bytes than the file holds (" + std::to_string(size) + ")";
+        return nullptr;
+    }
 
     dbf->file_ = std::move(file);
     dbf->append_buffer_.assign(size_t(dbf->record_length_) + 1, char(kEndMarker));
@@ -179,8 +264,8 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
     int record_length = 1;
     bool memo = false;
     for (const FieldDef& f : fields) {
-        if (f.name.empty() || f.name.size() > 10 || !known_type(f.type) || f.length <= 0 ||
-            f.length > 255) {
+        if (f.name.empty() || f.name.size() > 10 || !known_type(f.type) ||
+            !field_shape_problem(f).empty()) {
             *error = kErrorCreatingFile;
             return nullptr;
         }
@@ -232,6 +317,23 @@ uint64_t DbfFile::excess_bytes() {
     int64_t size = file_->size();
     uint64_t used = uint64_t(header_length_) + uint64_t(record_count_) * record_length_ + 1;
     return size > 0 && uint64_t(size) > used ? uint64_t(size) - used : 0;
+}
+
+uint64_t DbfFile::bytes_after_records() {
+    int64_t size = file_->size();
+    uint64_t records_end = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
+    return size > 0 && uint64_t(size) > records_end ? uint64_t(size) - records_end : 0;
+}
+
+bool DbfFile::tail_is_cut_append() {
+    return bytes_after_records() <= uint64_t(record_length_) + 1;
+}
+
+std::string DbfFile::tail_problem() {
+    if (tail_is_cut_append()) return "";
+    return std::to_string(bytes_after_records()) +
+           " bytes past the last counted record, more than one record and the end marker: "
+           "the record count may be wrong";
 }
 
 int DbfFile::read(uint32_t recno, char* buffer) {

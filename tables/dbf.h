@@ -31,12 +31,17 @@ struct DbfDate {
 
 class DbfFile {
   public:
-    // Opens an existing table. On failure returns null and sets *error to an error number
-    // (error_numbers.h).
-    static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode, int* error);
-    // Reads the header of an already opened file (for example one the caller has locked first).
+    // Opens an existing table and checks its header and field descriptors against the file
+    // (types, lengths and decimals allowed for each type, record length, header length, record
+    // count within the file size). On failure returns null and sets *error to an error number
+    // (error_numbers.h); for kErrorNotADatabase, *problem (when given) says in a few words what
+    // is wrong.
+    static std::unique_ptr<DbfFile> open(const std::string& path, OpenMode mode, int* error,
+                                         std::string* problem = nullptr);
+    // Reads and checks the header of an already opened file (for example one the caller has
+    // locked first), as open does.
     static std::unique_ptr<DbfFile> from_file(const std::string& path, std::unique_ptr<File> file,
-                                              int* error);
+                                              int* error, std::string* problem = nullptr);
     // Creates an empty table (header, descriptors, 0x0D, 0x1A). kCreateNew refuses an existing
     // file; kCreateOrTrunc replaces it.
     static std::unique_ptr<DbfFile> create(const std::string& path,
@@ -55,6 +60,14 @@ class DbfFile {
     // Bytes after the last counted record beyond the end marker: what an append interrupted
     // before its count was written leaves behind. The count is authoritative.
     uint64_t excess_bytes();
+    // All the bytes after the last counted record, the end marker included.
+    uint64_t bytes_after_records();
+    // True when those bytes are at most one record and the end marker: what an append cut short
+    // leaves, safe to cut off. More is not explained by any write of this layer.
+    bool tail_is_cut_append();
+    // Empty when tail_is_cut_append(); otherwise one line saying how many bytes lie past the
+    // counted records (for the error display and `homebooks check`).
+    std::string tail_problem();
 
     // Reads record recno (1-based) into buffer (record_length bytes). 0, or an error number
     // (error_numbers.h).

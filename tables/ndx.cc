@@ -497,11 +497,13 @@ NdxIndex::NdxIndex() : impl_(std::make_unique<Impl>()) {}
 
 NdxIndex::~NdxIndex() = default;  // the block store flushes and closes the file
 
-std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, OpenMode mode, int* error) {
+std::unique_ptr<NdxIndex> NdxIndex::open(const std::string& path, OpenMode mode, int* error,
+                                         std::string* problem) {
     int dummy = 0;
     if (error == nullptr) error = &dummy;
     *error = 0;
-    std::unique_ptr<NdxBlocks> blocks = NdxBlocks::open(path, mode, error);
+    if (problem != nullptr) problem->clear();
+    std::unique_ptr<NdxBlocks> blocks = NdxBlocks::open(path, mode, error, problem);
     if (!blocks) return nullptr;
     std::unique_ptr<NdxIndex> index(new NdxIndex());
     index->impl_->shape = blocks->header().shape;
@@ -703,6 +705,12 @@ bool NdxIndex::verify(std::string* problem) {
 bool NdxIndex::for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit) {
     impl_->blocks->begin_operation();
     return ndx_internal::visit_entries(*impl_->blocks, visit);
+}
+
+int64_t NdxIndex::key_count() {
+    int64_t count = 0;
+    if (!for_each([&count](const uint8_t*, uint32_t) { ++count; })) return -1;
+    return count;
 }
 
 void NdxIndex::set_sort_run_bytes(size_t bytes) {

@@ -36,8 +36,12 @@ class NdxIndex {
         uint64_t generation = 0;
     };
 
-    // Opens an existing index and checks its header (kErrorNotAnIndex when it is not one).
-    static std::unique_ptr<NdxIndex> open(const std::string& path, OpenMode mode, int* error);
+    // Opens an existing index and checks its header against the file: key length, type, group
+    // length and keys per block consistent, the unique flag 0 or 1, root and block count inside
+    // the file (kErrorNotAnIndex when it is not one, with *problem, when given, saying what is
+    // wrong in a few words).
+    static std::unique_ptr<NdxIndex> open(const std::string& path, OpenMode mode, int* error,
+                                          std::string* problem = nullptr);
     // Creates an empty index (header, empty root leaf). numeric is true for numeric and date
     // keys; key_length is 8 for them. The header goes down marked "not closed cleanly", so that a
     // file replaced (kCreateOrTrunc) and not yet filled is rebuilt on its next use; the first
@@ -119,6 +123,9 @@ class NdxIndex {
     bool verify(std::string* problem);
     // Every (key, recno) in key order; false on a read failure.
     bool for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
+    // The number of entries in the tree (a walk of every leaf); -1 on a read failure or a
+    // damaged tree.
+    int64_t key_count();
 
     // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
     // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache

@@ -86,10 +86,12 @@ std::unique_ptr<NdxBlocks> NdxBlocks::over_file(const std::string& path, OpenMod
     return blocks;
 }
 
-std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mode, int* error) {
+std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mode, int* error,
+                                           std::string* problem) {
     std::unique_ptr<NdxBlocks> blocks = over_file(path, mode, error);
     if (!blocks) return nullptr;
-    int r = blocks->load_header();
+    std::string scratch;
+    int r = blocks->load_header(problem != nullptr ? problem : &scratch);
     if (r != 0) {
         blocks->file_.reset();  // nothing to flush
         *error = r;
@@ -131,16 +133,25 @@ NdxBlocks::~NdxBlocks() {
 
 // --- Header -------------------------------------------------------------------------------------
 
-// Reads and checks block 0. 0 or an error number.
-int NdxBlocks::load_header() {
+// Reads and checks block 0 against the file. 0, or an error number with *problem saying what is
+// wrong for kErrorNotAnIndex.
+int NdxBlocks::load_header(std::string* problem) {
+    auto refuse = [problem](std::string why) {
+        *problem = std::move(why);
+        return int(kErrorNotAnIndex);
+    };
     int64_t size = file_->size();
     if (size < 0) return kErrorReadingFile;
-    if (size < 2 * int64_t{kBlockSize}) return kErrorNotAnIndex;
+    if (size < 2 * int64_t{kBlockSize}) {
+        return refuse("shorter than two blocks (" + std::to_string(size) + " bytes)");
+    }
     uint8_t h[kBlockSize];
     if (file_->read_at(0, h, kBlockSize) != kBlockSize) return kErrorReadingFile;
     // A file that is no whole number of blocks long is one whose writing stopped part way
     // through a block: acceptable only under the mark, which has it rebuilt before use.
-    if (size % kBlockSize != 0 && std::memcmp(h + 8, kOpenMark, 4) != 0) return kErrorNotAnIndex;
+    if (size % kBlockSize != 0 && std::memcmp(h + 8, kOpenMark, 4) != 0) {
+        return refuse("size " + std::to_string(size) + " is no whole number of blocks");
+    }
     NdxHeader& x = header_;
     NodeShape& shape = x.shape;
     x.root = get32(h);
@@ -149,32 +160,50 @@ int NdxBlocks::load_header() {
     shape.keys_per_block = get16(h + 14);
     int type = get16(h + 16);
     shape.group_length = get16(h + 18);
-    if (shape.key_length < 1 || shape.key_length > kMaxKeyLength) return kErrorNotAnIndex;
-    if (type > 1) return kErrorNotAnIndex;
-    shape.numeric = type == 1;
-    if (shape.numeric && shape.key_length != 8) return kErrorNotAnIndex;
-    if (shape.group_length != group_length_for(shape.key_length)) return kErrorNotAnIndex;
-    if (shape.keys_per_block < 2 || shape.keys_per_block > (512 - 8) / shape.group_length) {
-        return kErrorNotAnIndex;
+    const std::string key_length = std::to_string(shape.key_length);
+    if (shape.key_length < 1 || shape.key_length > kMaxKeyLength) {
+        return refuse("key length " + key_length + " (1 to " + std::to_string(kMaxKeyLength) + ")");
     }
-    if (h[23] > 1) return kErrorNotAnIndex;
+    if (type > 1) return refuse("key type " + std::to_string(type) + " (0 or 1)");
+    shape.numeric = type == 1;
+    if (shape.numeric && shape.key_length != 8) {
+        return refuse("key length " + key_length + " for a numeric key (8)");
+    }
+    if (shape.group_length != group_length_for(shape.key_length)) {
+        return refuse("group length " + std::to_string(shape.group_length) + " for key length " +
+                      key_length + " (" + std::to_string(group_length_for(shape.key_length)) + ")");
+    }
+    const int most_keys = (512 - 8) / shape.group_length;
+    if (shape.keys_per_block < 2 || shape.keys_per_block > most_keys) {
+        return refuse("keys per block " + std::to_string(shape.keys_per_block) + " (2 to " +
+                      std::to_string(most_keys) + ")");
+    }
+    if (h[23] > 1) return refuse("unique flag " + std::to_string(h[23]) + " (0 or 1)");
     x.unique = h[23] == 1;
     stale_ = std::memcmp(h + 8, kOpenMark, 4) == 0;
     mark_on_disk_ = stale_;
-    if (x.block_count < 2 || uint64_t(x.block_count) * kBlockSize > uint64_t(size)) {
-        return kErrorNotAnIndex;
+    const uint64_t file_blocks = uint64_t(size) / kBlockSize;
+    if (x.block_count < 2 || x.block_count > file_blocks) {
+        return refuse("block count " + std::to_string(x.block_count) + " (2 to the file's " +
+                      std::to_string(file_blocks) + ")");
     }
     // Only the tree's blocks are known to have room on the disk: the rest of a longer file (the
     // blocks ahead of a process that stopped) may be holes.
     room_end_ = uint64_t(x.block_count) * kBlockSize;
-    if (x.root < 1 || x.root >= x.block_count) return kErrorNotAnIndex;
+    if (x.root < 1 || x.root >= x.block_count) {
+        return refuse("root block " + std::to_string(x.root) + " outside blocks 1 to " +
+                      std::to_string(x.block_count - 1));
+    }
     const uint8_t* text = h + 24;
     int length = 0;
     while (length < int(kBlockSize) - 24 && text[length] != 0) {
-        if (text[length] < 0x20 || text[length] > 0x7E) return kErrorNotAnIndex;
+        if (text[length] < 0x20 || text[length] > 0x7E) {
+            return refuse("the key expression is not text");
+        }
         ++length;
     }
-    if (length == 0 || length > kMaxExpression) return kErrorNotAnIndex;
+    if (length == 0) return refuse("no key expression");
+    if (length > kMaxExpression) return refuse("the key expression is too long");
     x.expression.assign(reinterpret_cast<const char*>(text), length);
     return 0;
 }

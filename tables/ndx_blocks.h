@@ -32,7 +32,8 @@ class NdxBlocks {
   public:
     // Opens an existing index file and reads and checks its header. Null with *error set
     // (kErrorOpeningFile, kErrorReadingFile, kErrorNotAnIndex) on failure.
-    static std::unique_ptr<NdxBlocks> open(const std::string& path, OpenMode mode, int* error);
+    static std::unique_ptr<NdxBlocks> open(const std::string& path, OpenMode mode, int* error,
+                                           std::string* problem = nullptr);
     // Creates the file (mode kCreateNew or kCreateOrTrunc) holding header, which must be valid
     // (its root and block count are made 1 and 2), and block 1 all zero: an empty root leaf.
     // The header carries the "not closed cleanly" mark until the first flush. Null with *error set
@@ -123,7 +124,7 @@ class NdxBlocks {
     static std::unique_ptr<NdxBlocks> over_file(const std::string& path, OpenMode mode, int* error);
 
     uint8_t* bring_in(uint32_t block, int* error);
-    int load_header();
+    int load_header(std::string* problem);
     void encode_header(uint8_t* block) const;
     int write_mark(const uint8_t bytes[4]);
 

@@ -1,5 +1,6 @@
 // Opening, choosing, describing, rebuilding and recreating index files.
 #include <algorithm>
+#include <cctype>
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
@@ -92,11 +93,56 @@ std::unique_ptr<NdxIndex> create_in_place_of(const std::string& name, const std:
 
 }  // namespace
 
-int index_use(const char* index_name) {
+namespace {
+
+// An expression as stored, upper case and without surrounding blanks, for comparing.
+std::string normal_expression(const std::string& text) {
+    size_t begin = text.find_first_not_of(' ');
+    size_t end = text.find_last_not_of(' ');
+    std::string out = begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+    for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Why the index file is not the one expected; empty when it is.
+std::string expectation_problem(const NdxIndex& ndx, const IndexExpectation& expected) {
+    if (expected.expression.empty()) return "";
+    if (normal_expression(ndx.expression()) != normal_expression(expected.expression)) {
+        return "key " + ndx.expression() + ", expected " + expected.expression;
+    }
+    if (ndx.unique() != expected.unique) {
+        return expected.unique ? "not marked unique, expected unique keys"
+                               : "marked unique, expected repeated keys allowed";
+    }
+    return "";
+}
+
+// An index that was not open while its table changed holds fewer (or more) keys than the table
+// has records; one whose tree cannot be walked is damaged. Checked for the indexes a program opens
+// as its own (index_use_expecting), where every record has its key; only a non-unique index has
+// one key per record. The walk is done with the table's lock held, when no other program can be
+// changing either file. The error number to report (with *problem), or kErrorNone when in step.
+int key_count_problem(TableSlot& t, NdxIndex& ndx, std::string* problem) {
+    if (!t.locked || ndx.unique()) return kErrorNone;
+    const int64_t keys = ndx.key_count();
+    const int64_t records = int64_t(t.dbf->record_count());
+    if (keys == records) return kErrorNone;
+    if (keys < 0) {
+        *problem = "its tree could not be read: rebuilt from the table";
+        return kErrorNotAnIndex;
+    }
+    *problem = std::to_string(keys) + " keys for " + std::to_string(records) +
+               " records: rebuilt from the table";
+    return kErrorIndexOutOfDate;
+}
+
+int open_index(const std::string& name) {
     TablesState& s = state();
-    std::string name = file_name(index_name, ".NDX");
     int open_ref = find_open_index(name);
     if (open_ref >= 0) return open_ref;
+    const auto known = s.expected_indexes.find(name);
+    const IndexExpectation expected =
+        known == s.expected_indexes.end() ? IndexExpectation{} : known->second;
 
     TableSlot* t = selected_table();
     if (t == nullptr) {
@@ -107,9 +153,21 @@ int index_use(const char* index_name) {
     // table's lock held, no other program can be writing it.
     if (t->locked) remove_draft_of(name);
     int error = 0;
-    std::unique_ptr<NdxIndex> ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error);
+    std::string problem;
+    std::unique_ptr<NdxIndex> ndx = NdxIndex::open(name, OpenMode::kReadWrite, &error, &problem);
     if (!ndx) {
-        report_error(error != 0 ? error : kErrorOpeningFile, {name});
+        if (problem.empty()) {
+            report_error(error != 0 ? error : kErrorOpeningFile, {name});
+        } else {
+            report_error(error, {name, problem});
+        }
+        return -1;
+    }
+    // A file whose key is not the one the program keeps there is as good as damaged: not used,
+    // so that a reindex writes it anew.
+    problem = expectation_problem(*ndx, expected);
+    if (!problem.empty()) {
+        report_error(kErrorNotAnIndex, {name, problem});
         return -1;
     }
     KeyExpr key;
@@ -130,14 +188,36 @@ int index_use(const char* index_name) {
     const int ref = attach_index(*t, name, std::move(ndx), key);
     // A file left marked by a process that stopped before flushing it may miss entries, and so
     // may any index of a table that opening refilled from an interrupted pack: it is rebuilt
-    // from the table before anything reads it. One that cannot be rebuilt is not used.
+    // from the table before anything reads it. So is a program's own index that was not open
+    // while its table changed, found by its key count, after saying so. One that cannot be
+    // rebuilt is not used.
     IndexSlot& opened = s.indexes[size_t(ref)];
-    const bool out_of_step = opened.ndx->not_closed_cleanly() || t->refilled_on_open;
+    bool out_of_step = opened.ndx->not_closed_cleanly() || t->refilled_on_open;
+    if (!out_of_step && !expected.expression.empty()) {
+        const int found = key_count_problem(*t, *opened.ndx, &problem);
+        if (found != kErrorNone) {
+            report_error(found, {name, problem});
+            out_of_step = true;
+        }
+    }
     if (out_of_step && rebuild_index(opened) != 0) {
         detach_index(*t, ref, previous_order);
         return -1;
     }
     return ref;
+}
+
+}  // namespace
+
+int index_use(const char* index_name) {
+    return open_index(file_name(index_name, ".NDX"));
+}
+
+int index_use_expecting(const char* index_name, const char* expression, bool unique) {
+    const std::string name = file_name(index_name, ".NDX");
+    state().expected_indexes[name] =
+        IndexExpectation{expression == nullptr ? "" : expression, unique};
+    return open_index(name);
 }
 
 int index_ref(const char* index_name) {
@@ -216,7 +296,11 @@ int index_recreate(const char* index_name, const char* expression) {
         return -1;
     }
     if (write_back(*t) < 0) return -1;
-    const bool unique = open_ref >= 0 && s.indexes[size_t(open_ref)].ndx->unique();
+    // The unique flag a program expects of the file, or else the one the open index has.
+    const auto known = s.expected_indexes.find(name);
+    const bool unique = known != s.expected_indexes.end()
+                            ? known->second.unique
+                            : open_ref >= 0 && s.indexes[size_t(open_ref)].ndx->unique();
     bool replaced = false;
     std::unique_ptr<NdxIndex> ndx = create_in_place_of(name, text, key, unique, &replaced);
     if (ndx == nullptr) {

@@ -76,14 +76,28 @@ int open_table(const char* table_name, bool take_lock) {
     const bool rewrite_left = rewrite_left_behind(name);
     const bool lock_for_repair = rewrite_left && !locked && file->lock(false) == 0;
     int error = 0;
-    std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error);
+    std::string problem;
+    std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error, &problem);
     if (!dbf) {
-        report_error(error, {name});
+        if (problem.empty()) {
+            report_error(error, {name});
+        } else {
+            report_error(error, {name, problem});
+        }
         return -1;
     }
-    // Bytes beyond the counted records are an append cut short before its count was written;
-    // with the lock held they are cut off so that the file is consistent again.
-    if (locked && dbf->excess_bytes() > 0) dbf->truncate_records(dbf->record_count());
+    // One record and the end marker beyond the counted records are an append cut short before
+    // its count was written; with the lock held they are cut off so that the file is consistent
+    // again. More than that no write of this layer leaves (the count may be damaged): those bytes
+    // are reported and kept for whoever repairs the file. A rewrite cut short is the exception:
+    // its table is a copy in progress, whose finishing works from the journal.
+    if (locked && dbf->excess_bytes() > 0) {
+        if (dbf->tail_is_cut_append() || rewrite_left) {
+            dbf->truncate_records(dbf->record_count());
+        } else {
+            report_error(kErrorNotADatabase, {name, dbf->tail_problem()});
+        }
+    }
     int finished = 0;
     if (rewrite_left && (locked || lock_for_repair)) {
         finished = finish_interrupted_rewrite(*dbf, name);

@@ -418,6 +418,7 @@ void tables_reset_for_tests() {
         if (t.open && t.locked) t.dbf->file().unlock();
     }
     s.tables.clear();
+    s.expected_indexes.clear();
     s.selected = -1;
     s.lock_mode = 0;
     s.initialised = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,10 +54,19 @@ struct TableSlot {
     bool cursor_on_current = false;
 };
 
+// What a program expects of an index file it opens (index_use_expecting): its key expression and
+// unique flag. Kept by file name for the run, so that a later index_use of the same file checks
+// the same.
+struct IndexExpectation {
+    std::string expression;  // empty: whatever the file holds
+    bool unique = false;
+};
+
 struct TablesState {
     bool initialised = false;
     std::vector<TableSlot> tables;
     std::vector<IndexSlot> indexes;
+    std::map<std::string, IndexExpectation> expected_indexes;  // by file name, e.g. "HACC3.NDX"
     int selected = -1;
     int lock_mode = 0;
     char field_text[257] = {};

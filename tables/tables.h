@@ -43,8 +43,17 @@ int table_close_all();
 // --- Index files ------------------------------------------------------------------------------
 
 // Returns the reference of an index open under that name (changing nothing), or opens it for the
-// selected table and makes it the ordering index.
+// selected table and makes it the ordering index. A file that is not a sound index header is
+// reported as error 320 with a line saying what is wrong. A file marked "not closed cleanly" is
+// rebuilt from the table before use.
 int index_use(const char* name);
+// As index_use, for a program that knows what the file must hold: a file whose key expression
+// (compared in upper case) or unique flag is not the one given is reported as error 320 with a
+// line saying what differs, and not used (-1), so that a reindex writes it anew. The expectation
+// stays for the run: a later index_use of the file checks the same. With the
+// table's lock held, a non-unique index whose key count is not the table's record count (it was
+// not open while the table changed) is reported as error 330 and rebuilt from the table.
+int index_use_expecting(const char* name, const char* expression, bool unique);
 // Finds an open index by file name; -1 without a message when absent.
 int index_ref(const char* name);
 // Makes that index (one of the selected table's) the ordering index; -1 or a foreign reference

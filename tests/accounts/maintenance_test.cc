@@ -220,7 +220,7 @@ const StartDamage kStartDamage[] = {
          std::vector<uint8_t> data = test_support::file_bytes(f);
          overwrite(f, 512 * size_t(data[0] | data[1] << 8), {0xFF, 0x7F});
      },
-     0},
+     tables::kErrorNotAnIndex},
     {"Missing", [](const std::string& f) { std::remove(f.c_str()); }, tables::kErrorOpeningFile},
 };
 

@@ -6,6 +6,8 @@
 #include "accounts/menus.h"
 #include "accounts/start.h"
 #include "accounts_fixture.h"
+#include "support/files.h"
+#include "tables/ndx.h"
 #include "tables/tables.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
@@ -151,6 +153,131 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
         TearDown();
         SetUp();
     }
+}
+
+void change_bytes(const std::string& file, size_t offset, const std::string& bytes) {
+    std::vector<uint8_t> data = test_support::file_bytes(file);
+    std::copy(bytes.begin(), bytes.end(), data.begin() + long(offset));
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data.data()), long(data.size()));
+}
+
+// A damaged header or an index that is not the program's is shown with the file and what is
+// wrong, the file is left as it is, and the menus still come.
+TEST_F(AccountsTest, StartUpRefusesDamagedHeadersAndForeignIndexesSayingWhy) {
+    struct Case {
+        const char* file;
+        size_t offset;
+        std::string bytes;
+        const char* text;  // the error's text
+        const char* line;  // the line saying what is wrong
+    };
+    const size_t details_type = 32 + 3 * 32 + 11;  // HOMEACC2's fourth field, DETAILS C 15
+    const Case cases[] = {
+        {"HOMEACC2.DBF", details_type, "D", "File is not a Database",
+         "field DETAILS: date length 15 (8)"},
+        {"HOME33.DBF", 32 + 16, std::string(1, '\0'), "File is not a Database",
+         "field ALLNAMES: character length 0 (1 to 254)"},
+        {"HACC3.NDX", 23, std::string(1, '\1'), "File is not an Index File",
+         "marked unique, expected repeated keys allowed"},
+        {"HACC3.NDX", 24, std::string("NL_NO\0", 6), "File is not an Index File",
+         "key NL_NO, expected ACC_NO"},
+        {"HOM36.NDX", 0, std::string(4, '\0'), "File is not an Index File",
+         "root block 0 outside blocks 1 to 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        change_bytes(c.file, c.offset, c.bytes);
+        const std::vector<uint8_t> damaged = test_support::file_bytes(c.file);
+        ErrorWatcher watcher;
+        watcher.install(screen);
+        EXPECT_EQ(run(), AccountsEnd::kEscape);
+        ASSERT_FALSE(watcher.reports.empty());
+        EXPECT_NE(watcher.reports[0].find(c.text), std::string::npos) << watcher.reports[0];
+        EXPECT_NE(watcher.reports[0].find(c.file), std::string::npos) << watcher.reports[0];
+        EXPECT_NE(watcher.reports[0].find(c.line), std::string::npos) << watcher.reports[0];
+        EXPECT_TRUE(watcher.menu_seen);
+        EXPECT_EQ(test_support::file_bytes(c.file), damaged);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A date field whose length is not 8 once overran the entry form's buffer in browse Modify: the
+// table is refused at start-up, so that no form is ever bound to it.
+TEST_F(AccountsTest, ADateFieldOfTheWrongLengthIsRefusedBeforeAnyFormUsesIt) {
+    add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "1"}, {"DETAILS", "Seeds"}}});
+    change_bytes("HOMEACC2.DBF", 32 + 3 * 32 + 11, "D");  // DETAILS C 15 becomes D 15
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    EXPECT_EQ(watcher.count_of("field DETAILS: date length 15 (8)"), 1);
+    EXPECT_TRUE(watcher.menu_seen);
+    EXPECT_EQ(refs().entries, -1);
+}
+
+// The unique flag on an entries index (which the program never writes) is refused at start-up;
+// the menu's reindex writes the file anew without it, keeping every entry's key.
+TEST_F(AccountsTest, TheMenuReindexWritesARefusedUniqueIndexWithEveryKey) {
+    add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "1"}, {"NL_NO", "5"}},
+                             {{"REF", "R2"}, {"ACC_NO", "1"}, {"NL_NO", "5"}},
+                             {{"REF", "R3"}, {"ACC_NO", "1"}, {"NL_NO", "6"}}});
+    change_bytes("HACC3.NDX", 23, std::string(1, '\1'));
+    // Error screens are answered with a blank; otherwise the keys of "8 Reindex", then Esc.
+    const std::vector<int> script = {'8', toolkit::kKeyEnter};
+    size_t next = 0;
+    int unique_refused = 0;
+    screen.set_underflow([&]() -> int {
+        std::string text = screen.screen();
+        if (text.find("Error Number:") != std::string::npos) {
+            unique_refused += text.find("marked unique") != std::string::npos;
+            return ' ';
+        }
+        return next < script.size() ? script[next++] : toolkit::kKeyEsc;
+    });
+    run();
+    EXPECT_EQ(next, script.size());
+    EXPECT_EQ(unique_refused, 1);
+    int error = 0;
+    auto rebuilt = tables::NdxIndex::open("HACC3.NDX", tables::OpenMode::kReadOnly, &error);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_FALSE(rebuilt->unique());
+    EXPECT_EQ(rebuilt->key_count(), 3);
+    std::string report;
+    EXPECT_EQ(check(&report), 0) << report;
+}
+
+// An index file that was not open while its table changed (here: put back as it was before two
+// entries were added) is found out of step at the next start, said so, and rebuilt.
+TEST_F(AccountsTest, AnIndexThatMissedItsTablesChangesIsRebuiltAtTheNextStart) {
+    const std::vector<uint8_t> before = test_support::file_bytes("HACC3.NDX");
+    add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "2"}}, {{"REF", "R2"}, {"ACC_NO", "1"}}});
+    {
+        std::ofstream out("HACC3.NDX", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(before.data()), long(before.size()));
+    }
+    std::string report;
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    ASSERT_EQ(watcher.reports.size(), 1u);
+    EXPECT_NE(watcher.reports[0].find("Index File is out of Date"), std::string::npos)
+        << watcher.reports[0];
+    EXPECT_NE(watcher.reports[0].find("HACC3.NDX"), std::string::npos);
+    EXPECT_NE(watcher.reports[0].find("0 keys for 2 records: rebuilt from the table"),
+              std::string::npos)
+        << watcher.reports[0];
+    EXPECT_TRUE(watcher.menu_seen);
+    int error = 0;
+    auto rebuilt = tables::NdxIndex::open("HACC3.NDX", tables::OpenMode::kReadOnly, &error);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->key_count(), 2);
+    EXPECT_EQ(check(&report), 0) << report;
+    // In step now: the next start says nothing.
+    ErrorWatcher again;
+    again.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    EXPECT_TRUE(again.reports.empty());
 }
 
 }  // namespace

@@ -206,7 +206,8 @@ TEST_F(DbfTest, TableUseReportsANonTableWithItsName) {
     EXPECT_EQ(table_use("HOME30"), -1);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].number, tables::kErrorNotADatabase);
-    EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"HOME30.DBF"});
+    EXPECT_EQ(errors()[0].lines, (std::vector<std::string>{
+                                     "HOME30.DBF", "version byte 65 is not a dBASE III table's"}));
     clear_errors();
     EXPECT_EQ(table_use("NOWHERE"), -1);
     ASSERT_EQ(errors().size(), 1u);
@@ -292,6 +293,136 @@ TEST_F(DbfTest, MappedRecordsMatchReadRecords) {
     ASSERT_EQ(dbf->append(r.data()), kErrorNone);
     ASSERT_NE(dbf->mapped_record(5), nullptr);
     EXPECT_EQ(std::memcmp(dbf->mapped_record(5), r.data(), 54), 0);
+}
+
+// A one-field table whose descriptor says type/length/decimals, its record length made to match,
+// so that only the field's shape can be wrong.
+std::vector<uint8_t> one_field_table(char type, int length, int decimals) {
+    std::vector<uint8_t> b(32 + 32 + 1 + 1, 0);
+    b[0] = 0x03;
+    b[1] = 126;
+    b[2] = 1;
+    b[3] = 1;
+    b[8] = 32 + 32 + 1;
+    b[10] = uint8_t((1 + length) & 0xFF);
+    b[11] = uint8_t((1 + length) >> 8);
+    std::memcpy(&b[32], "FIELD", 5);
+    b[32 + 11] = uint8_t(type);
+    b[32 + 16] = uint8_t(length);
+    b[32 + 17] = uint8_t(decimals);
+    b[64] = 0x0D;
+    b[65] = 0x1A;
+    return b;
+}
+
+TEST_F(DbfTest, AFieldIsAcceptedOnlyInAShapeItsTypeAllows) {
+    struct Case {
+        char type;
+        int length;
+        int decimals;
+        const char* problem;  // empty: the table opens
+    };
+    const Case cases[] = {
+        {'C', 1, 0, ""},
+        {'C', 254, 0, ""},
+        {'C', 255, 0, "field FIELD: character length 255 (1 to 254)"},
+        {'C', 0, 0, "field FIELD: character length 0 (1 to 254)"},
+        {'C', 10, 2, "field FIELD: 2 decimals on a field of type C"},
+        {'N', 1, 0, ""},
+        {'N', 20, 19, ""},
+        {'N', 8, 2, ""},
+        {'N', 21, 0, "field FIELD: numeric length 21 (1 to 20)"},
+        {'N', 0, 0, "field FIELD: numeric length 0 (1 to 20)"},
+        {'N', 8, 8, "field FIELD: 8 decimals in a width of 8"},
+        {'N', 3, 200, "field FIELD: 200 decimals in a width of 3"},
+        {'F', 6, 3, ""},
+        {'F', 40, 0, "field FIELD: numeric length 40 (1 to 20)"},
+        {'D', 8, 0, ""},
+        {'D', 7, 0, "field FIELD: date length 7 (8)"},
+        {'D', 9, 0, "field FIELD: date length 9 (8)"},
+        {'D', 255, 0, "field FIELD: date length 255 (8)"},
+        {'D', 8, 1, "field FIELD: 1 decimals on a field of type D"},
+        {'L', 1, 0, ""},
+        {'L', 2, 0, "field FIELD: logical length 2 (1)"},
+        {'M', 10, 0, ""},
+        {'M', 4, 0, "field FIELD: memo length 4 (10)"},
+        {'X', 10, 0, "field FIELD: type byte 88 is none of C N D L M F"},
+        {'c', 10, 0, "field FIELD: type byte 99 is none of C N D L M F"},
+        {'\0', 10, 0, "field FIELD: type byte 0 is none of C N D L M F"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(1, c.type) + " " + std::to_string(c.length) + "." +
+                                 std::to_string(c.decimals);
+        write_file("SHAPE.DBF", one_field_table(c.type, c.length, c.decimals));
+        int error = 0;
+        std::string problem = "not set";
+        auto dbf = DbfFile::open("SHAPE.DBF", OpenMode::kReadOnly, &error, &problem);
+        EXPECT_EQ(problem, c.problem) << what;
+        if (std::string(c.problem).empty()) {
+            ASSERT_NE(dbf, nullptr) << what;
+            EXPECT_EQ(dbf->fields()[0].length, c.length) << what;
+        } else {
+            EXPECT_EQ(dbf, nullptr) << what;
+            EXPECT_EQ(error, kErrorNotADatabase) << what;
+        }
+    }
+}
+
+TEST_F(DbfTest, TheReasonForRefusingAHeaderNamesTheFieldAtFault) {
+    make_entries(2);
+    const std::vector<uint8_t> good = file_bytes("HOMEACC2.DBF");
+    struct Case {
+        size_t offset;
+        uint8_t value;
+        const char* problem;
+    };
+    const size_t date = 32 + 2 * 32;  // the third descriptor, DATE
+    const Case cases[] = {
+        {4, 3, "record count 3 needs more bytes than the file holds (398)"},
+        {7, 0xFF, "record count 4278190082 needs more bytes than the file holds (398)"},
+        {10, 53, "record length 53 is not the fields' 54"},
+        {11, 0xFF, "record length 65334 is not the fields' 54"},
+        {9, 0, "header length 33 leaves no field"},
+        {8, 0, "no descriptor terminator within the header length 256"},
+        {8, 0x22, "header length 290 does not match 8 field descriptors"},
+        {9, 0x40, "header length 16417 is past the end of the file (398 bytes)"},
+        {10, 55, "record length 55 is not the fields' 54"},
+        {10, 0, "record length 0 is not the fields' 54"},
+        {date + 11, 'Q', "field DATE: type byte 81 is none of C N D L M F"},
+        {date + 16, 6, "field DATE: date length 6 (8)"},
+        {date + 16, 0, "field DATE: date length 0 (8)"},
+        {date + 17, 2, "field DATE: 2 decimals on a field of type D"},
+        {date, 0, "field descriptor 3: no field name"},
+        {date, 0x01, "field descriptor 3: the field name is not text"},
+        {288, 0x20, "field descriptor 9 runs past the header length 289"},
+        {0, 0x30, "version byte 48 is not a dBASE III table's"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.offset] = c.value;
+        write_file("BAD.DBF", bad);
+        int error = 0;
+        std::string problem;
+        EXPECT_EQ(DbfFile::open("BAD.DBF", OpenMode::kReadOnly, &error, &problem), nullptr)
+            << c.problem;
+        EXPECT_EQ(error, kErrorNotADatabase) << c.problem;
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(file_bytes("BAD.DBF"), bad) << c.problem;  // left as it is
+    }
+}
+
+TEST_F(DbfTest, TableUseShowsWhatIsWrongWithADamagedDescriptor) {
+    make_entries(2);
+    std::vector<uint8_t> bad = file_bytes("HOMEACC2.DBF");
+    bad[32 + 2 * 32 + 16] = 6;  // DATE 6 bytes long, the record length no longer the fields'
+    bad[10] = 52;
+    write_file("HOMEACC2.DBF", bad);
+    EXPECT_EQ(table_use("HOMEACC2"), -1);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].number, kErrorNotADatabase);
+    EXPECT_EQ(errors()[0].lines,
+              (std::vector<std::string>{"HOMEACC2.DBF", "field DATE: date length 6 (8)"}));
+    EXPECT_EQ(file_bytes("HOMEACC2.DBF"), bad);
 }
 
 }  // namespace

@@ -1062,5 +1062,59 @@ TEST_F(DamagedFile, ChildPointingBackUpIsCaught) {
     EXPECT_FALSE(index->for_each([](const uint8_t*, uint32_t) {}));
 }
 
+TEST_F(DamagedFile, EachRefusedHeaderFieldIsNamedWithTheValuesAllowed) {
+    const uint32_t blocks = uint32_t(good_.size() / 512);
+    const std::string last = std::to_string(blocks - 1);
+    const std::string count = std::to_string(blocks);
+    struct Case {
+        size_t offset;
+        int width;  // 2 or 4 bytes, little-endian
+        uint32_t value;
+        std::string problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {0, 4, 0, "root block 0 outside blocks 1 to " + last},
+        {0, 4, blocks, "root block " + count + " outside blocks 1 to " + last},
+        {0, 4, blocks - 1, ""},
+        {0, 4, 0xFFFFFFFF, "root block 4294967295 outside blocks 1 to " + last},
+        {4, 4, 0, "block count 0 (2 to the file's " + count + ")"},
+        {4, 4, 1, "block count 1 (2 to the file's " + count + ")"},
+        {4, 4, blocks + 1,
+         "block count " + std::to_string(blocks + 1) + " (2 to the file's " + count + ")"},
+        {4, 4, 0xFFFFFFFF, "block count 4294967295 (2 to the file's " + count + ")"},
+        {12, 2, 0, "key length 0 (1 to 100)"},
+        {12, 2, 101, "key length 101 (1 to 100)"},
+        {12, 2, 0xFFFF, "key length 65535 (1 to 100)"},
+        {12, 2, 5, ""},  // the same group length: the table's key decides (error 360)
+        {12, 2, 9, "group length 16 for key length 9 (20)"},
+        {16, 2, 1, "key length 6 for a numeric key (8)"},
+        {16, 2, 2, "key type 2 (0 or 1)"},
+        {16, 2, 0xFFFF, "key type 65535 (0 or 1)"},
+        {18, 2, 12, "group length 12 for key length 6 (16)"},
+        {18, 2, 0, "group length 0 for key length 6 (16)"},
+        {14, 2, 0, "keys per block 0 (2 to 31)"},
+        {14, 2, 1, "keys per block 1 (2 to 31)"},
+        {14, 2, 32, "keys per block 32 (2 to 31)"},
+        {14, 2, 0xFFFF, "keys per block 65535 (2 to 31)"},
+        {23, 1, 2, "unique flag 2 (0 or 1)"},
+        {23, 1, 0xFF, "unique flag 255 (0 or 1)"},
+        {24, 1, 0, "no key expression"},
+        {24, 1, 0x07, "the key expression is not text"},
+    };
+    for (const Case& c : cases) {
+        Bytes bad = good_;
+        for (int i = 0; i < c.width; ++i) bad[c.offset + size_t(i)] = uint8_t(c.value >> (8 * i));
+        fs_.files["D.NDX"] = bad;
+        int error = 0;
+        std::string problem = "not set";
+        auto index = NdxIndex::open("D.NDX", OpenMode::kReadOnly, &error, &problem);
+        EXPECT_EQ(problem, c.problem) << c.offset << " " << c.value;
+        EXPECT_EQ(index == nullptr, !c.problem.empty()) << c.offset << " " << c.value;
+        if (index == nullptr) {
+            EXPECT_EQ(error, kErrorNotAnIndex) << c.offset << " " << c.value;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tables

@@ -84,7 +84,8 @@ TEST_F(IndexTest, MissingAndForeignFilesAreReported) {
     ASSERT_EQ(error_numbers(),
               (std::vector<int>{tables::kErrorOpeningFile, tables::kErrorNotAnIndex}));
     EXPECT_EQ(errors()[0].lines, std::vector<std::string>{"NOFILE.NDX"});
-    EXPECT_EQ(errors()[1].lines, std::vector<std::string>{"JUNK.NDX"});
+    EXPECT_EQ(errors()[1].lines,
+              (std::vector<std::string>{"JUNK.NDX", "key length 65535 (1 to 100)"}));
 }
 
 TEST_F(IndexTest, IndexUseWithoutATableIs240) {
@@ -155,6 +156,95 @@ TEST_F(IndexTest, ReindexRebuildsIndexesThatFellOutOfStep) {
     EXPECT_EQ(walked.front(), "K0001");
     EXPECT_EQ(walked.back(), "K0050");
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(IndexTest, AProgramsIndexMustHoldTheKeyAndUniqueFlagItExpects) {
+    struct Case {
+        const char* what;
+        const char* stored;  // expression in the file
+        bool numeric;
+        int length;
+        bool unique;
+        const char* expected;  // expression the program keeps there
+        std::string problem;   // empty: opened
+    };
+    const Case cases[] = {
+        {"the same key", "ACC_NO", true, 8, false, "ACC_NO", ""},
+        {"case and blanks", " acc_no ", true, 8, false, "ACC_NO", ""},
+        {"another field", "NL_NO", true, 8, false, "ACC_NO", "key NL_NO, expected ACC_NO"},
+        {"another type", "REF", false, 6, false, "ACC_NO", "key REF, expected ACC_NO"},
+        {"unique flag set", "ACC_NO", true, 8, true, "ACC_NO",
+         "marked unique, expected repeated keys allowed"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = "EXP" + std::to_string(n++) + ".NDX";
+        create_index(file, c.stored, c.numeric, c.length, c.unique);
+        const std::vector<uint8_t> before = file_bytes(file);
+        clear_errors();
+        const int opened = index_use_expecting(file.c_str(), c.expected, false);
+        if (c.problem.empty()) {
+            EXPECT_GE(opened, 0) << c.what;
+            EXPECT_TRUE(errors().empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(opened, -1) << c.what;
+        EXPECT_EQ(index_ref(file.c_str()), -1) << c.what;  // not used
+        ASSERT_EQ(errors().size(), 1u) << c.what;
+        EXPECT_EQ(errors()[0].number, tables::kErrorNotAnIndex) << c.what;
+        EXPECT_EQ(errors()[0].lines, (std::vector<std::string>{file, c.problem})) << c.what;
+        EXPECT_EQ(file_bytes(file), before) << c.what;  // left as it is
+    }
+}
+
+TEST_F(IndexTest, RecreatingARefusedUniqueIndexWritesItWithoutTheFlag) {
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(add("R", 7, 1), 0);  // four equal ACC_NO keys
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    std::remove("HACC3.NDX");
+    create_index("HACC3.NDX", "ACC_NO", true, 8, true);  // unique: the program never writes one
+    table = table_use("HOMEACC2");
+    EXPECT_EQ(index_use_expecting("HACC3", "ACC_NO", false), -1);
+    clear_errors();
+    by_acc = index_recreate("HACC3", "ACC_NO");
+    ASSERT_GE(by_acc, 0);
+    EXPECT_FALSE(tables::index_at(by_acc)->ndx->unique());
+    EXPECT_EQ(entry_count(by_acc), 4u);  // a unique rebuild would keep one
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(IndexTest, AProgramsIndexThatMissedChangesToItsTableIsRebuiltOnOpening) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(add("R", i, i), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    // Three more records written while HACC3 was not open: HACC2 and HACC4 follow them.
+    tables_reset_for_tests();
+    table = table_use("HOMEACC2");
+    by_ref = index_use("HACC2");
+    by_nl = index_use("HACC4");
+    for (int i = 5; i < 8; ++i) ASSERT_EQ(add("R", i, i), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    table = table_use("HOMEACC2");
+    by_ref = index_use_expecting("HACC2", "REF", false);
+    by_acc = index_use_expecting("HACC3", "ACC_NO", false);
+    by_nl = index_use_expecting("HACC4", "NL_NO", false);
+    ASSERT_GE(by_acc, 0);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].number, tables::kErrorIndexOutOfDate);
+    EXPECT_EQ(errors()[0].lines, (std::vector<std::string>{
+                                     "HACC3.NDX", "5 keys for 8 records: rebuilt from the table"}));
+    EXPECT_EQ(entry_count(by_acc), 8u);
+    EXPECT_EQ(entry_count(by_ref), 8u);
+    // Without the table's lock the count is not checked: another program may be writing.
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    std::remove("HACC4.NDX");
+    create_index("HACC4.NDX", "NL_NO", true, 8);
+    table_use_other("HOMEACC2");
+    by_nl = index_use_expecting("HACC4", "NL_NO", false);
+    ASSERT_GE(by_nl, 0);
+    EXPECT_EQ(entry_count(by_nl), 0u);
+    EXPECT_EQ(errors().size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // file it had made: the directory is left as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tables/file.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/schemas.h"
@@ -87,6 +89,48 @@ TEST_F(InitFailureTest, EveryFileMadeIsRemovedWhenALaterStepFails) {
             }
         }
     }
+}
+
+// What was under a name of the set before `init` ran is never removed: a symbolic link that
+// points nowhere (which a plain existence test does not see) under a data file's name stops init
+// before it writes anything; under a draft's name it makes the run fail, and the run removes
+// only what it made.
+TEST_F(InitFailureTest, ANameTakenBeforeTheRunIsLeftAsItWas) {
+    struct Case {
+        const char* link;  // a dangling symbolic link of this name is there before the run
+        const char* error;
+    };
+    const Case cases[] = {
+        {"HOMEACC2.DBF", "HOMEACC2.DBF already exists; no file was created or changed"},
+        {"HACC3.NDX", "HACC3.NDX already exists; no file was created or changed"},
+        {"HOMEACC2.DB_", "HOMEACC2.DBF: Creating File"},
+        {"HACC3.NX_", "HACC3.NX_: Opening File"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        std::filesystem::create_symlink("nowhere/at/all", c.link);
+        homebooks::InitRequest request;
+        request.program = &homebooks::accounts_schema();
+        request.demo = true;
+        std::string error;
+        EXPECT_EQ(homebooks::init_files(request, &error), 1);
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(c.link)));
+        EXPECT_EQ(std::filesystem::read_symlink(c.link), "nowhere/at/all");
+        EXPECT_TRUE(snapshot_directory().empty());  // nothing else: what it made is gone
+        std::filesystem::remove(c.link);
+    }
+}
+
+// A draft file a stopped run left behind is still the tool's own: it goes, and init succeeds.
+TEST_F(InitFailureTest, ADraftFileLeftByAStoppedRunIsReplaced) {
+    write_file("HOMEACC2.DB_", "half a table");
+    homebooks::InitRequest request;
+    request.program = &homebooks::accounts_schema();
+    std::string error;
+    EXPECT_EQ(homebooks::init_files(request, &error), 0) << error;
+    EXPECT_EQ(snapshot_directory().count("HOMEACC2.DB_"), 0u);
+    EXPECT_EQ(snapshot_directory().count("HOMEACC2.DBF"), 1u);
 }
 
 }  // namespace

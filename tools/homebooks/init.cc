@@ -1,5 +1,6 @@
 #include "tools/homebooks/init.h"
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -97,25 +98,42 @@ void fill_table(const ProgramSchema& program, const TableSchema& table, const In
     }
 }
 
+// Whether a directory entry of that name is there: a file, or a symbolic link, even one that
+// points nowhere (which the file system's exists() does not see, since it follows links).
+bool name_taken(const std::string& name) {
+    std::error_code ignored;
+    return tables::file_system().exists(name) ||
+           std::filesystem::is_symlink(std::filesystem::symlink_status(name, ignored));
+}
+
 std::string index_draft_path(const IndexSchema& index) {
     return index.name + ".NX_";
 }
 
 // Drafts a run stopped part way left behind: with none of the set's files there, they are
-// nobody's.
+// nobody's. A symbolic link under a draft name is no draft this tool wrote: it stays (and the
+// run then fails to create the draft, leaving it as it was).
 void remove_leftover_drafts(const ProgramSchema& program) {
     tables::FileSystem& fs = tables::file_system();
+    auto remove_draft = [&fs](const std::string& draft) {
+        std::error_code ignored;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(draft, ignored))) return;
+        if (fs.exists(draft)) fs.remove(draft);
+    };
     for (const TableSchema* table : program.tables()) {
-        if (fs.exists(table->name + ".DB_")) fs.remove(table->name + ".DB_");
-        for (const IndexSchema& index : table->indexes) {
-            if (fs.exists(index_draft_path(index))) fs.remove(index_draft_path(index));
-        }
+        remove_draft(table->name + ".DB_");
+        for (const IndexSchema& index : table->indexes) remove_draft(index_draft_path(index));
     }
 }
 
-// Gives a whole draft its own name. 0, or 1 with *error set.
-int put_in_place(const std::string& draft, const std::string& path, std::string* error) {
-    if (tables::file_system().rename(draft, path) == 0) return 0;
+// Gives a whole draft its own name, which from then on is one of the files made. 0, or 1 with
+// *error set.
+int put_in_place(const std::string& draft, const std::string& path, CreatedFiles& created,
+                 std::string* error) {
+    if (tables::file_system().rename(draft, path) == 0) {
+        created.add(path);
+        return 0;
+    }
     *error = path + ": " + error_name(tables::kErrorCreatingFile);
     return 1;
 }
@@ -125,7 +143,7 @@ int put_in_place(const std::string& draft, const std::string& path, std::string*
 int init_files(const InitRequest& request, std::string* error) {
     const ProgramSchema& program = *request.program;
     for (const auto& name : program.file_names()) {
-        if (tables::file_system().exists(name)) {
+        if (name_taken(name)) {
             *error = name + " already exists; no file was created or changed";
             return 1;
         }
@@ -134,27 +152,32 @@ int init_files(const InitRequest& request, std::string* error) {
     // Each file is written whole under a draft name and only then takes its own name, the index
     // files before their table: a run stopped at any moment leaves only whole files under the
     // set's names (some of them perhaps missing), never a table whose indexes lack its records.
+    // A name is noted as made only when nothing was under it before this run made it (drafts are
+    // created new, so a draft name already taken makes the creation fail; a set's name is noted
+    // once its draft is renamed to it), so that a failure removes nothing that was there before.
     CreatedFiles created;
+    auto note_new = [&created](const std::string& draft) {
+        if (!name_taken(draft)) created.add(draft);
+    };
     for (const TableSchema* table : program.tables()) {
         TableWriter writer(*table);
-        // None of the files existed a moment ago, so whatever is there after a failure is ours.
-        created.add(writer.draft_path());
-        created.add(writer.path());
+        note_new(writer.draft_path());
         if (writer.create(error) != 0) return 1;
         fill_table(program, *table, request, writer.sink());
         if (writer.finish(error) != 0) return 1;
         for (const IndexSchema& index : table->indexes) {
             const std::string draft = index_draft_path(index);
-            created.add(draft);
-            created.add(index.name + ".NDX");
+            note_new(draft);
             auto ndx = create_index_file(index, draft, tables::OpenMode::kCreateNew, error);
             if (!ndx) return 1;
             if (fill_index(*table, index, writer.dbf(), *ndx, error) != 0) return 1;
         }
         for (const IndexSchema& index : table->indexes) {
-            if (put_in_place(index_draft_path(index), index.name + ".NDX", error) != 0) return 1;
+            if (put_in_place(index_draft_path(index), index.name + ".NDX", created, error) != 0) {
+                return 1;
+            }
         }
-        if (put_in_place(writer.draft_path(), writer.path(), error) != 0) return 1;
+        if (put_in_place(writer.draft_path(), writer.path(), created, error) != 0) return 1;
     }
     created.keep();
     return 0;

@@ -39,11 +39,20 @@ int reindex_files(std::ostream& out, std::string* error) {
                 return 1;
             }
             int e = 0;
-            auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadWrite, &e);
+            std::string problem;
+            auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadWrite, &e, &problem);
             if (!dbf) {
-                *error = path + ": " +
-                         (tables::file_system().exists(path) ? error_name(e) : "missing") +
+                const bool exists = tables::file_system().exists(path);
+                *error = path + ": " + (exists ? error_name(e) : "missing") +
+                         (exists && !problem.empty() ? " (" + problem + ")" : "") +
                          "; no index was rebuilt";
+                return 1;
+            }
+            // Keys are read at the program's offsets: a table of another layout would give them
+            // from the wrong bytes, or from past the end of its records.
+            if (std::string difference = layout_difference(*table, *dbf); !difference.empty()) {
+                *error = path + ": not the " + program->program + " layout (" + difference +
+                         "); no index was rebuilt";
                 return 1;
             }
             int locked = dbf->file().lock(false);

@@ -1,5 +1,6 @@
 #include "tools/homebooks/schemas.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace homebooks {
@@ -97,6 +98,37 @@ int TableSchema::field_index(const std::string& field_name) const {
         if (fields[i].name == field_name) return static_cast<int>(i);
     }
     return -1;
+}
+
+namespace {
+
+std::string describe(const tables::FieldDef& f) {
+    std::string text = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
+    if (f.type == 'N') {
+        text += '.';
+        text += std::to_string(f.decimals);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf) {
+    const std::vector<tables::FieldDef>& fields = dbf.fields();
+    for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
+        const tables::FieldDef& got = fields[i];
+        const tables::FieldDef& want = table.fields[i];
+        if (got.name != want.name || got.type != want.type || got.length != want.length ||
+            (want.type == 'N' && got.decimals != want.decimals)) {
+            return "field " + std::to_string(i + 1) + " is " + describe(got) + ", expected " +
+                   describe(want);
+        }
+    }
+    if (fields.size() != table.fields.size()) {
+        return std::to_string(fields.size()) + " fields, expected " +
+               std::to_string(table.fields.size());
+    }
+    return "";
 }
 
 std::vector<std::string> ProgramSchema::file_names() const {

@@ -48,6 +48,9 @@ const ProgramSchema& cashbook_schema();
 std::vector<const ProgramSchema*> all_schemas();
 // "accounts" or "cashbook"; null for any other name.
 const ProgramSchema* find_program(const std::string& program);
+// How the table's fields differ from the program's (names, types, lengths, decimals of numbers),
+// in a few words naming the first difference; empty when the layout is the program's.
+std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf);
 // The table of that name in either set (upper-cased, ".DBF" removed); null when unknown.
 const TableSchema* find_table(const std::string& name);
 

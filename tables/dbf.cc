@@ -326,14 +326,14 @@ uint64_t DbfFile::bytes_after_records() {
 }
 
 bool DbfFile::tail_is_cut_append() {
-    return bytes_after_records() <= uint64_t(record_length_) + 1;
+    return bytes_after_records() <= uint64_t(kMostRecordsInOneAppend) * record_length_ + 1;
 }
 
 std::string DbfFile::tail_problem() {
     if (tail_is_cut_append()) return "";
     return std::to_string(bytes_after_records()) +
-           " bytes past the last counted record, more than one record and the end marker: "
-           "the record count may be wrong";
+           " bytes past the last counted record, more than an append cut short leaves: the "
+           "record count may be wrong";
 }
 
 int DbfFile::read(uint32_t recno, char* buffer) {

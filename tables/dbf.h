@@ -29,6 +29,10 @@ struct DbfDate {
     int day = 0;
 };
 
+// The most records the programs append as one unit (a multiple entry posts at most ten lines),
+// and so the most a cut-short append can leave past the counted records.
+constexpr uint32_t kMostRecordsInOneAppend = 16;
+
 class DbfFile {
   public:
     // Opens an existing table and checks its header and field descriptors against the file
@@ -62,8 +66,10 @@ class DbfFile {
     uint64_t excess_bytes();
     // All the bytes after the last counted record, the end marker included.
     uint64_t bytes_after_records();
-    // True when those bytes are at most one record and the end marker: what an append cut short
-    // leaves, safe to cut off. More is not explained by any write of this layer.
+    // True when those bytes are at most kMostRecordsInOneAppend records and the end marker: what
+    // an append cut short leaves (a posting's records are written past the count as one unit
+    // before the count is raised), safe to cut off. More is not explained by any write of this
+    // layer.
     bool tail_is_cut_append();
     // Empty when tail_is_cut_append(); otherwise one line saying how many bytes lie past the
     // counted records (for the error display and `homebooks check`).

@@ -344,12 +344,16 @@ int NdxBlocks::reserve(uint64_t blocks) {
 // last of the space is used. 0 or kErrorWritingFile.
 int NdxBlocks::make_room(uint64_t end) {
     uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8) * kBlockSize;
+    // A file system may make the room by writing, which ends the file's read-only view: it is
+    // taken anew before the next read through it.
     if (file_->reserve(room_end_, end + ahead - room_end_) == 0) {
         room_end_ = end + ahead;
+        map_stale_ = true;
         return 0;
     }
     if (file_->reserve(room_end_, end - room_end_) == 0) {
         room_end_ = end;
+        map_stale_ = true;
         return 0;
     }
     return kErrorWritingFile;

@@ -68,25 +68,22 @@ TEST_P(KeptInputsTest, RunWithoutFault) {
 INSTANTIATE_TEST_SUITE_P(Folders, KeptInputsTest, ::testing::ValuesIn(kFolders),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Inputs that show a fault not mended yet, each with what it does. They run only under the
-// address sanitizer to any effect (the fuzz build: run the fuzzer on the file, with the
-// environment the comment names).
+// Inputs that showed a fault under a particular file system, each with what it did; they show
+// it only under the address sanitizer (./test-sanitized, or the fuzz build).
 //
-// known_faults/ndx/view_used_after_reserve_wrote (HACC3.NDX whose root block claims 0x7fff keys,
+// regressions/ndx/view_used_after_reserve_wrote (HACC3.NDX whose root block claims 0x7fff keys,
 // run with HOMEBOOKS_FUZZ_RESERVE_BY_WRITING=1): the insert of a changed record reserves room
 // (NdxBlocks::reserve -> make_room -> File::reserve); a file system using File's default reserve
 // makes that room through write_at, which ends the file's read-only view, but NdxBlocks keeps
 // map_ and reads the next block from the freed view (read_from_file, memcpy of 512 bytes: a
 // heap-use-after-free with the in-memory file system). POSIX files are not hit: their reserve is
 // posix_fallocate and their write_at keeps the view, but the fault file system with mappings or
-// any later file system could be.
-TEST(KnownFaultTest, IndexReadsItsViewAfterReserveWroteThroughTheFile) {
-    GTEST_SKIP() << "fault in tables/ndx_blocks.cc NdxBlocks::make_room: map_stale_ not set "
-                    "after File::reserve; input known_faults/ndx/view_used_after_reserve_wrote";
+// any later file system could be. make_room now takes the view anew after making room.
+TEST(RegressionTest, IndexReadsItsViewAfterReserveWroteThroughTheFile) {
     fuzz_support::books_file_system().set_reserve_by_writing(true);
     std::vector<uint8_t> bytes =
         read_bytes(fs::path(HOMEBOOKS_SOURCE_DIR) /
-                   "tests/fuzz/known_faults/ndx/view_used_after_reserve_wrote");
+                   "tests/fuzz/regressions/ndx/view_used_after_reserve_wrote");
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(fuzz_ndx(bytes.data(), bytes.size()), 0);
     fuzz_support::books_file_system().set_reserve_by_writing(false);

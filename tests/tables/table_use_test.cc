@@ -159,6 +159,7 @@ TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
 // are cut off under the lock; more are reported once and kept, and the count decides the records.
 TEST_F(TableUseTest, BytesPastTheCountAreTrimmedOnlyWhenAnAppendCutShortExplainsThem) {
     const size_t record = 54;
+    const size_t kMost = tables::kMostRecordsInOneAppend;
     struct Case {
         const char* what;
         size_t after_records;  // bytes after the two counted records, end marker included
@@ -170,8 +171,9 @@ TEST_F(TableUseTest, BytesPastTheCountAreTrimmedOnlyWhenAnAppendCutShortExplains
         {"half a record", record / 2, true},
         {"a record, no marker", record, true},
         {"a record and the marker", record + 1, true},
-        {"a byte more", record + 2, false},
-        {"two records and the marker", 2 * record + 1, false},
+        {"two records and the marker (a cash posting)", 2 * record + 1, true},
+        {"the most one append writes and the marker", kMost * record + 1, true},
+        {"a byte more", kMost * record + 2, false},
         {"512 records", 512 * record + 1, false},
     };
     for (const Case& c : cases) {
@@ -200,15 +202,15 @@ TEST_F(TableUseTest, BytesPastTheCountAreTrimmedOnlyWhenAnAppendCutShortExplains
         tables_reset_for_tests();
         ASSERT_GE(table_use("T"), 0);
         EXPECT_EQ(table_reccount(), 2);
-        const bool reported = c.after_records > record + 1;
+        const bool reported = c.after_records > kMost * record + 1;
         if (reported) {
             ASSERT_EQ(errors().size(), 1u);
             EXPECT_EQ(errors()[0].number, tables::kErrorNotADatabase);
             EXPECT_EQ(errors()[0].lines,
                       (std::vector<std::string>{
                           "T.DBF", std::to_string(c.after_records) +
-                                       " bytes past the last counted record, more than one "
-                                       "record and the end marker: the record count may be "
+                                       " bytes past the last counted record, more than an "
+                                       "append cut short leaves: the record count may be "
                                        "wrong"}));
         } else {
             EXPECT_TRUE(errors().empty());

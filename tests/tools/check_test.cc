@@ -90,6 +90,16 @@ const Damage kDamage[] = {
          patch("HOMEACC2.DBF", 4, std::string(reinterpret_cast<const char*>(&count), 4));
      },
      "HOMEACC2.DBF: truncated: the header counts"},
+    {"CountFarTooLow",
+     [] {
+         // More records past the count than any append leaves cut short.
+         std::string dbf = read_file("HOMEACC2.DBF");
+         uint32_t count = u32_at(dbf, 4) - 20;
+         patch("HOMEACC2.DBF", 4, std::string(reinterpret_cast<const char*>(&count), 4));
+     },
+     "past the last counted record, more than an append cut short leaves"},
+    {"IndexMarkedUnique", [] { patch("HACC2.NDX", 23, "\x01"); },
+     "HACC2.NDX: marked unique; the program's index allows repeated keys"},
     {"FieldDefinitionChanged", [] { patch("HOMEACC2.DBF", 32 * 5 + 17, "\x01"); },
      "HOMEACC2.DBF: field 5 is NETRECD N 8.1, expected NETRECD N 8.2"},
     {"BadDeletionFlag", [] { patch("HOMEACC2.DBF", record_offset(2), "X"); },

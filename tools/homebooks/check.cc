@@ -146,6 +146,11 @@ bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problem
         }
         return true;
     }
+    // More than one record and the end marker is no append cut short: the count may be wrong.
+    if (std::string tail = dbf.tail_problem(); !tail.empty()) {
+        problems.add(path, tail);
+        return true;
+    }
     uint64_t extra = actual - expected;
     problems.note(path, std::to_string(extra) + " bytes (" +
                             std::to_string((extra - 1) / record_length) +
@@ -394,17 +399,25 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
                  Problems& problems) {
     std::string path = index.name + ".NDX";
     int e = 0;
-    auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e);
+    std::string why;
+    auto ndx = tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e, &why);
     if (!ndx) {
         int os_error = 0;
         if (!tables::file_system().open(path, tables::OpenMode::kReadOnly, &os_error)) {
             problems.add(path, describe_unopenable(os_error));
         } else {
-            problems.add(path, "not a readable index file (" + error_name(e) + ")");
+            problems.add(path, "not a readable index file (" + error_name(e) +
+                                   (why.empty() ? "" : ": " + why) + ")");
         }
         return;
     }
     bool header_ok = check_index_header(index, *ndx, path, problems);
+    // The programs never write a unique index: with the flag set, postings that share a
+    // reference would be refused.
+    if (ndx->unique()) {
+        problems.add(path, "marked unique; the program's index allows repeated keys");
+        header_ok = false;
+    }
     // A program changed it and stopped before writing its changes out: its entries are not to
     // be trusted (the programs rebuild such an index when they open it).
     if (ndx->not_closed_cleanly()) {

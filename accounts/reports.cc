@@ -1,12 +1,11 @@
-// The reports of the reports menu. They are not built yet: each returns at once, and the
-// reports menu is shown again.
+// The reports of the reports menu that are not built yet: each returns at once, and the reports
+// menu is shown again. The others each have their own file (report_*.cc).
 #include "accounts/reports.h"
 
 namespace accounts {
 
 void report_statements() {}
 void report_account_history() {}
-void report_account_balances() {}
 void report_nominal_analysis() {}
 void report_nominal_summary() {}
 void report_by_reference() {}

@@ -10,7 +10,5 @@ void report_nominal_analysis() {}
 void report_nominal_summary() {}
 void report_by_reference() {}
 void report_names_list() {}
-void report_trial_balance() {}
-void report_selected_balances() {}
 
 }  // namespace accounts

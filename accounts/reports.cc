@@ -6,8 +6,6 @@ namespace accounts {
 
 void report_statements() {}
 void report_account_history() {}
-void report_nominal_analysis() {}
-void report_nominal_summary() {}
 void report_by_reference() {}
 void report_names_list() {}
 

@@ -4,8 +4,6 @@
 
 namespace accounts {
 
-void report_statements() {}
-void report_account_history() {}
 void report_by_reference() {}
 void report_names_list() {}
 

@@ -16,7 +16,7 @@ namespace accounts_test {
 namespace {
 
 // The reports menu keys whose reports run (each begins with the options review).
-const char kBuiltReports[] = "1234589";
+const char kBuiltReports[] = "123456789";
 
 using accounts::AccountsEnd;
 

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "accounts/accounts_fixture.h"
+#include "accounts/screen_lines.h"
 #include "support/report_capture.h"
 #include "toolkit/keys.h"
+#include "toolkit/window.h"
 #include "toolkit/window_output.h"
 
 namespace {
@@ -245,6 +247,18 @@ TEST_F(ReportFrameTest, ReportEndRunsOnceWhenTheBodyStops) {
     EXPECT_EQ(reports::report_end(), Flow::kStopped);
     EXPECT_EQ(screen.keys_read(), 2);
     EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' date-and-time line reads the same clock as the report heading.
+TEST_F(ReportFrameTest, ScreensDateAndTimeLineReadsThePinnedClock) {
+    int window = toolkit::window_define(0, 0, 24, 79);
+    toolkit::window_activate(window);
+    accounts::date_time_line();
+    EXPECT_EQ(screen.row_text(0).substr(0, 30), " Date & Time 24/12/26 09:05:07");
 }
 
 }  // namespace

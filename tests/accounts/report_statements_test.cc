@@ -137,3 +137,25 @@ TEST_F(StatementsTest, HistoryHeadersCountTowardsThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement lists the entries whose REC is 0, blank or below 0, never a month.
+TEST_F(StatementsTest, StatementListsEntriesWithoutAReconciliationMonth) {
+    add_records("HOMEACC2", {
+                                {{"ACC_NO", "201"}, {"NETRECD", "1"}, {"REC", "0"}},
+                                {{"ACC_NO", "201"}, {"NETRECD", "2"}},
+                                {{"ACC_NO", "201"}, {"NETRECD", "4"}, {"REC", "-1"}},
+                                {{"ACC_NO", "201"}, {"NETRECD", "8"}, {"REC", "5"}},
+                            });
+    print_with({{"FROM_ACC", "201"}, {"TO_ACC", "201"}});
+    run_report('1');
+    const std::string& out = printed();
+    EXPECT_NE(out.find("\r\n 201 Account not found"), std::string::npos) << spelled(out);
+    EXPECT_NE(out.find("      1.00      0.00      1.00\r\n"), std::string::npos) << spelled(out);
+    EXPECT_NE(out.find("      2.00      0.00      3.00\r\n"), std::string::npos) << spelled(out);
+    EXPECT_NE(out.find("      4.00      0.00      7.00\f"), std::string::npos) << spelled(out);
+    EXPECT_EQ(out.find("8.00"), std::string::npos) << spelled(out);
+}
+
+}  // namespace

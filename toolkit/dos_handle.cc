@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "toolkit/console.h"
@@ -179,7 +180,9 @@ int printer_write(const char* data, size_t n) {
         return -1;
     }
     std::string text = cp437_text_to_utf8(data, n);
-    IgnoreBrokenPipe guard;
+    // Only a pipe can raise SIGPIPE; a file job spares the two system calls of the guard.
+    std::optional<IgnoreBrokenPipe> guard;
+    if (s.job_is_pipe) guard.emplace();
     if (std::fwrite(text.data(), 1, text.size(), s.job) != text.size()) {
         s.job_failed = true;
         return -1;

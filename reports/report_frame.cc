@@ -58,13 +58,16 @@ void flush_output() {
     toolkit::dos_flush();
 }
 
-std::string cleaned(const char* text, size_t n) {
-    std::string out(text, n);
-    for (char& ch : out) {
+// Writes the bytes with those below 0x20 and 0x7F as blanks, through one buffer kept for the
+// run so that a long report does not allocate per field.
+void write_cleaned(int row, int col, const char* text, size_t n) {
+    static std::string buffer;
+    buffer.assign(text, n);
+    for (char& ch : buffer) {
         unsigned char byte = static_cast<unsigned char>(ch);
         if (byte < 0x20 || byte == 0x7F) ch = ' ';
     }
-    return out;
+    toolkit::window_write_len(row, col, buffer.data(), static_cast<int>(buffer.size()));
 }
 
 }  // namespace
@@ -226,12 +229,11 @@ void write_field(int row, int col, FieldHandle field) {
         toolkit::window_write_len(row, col, "", 0);
         return;
     }
-    write_clean(row, col, std::string(bytes, static_cast<size_t>(length)));
+    write_cleaned(row, col, bytes, static_cast<size_t>(length));
 }
 
 void write_clean(int row, int col, const std::string& text) {
-    std::string out = cleaned(text.data(), text.size());
-    toolkit::window_write_len(row, col, out.data(), static_cast<int>(out.size()));
+    write_cleaned(row, col, text.data(), text.size());
 }
 
 void write_date(int row, int col, FieldHandle field, const char* picture, int width) {

@@ -179,11 +179,17 @@ int printer_write(const char* data, size_t n) {
         s.job_failed = true;
         return -1;
     }
-    std::string text = cp437_text_to_utf8(data, n);
+    // Most report text is plain ASCII, which is the same in UTF-8: it goes out as it is.
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    std::string converted;
+    if (!ascii) converted = cp437_text_to_utf8(data, n);
+    const char* bytes = ascii ? data : converted.data();
+    size_t size = ascii ? n : converted.size();
     // Only a pipe can raise SIGPIPE; a file job spares the two system calls of the guard.
     std::optional<IgnoreBrokenPipe> guard;
     if (s.job_is_pipe) guard.emplace();
-    if (std::fwrite(text.data(), 1, text.size(), s.job) != text.size()) {
+    if (std::fwrite(bytes, 1, size, s.job) != size) {
         s.job_failed = true;
         return -1;
     }

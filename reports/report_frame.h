@@ -104,6 +104,7 @@ Flow prompt_key(const char* text, bool quit_keys);
 // The closing prompt or last form feed, the report window freed, the printer job ended (a job
 // that failed is shown in a box). Runs once per report; always returns kStopped.
 Flow report_end();
+// Whether report_end has run for the report begun last (by a quit key or at the body's end).
 bool report_stopped();
 
 // Ends the printer page with a form feed, but only when something was written on it since the

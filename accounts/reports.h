@@ -1,5 +1,7 @@
-// The nine reports of the reports menu. Each runs from its menu item and returns to the reports
-// menu, which is then built anew.
+// The nine reports of the reports menu. Each runs from its menu item in the shared report frame
+// (accounts/report_program.h) and returns to the reports menu, which is then built anew. Each
+// group of reports has its own file: report_statements.cc, report_balances.cc,
+// report_nominal.cc, report_trial_balance.cc, report_listings.cc.
 #pragma once
 
 namespace accounts {

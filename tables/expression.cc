@@ -1,6 +1,7 @@
 #include "tables/expression.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -163,19 +164,52 @@ void build_key(const KeyExpr& key, const char* record, uint8_t* out) {
 
 }  // namespace tables
 
-const char* expr_value(const char* expression) {
-    if (expression == nullptr) return nullptr;
-    std::string expr = tables::trimmed_upper(expression);
+namespace tables {
+
+namespace {
+
+ClockReading system_clock_reading() {
     std::time_t now = std::time(nullptr);
     std::tm local = {};
     localtime_r(&now, &local);
+    return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                        local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+ClockSource& clock_source() {
+    static ClockSource source = nullptr;
+    return source;
+}
+
+}  // namespace
+
+ClockSource set_clock(ClockSource source) {
+    ClockSource previous = clock_source();
+    clock_source() = source;
+    return previous;
+}
+
+ClockReading clock_now() {
+    ClockSource source = clock_source();
+    return source ? source() : system_clock_reading();
+}
+
+}  // namespace tables
+
+const char* expr_value(const char* expression) {
+    if (expression == nullptr) return nullptr;
+    std::string expr = tables::trimmed_upper(expression);
     char* out = tables::state().expr_text;
+    const size_t room = sizeof tables::state().expr_text;
     if (expr == "DATE()") {
-        std::strftime(out, sizeof tables::state().expr_text, "%Y%m%d", &local);
+        tables::ClockReading now = tables::clock_now();
+        std::snprintf(out, room, "%04d%02d%02d", now.year % 10000, now.month % 100, now.day % 100);
         return out;
     }
     if (expr == "TIME()") {
-        std::strftime(out, sizeof tables::state().expr_text, "%H:%M:%S", &local);
+        tables::ClockReading now = tables::clock_now();
+        std::snprintf(out, room, "%02d:%02d:%02d", now.hour % 100, now.minute % 100,
+                      now.second % 100);
         return out;
     }
     return nullptr;

@@ -36,4 +36,16 @@ double text_value(const char* text, int length);
 // bits.
 int32_t text_int(const char* text, int length);
 
+// The local date and time that "date()" and "time()" give (month and day from 1).
+struct ClockReading {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+};
+using ClockSource = ClockReading (*)();
+// Replaces the system clock (tests pin the date and time); null restores it. Returns the source
+// in place before (null: the system clock).
+ClockSource set_clock(ClockSource source);
+// The reading of the installed clock.
+ClockReading clock_now();
+
 }  // namespace tables

@@ -1,5 +1,6 @@
 #include "toolkit/dos_handle.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "toolkit/console.h"
@@ -20,7 +22,8 @@ namespace {
 struct DosHandleState {
     FILE* job = nullptr;  // the open printer job: a file, or a pipe to a command or the spooler
     bool job_is_pipe = false;
-    int spooler_found = -1;  // -1: PATH not searched yet
+    bool job_failed = false;  // the job could not be started or a write to it failed
+    int spooler_found = -1;   // -1: PATH not searched yet
     bool exit_handler_registered = false;
 };
 
@@ -100,7 +103,8 @@ void console_stream_write(Console& screen, const char* data, size_t n) {
     }
     b.cursor_row = row;
     b.cursor_col = col;
-    screen.update();
+    // No screen update here: a report writes many small pieces; key_read updates the screen
+    // before every key wait, which is when the user must see them.
 }
 
 // ---- handle 4, the printer ----
@@ -166,14 +170,30 @@ bool printer_start_job(DosHandleState& s) {
     return s.job != nullptr;
 }
 
+// Writes into the job's stdio buffer; dos_flush and the end of the job send it on. A job that
+// failed once takes nothing more until it is ended, so a missing spooler is tried once a job.
 int printer_write(const char* data, size_t n) {
     DosHandleState& s = dos_state();
-    if (!s.job && !printer_start_job(s)) return -1;
-    std::string text = cp437_text_to_utf8(data, n);
-    IgnoreBrokenPipe guard;
-    bool ok = std::fwrite(text.data(), 1, text.size(), s.job) == text.size();
-    ok = std::fflush(s.job) == 0 && ok;
-    return ok ? static_cast<int>(n) : -1;
+    if (s.job_failed) return -1;
+    if (!s.job && !printer_start_job(s)) {
+        s.job_failed = true;
+        return -1;
+    }
+    // Most report text is plain ASCII, which is the same in UTF-8: it goes out as it is.
+    bool ascii = true;
+    for (size_t i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    std::string converted;
+    if (!ascii) converted = cp437_text_to_utf8(data, n);
+    const char* bytes = ascii ? data : converted.data();
+    size_t size = ascii ? n : converted.size();
+    // Only a pipe can raise SIGPIPE; a file job spares the two system calls of the guard.
+    std::optional<IgnoreBrokenPipe> guard;
+    if (s.job_is_pipe) guard.emplace();
+    if (std::fwrite(bytes, 1, size, s.job) != size) {
+        s.job_failed = true;
+        return -1;
+    }
+    return static_cast<int>(n);
 }
 
 }  // namespace
@@ -199,17 +219,30 @@ int dos_write(int handle, const char* data, size_t n) {
     }
 }
 
-void printer_end_job() {
+int printer_end_job() {
     DosHandleState& s = dos_state();
-    if (!s.job) return;
-    IgnoreBrokenPipe guard;
-    if (s.job_is_pipe) {
-        pclose(s.job);
-    } else {
-        std::fclose(s.job);
+    bool ok = !s.job_failed;
+    if (s.job) {
+        IgnoreBrokenPipe guard;
+        if (s.job_is_pipe) {
+            // The command's exit status tells whether it took the job.
+            int status = pclose(s.job);
+            ok = ok && status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        } else {
+            ok = std::fclose(s.job) == 0 && ok;
+        }
     }
     s.job = nullptr;
     s.job_is_pipe = false;
+    s.job_failed = false;
+    return ok ? 0 : -1;
+}
+
+void dos_flush() {
+    DosHandleState& s = dos_state();
+    if (!s.job) return;
+    IgnoreBrokenPipe guard;
+    if (std::fflush(s.job) != 0) s.job_failed = true;
 }
 
 void dos_handles_reset() {

@@ -11,9 +11,9 @@
 // row; CR returns to column 0, LF moves down a row (the column stays), BS moves back one column
 // (not past column 0), TAB moves to the next multiple of 8 with blanks, BEL sounds the bell; any
 // other byte (a form feed too) is shown as its character. Moving down from the last row scrolls
-// the whole screen up one row and blanks the last row with attribute 7. After each write the
-// console is updated, so a report appears as it is written. Before a console exists, or after it
-// gave the terminal back, handle 1 is the process's standard output.
+// the whole screen up one row and blanks the last row with attribute 7. The console is not
+// updated per write: the next key wait (key_read) shows what was written. Before a console exists,
+// or after it gave the terminal back, handle 1 is the process's standard output.
 //
 // Bytes for the printer and standard error are code page 437 text and are sent as UTF-8; line
 // feeds, carriage returns, form feeds and all other bytes below 0x80 pass unchanged. A printer
@@ -34,7 +34,13 @@ constexpr int kHandlePrinter = 4;
 // Writes n bytes to the handle; returns n, or -1 (failures are not reported, as on DOS).
 int dos_write(int handle, const char* data, size_t n);
 // Ends the current printer job (the report is complete): sends it to the spooler or command.
-void printer_end_job();
+// Returns 0, or -1 when the job could not be started or written (file not writable, spooler or
+// command missing or exiting with a failure); nothing else reports that. A job that nothing
+// was written to ends with 0.
+int printer_end_job();
+// Sends what the printer job holds in its buffer on to the file, spooler or command (writes are
+// buffered until then or the end of the job).
+void dos_flush();
 
 // Ends any open printer job and forgets the spooler look-up (tests change PATH between cases).
 void dos_handles_reset();

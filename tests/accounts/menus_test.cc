@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "accounts_fixture.h"
+#include "support/report_capture.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
 
 namespace accounts_test {
 namespace {
+
+// The reports menu keys whose reports run (each begins with the options review).
+const char kBuiltReports[] = "123456789";
 
 using accounts::AccountsEnd;
 
@@ -183,12 +187,16 @@ TEST_F(AccountsTest, QuitFromTheReportsMenuReturnsToTheMainMenu) {
     EXPECT_EQ(main_menus, 6);
 }
 
-// Each report returns to the reports menu, built anew.
+// Each report returns to the reports menu, built anew: the options review is left with X and
+// the reports go to the screen without prompts.
 TEST_F(AccountsTest, EveryReportItemReturnsToTheReportsMenu) {
+    test_support::set_options({{"REPTYPE", "2"}});
+    const std::string built = kBuiltReports;
     std::vector<int> script = {'7', toolkit::kKeyEnter};
     for (int item = '1'; item <= '9'; ++item) {
         script.push_back(item);
         script.push_back(toolkit::kKeyEnter);
+        if (built.find(static_cast<char>(item)) != std::string::npos) script.push_back('X');
     }
     script.insert(script.end(), {'Q', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter});
     keys(script);
@@ -232,7 +240,7 @@ TEST_F(AccountsTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     const std::vector<Action> actions = {
         {"reports menu", {'7', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter}, 5000},
         {"report",
-         {'7', toolkit::kKeyEnter, '3', toolkit::kKeyEnter, 'Q', toolkit::kKeyEnter},
+         {'7', toolkit::kKeyEnter, '3', toolkit::kKeyEnter, 'X', 'Q', toolkit::kKeyEnter},
          2000},
         {"post cash, nothing posted", {'3', toolkit::kKeyEnter, toolkit::kKeyEsc, 'n', 'n'}, 2000},
         {"multiple entry, nothing posted",
@@ -247,6 +255,7 @@ TEST_F(AccountsTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
+        test_support::set_options({{"REPTYPE", "2"}});  // reports without prompts
         std::vector<Snapshot> at_menu;
         int reads = 0;
         int per_round = static_cast<int>(action.keys.size());

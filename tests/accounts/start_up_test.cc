@@ -123,8 +123,8 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
          'n'},                           // multiple entry
         {'5', toolkit::kKeyEnter, 'X'},  // browse accounts
         {'6', toolkit::kKeyEnter, 'X'},  // options
-        {'7', toolkit::kKeyEnter, '1', toolkit::kKeyEnter, 'Q',
-         toolkit::kKeyEnter},            // reports menu
+        {'7', toolkit::kKeyEnter, '1', toolkit::kKeyEnter, 'X', 'Q',
+         toolkit::kKeyEnter},            // reports menu: statements, the review left with X
         {'8', toolkit::kKeyEnter},       // reindex
         {'9', toolkit::kKeyEnter, ' '},  // pack
     };
@@ -144,6 +144,11 @@ TEST_F(AccountsTest, EveryActionSurvivesAMissingFile) {
             if (screen.screen().find("Error Number:") != std::string::npos) {
                 ++error_screens;
                 return ' ';
+            }
+            // A report's prompts on the screen: q stops it, any key passes its closing prompt.
+            if (screen.screen().find("Press return(Q to") != std::string::npos ||
+                screen.screen().find("Press a key") != std::string::npos) {
+                return 'q';
             }
             return next < script.size() ? script[next++] : toolkit::kKeyEsc;
         });

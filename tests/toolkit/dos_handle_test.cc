@@ -14,6 +14,7 @@
 
 #include "support/files.h"
 #include "toolkit/console.h"
+#include "toolkit/keys.h"
 #include "toolkit/memory_console.h"
 
 namespace toolkit {
@@ -81,7 +82,9 @@ class ConsoleStreamTest : public ::testing::Test {
     Console* previous_ = nullptr;
 };
 
-TEST_F(ConsoleStreamTest, TextGoesAtTheCursorWithAttribute7AndUpdatesTheScreen) {
+// The stream does not update the console per write (a report writes many small pieces): the
+// next key wait shows them.
+TEST_F(ConsoleStreamTest, TextGoesAtTheCursorWithAttribute7AndShowsAtTheNextKeyWait) {
     screen_.buffer().cursor_row = 3;
     screen_.buffer().cursor_col = 10;
     for (Cell& cell : screen_.buffer().cells[3]) cell.attr = 0x1E;
@@ -93,6 +96,9 @@ TEST_F(ConsoleStreamTest, TextGoesAtTheCursorWithAttribute7AndUpdatesTheScreen) 
     EXPECT_EQ(screen_.attr_at(3, 17), 0x1E);  // untouched beyond the text
     EXPECT_EQ(screen_.cursor_row(), 3);
     EXPECT_EQ(screen_.cursor_col(), 17);
+    EXPECT_EQ(screen_.updates(), updates);
+    screen_.push_key('x');
+    EXPECT_EQ(key_read(), 'x');
     EXPECT_GT(screen_.updates(), updates);
 }
 
@@ -246,6 +252,33 @@ TEST_F(PrinterTest, UnsetWithoutSpoolerAppendsToPrnTxtInTheCurrentDirectory) {
     print_job("one\r\n");
     print_job("two\r\n\f");
     EXPECT_EQ(read_file(dir_ + "/PRN.TXT"), "one\r\ntwo\r\n\f");
+}
+
+// The end of a job says whether it reached the file or command; a failed job is said once, and
+// the next job starts afresh.
+TEST_F(PrinterTest, EndOfJobTellsWhetherTheJobWentThrough) {
+    struct Case {
+        const char* setting;
+        int result;
+    };
+    const Case cases[] = {
+        {"|cat > taken.txt", 0},
+        {"|exit 3", -1},
+        {"|no-such-printer-command-here", -1},
+        {"/no-such-folder-here/printer.txt", -1},
+        {"printer.txt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        setenv("HOMEBOOKS_PRINTER", c.setting, 1);
+        dos_write(kHandlePrinter, "report\r\n", 8);
+        dos_flush();
+        dos_write(kHandlePrinter, "more\r\n", 6);
+        EXPECT_EQ(printer_end_job(), c.result);
+        EXPECT_EQ(printer_end_job(), 0);  // said once: nothing is left of the job
+    }
+    EXPECT_EQ(read_file("taken.txt"), "report\r\nmore\r\n");
+    EXPECT_EQ(read_file("printer.txt"), "report\r\nmore\r\n");
 }
 
 TEST(StandardError, WritesUtf8) {

@@ -1,0 +1,114 @@
+#include "accounts/report_program.h"
+
+#include <string>
+
+#include "accounts/options.h"
+#include "accounts/start.h"
+#include "toolkit/window_output.h"
+
+namespace accounts {
+
+namespace {
+
+const reports::ReportTexts kTexts = {
+    "Output to Printer.Please wait...",
+    10,
+    10,
+    "Date & Time ",
+    13,
+    25,
+    "DD/MM/YY",
+    "Press return(Q to Quit)",
+    "Press a key to continue... If printing change your paper.",
+    "Continue or Q Quit",
+    "Press a key ",
+    "The report could not be printed",
+    "Check the printer setting (HOMEBOOKS_PRINTER) and try again.",
+};
+
+reports::ReportSettings read_settings() {
+    const AccountsRefs& r = refs();
+    reports::ReportSettings settings;
+    if (!select_ordered(r.options, r.hom31)) return settings;
+    table_seek_number(1);
+    settings.from_acc = field_int(r.from_acc);
+    settings.to_acc = field_int(r.to_acc);
+    settings.page = field_int(r.page);
+    settings.pradd = field_int(r.pradd);
+    settings.pause = field_int(r.pause);
+    settings.reptype = field_int(r.reptype);
+    const char* name = field_str(r.yourn);
+    settings.yourn = name ? name : "";
+    settings.yourn.resize(15, ' ');
+    return settings;
+}
+
+const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_settings};
+
+}  // namespace
+
+void run_accounts_report(reports::ReportWindow window, bool heading, reports::Flow (*body)()) {
+    reports::report_run(kProgram, window, heading, body);
+}
+
+bool select_ordered(int table, int index) {
+    if (table < 0 || index < 0) return false;
+    if (table_select(table) < 0) return false;
+    return index_select(index) >= 0;
+}
+
+bool walk_on(int move_result) {
+    return move_result >= 0 && move_result != kMoveAtEnd;
+}
+
+reports::Cents entry_recd() {
+    return reports::field_cents(refs().netrecd);
+}
+
+reports::Cents entry_paid() {
+    return reports::field_cents(refs().netpaid);
+}
+
+void totals_add_entry() {
+    reports::totals_add(entry_recd(), entry_paid());
+}
+
+void account_name_line() {
+    const AccountsRefs& r = refs();
+    double key = field_double(r.acc_no);
+    int row = reports::next_row();
+    if (select_ordered(r.names, r.hom36) && table_seek_number(key) == kSeekFound) {
+        reports::write_field(row, 1, r.account);
+        reports::write_field(row, 5, r.allnames);
+    } else {
+        toolkit::window_write(row, 1, "Account not found");
+    }
+    table_select(r.entries);
+}
+
+void nominal_name() {
+    const AccountsRefs& r = refs();
+    double key = field_double(r.nl_no);
+    int row = reports::this_row();
+    int col = reports::this_col();
+    bool found = false;
+    std::string name;
+    int number = 0;
+    if (select_ordered(r.names, r.hom37)) {
+        table_seek_number(key);
+        const char* text = field_str(r.allnames);
+        name = text ? text : "";
+        number = field_int(r.nominal_no);
+        found = number == static_cast<int>(key);
+    }
+    if (found) {
+        toolkit::window_write_int(row, col, static_cast<int16_t>(number), 3);
+        name.resize(20, ' ');
+        reports::write_clean(row, reports::this_col() + 1, name);
+    } else {
+        toolkit::window_write(row, col, " Not found ????     ");
+    }
+    table_select(r.entries);
+}
+
+}  // namespace accounts

@@ -1,0 +1,228 @@
+// Each accounts report printed to a file over N synthetic entries (the rows of
+// `homebooks init accounts --entries N`, with a names record for every account and nominal
+// number), side by side with SQLite 3 computing the same figures on the same rows: GROUP BY for
+// the balances, the summary and the trial balance, an ORDER BY walk writing the same columns
+// for the listings. Run by hand: build/bin/reports_timing [ENTRIES]. One result line per report
+// and engine, in the format of bench_support.h, plus the ratio to SQLite.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "accounts/start.h"
+#include "bench/bench_support.h"
+#include "reports/report_frame.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "toolkit/browse_state.h"
+#include "toolkit/console.h"
+#include "toolkit/error_display.h"
+#include "toolkit/form.h"
+#include "toolkit/keys.h"
+#include "toolkit/memory_console.h"
+#include "toolkit/toolkit_state.h"
+#include "tools/homebooks/init.h"
+#include "tools/homebooks/schemas.h"
+#include "tools/homebooks/synthetic.h"
+
+namespace {
+
+void reset_everything() {
+    tables_reset_for_tests();
+    toolkit::toolkit_state_reset();
+    toolkit::form_state_reset();
+    toolkit::browse_state_reset();
+    accounts::accounts_state_reset();
+    reports::report_frame_reset();
+}
+
+void make_books(long n) {
+    homebooks::InitRequest request;
+    request.program = &homebooks::accounts_schema();
+    request.entries = static_cast<uint64_t>(n);
+    request.seed = bench::kSeed;
+    std::string error;
+    if (homebooks::init_files(request, &error) != 0) {
+        std::fprintf(stderr, "reports_timing: %s\n", error.c_str());
+        std::exit(1);
+    }
+    table_init();
+    table_use("HOME33");
+    for (const char* index : {"HOM35", "HOM36", "HOM37"}) index_use(index);
+    for (int number = 1; number <= 999; ++number) {
+        record_blank();
+        std::string name = "Name " + std::to_string(number);
+        field_assign_str(f4ref("ALLNAMES"), name.c_str());
+        field_assign_double(f4ref("ACCOUNT"), number);
+        field_assign_double(f4ref("NOMINAL_NO"), number);
+        table_append();
+    }
+    table_use("HOME30");
+    table_go(1);
+    field_assign_double(f4ref("REPTYPE"), 1);
+    field_assign_double(f4ref("PAGE"), 60);
+    field_assign_double(f4ref("PAUSE"), 0);
+    field_assign_double(f4ref("FROM_ACC"), 0);
+    field_assign_double(f4ref("TO_ACC"), 999);
+    record_write(1);
+    table_close_all();
+    reset_everything();
+}
+
+// One report through the whole program on the in-memory console: the reports menu, the report,
+// X to leave the options review, out again.
+double time_report(int menu_key) {
+    std::filesystem::remove("report.txt");
+    toolkit::MemoryConsole screen;
+    toolkit::set_console(&screen);
+    toolkit::toolkit_attach_to_tables();
+    screen.push_keys(
+        {'7', toolkit::kKeyEnter, menu_key, toolkit::kKeyEnter, 'X', 'Q', toolkit::kKeyEnter});
+    bench::Stopwatch clock;
+    accounts::accounts_run();
+    double seconds = clock.seconds();
+    reset_everything();
+    toolkit::set_console(nullptr);
+    return seconds;
+}
+
+void exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "reports_timing: %s\n", message);
+        std::exit(1);
+    }
+}
+
+sqlite3* sqlite_books(long n) {
+    std::filesystem::remove("entries.sqlite");
+    sqlite3* db = nullptr;
+    if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
+    exec(db, "PRAGMA synchronous=OFF");
+    exec(db,
+         "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
+         "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
+         "CREATE TABLE names(allnames TEXT, account INTEGER, nominal_no INTEGER)");
+    exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    for (long i = 0; i < n; ++i) {
+        homebooks::SyntheticEntry e = homebooks::synthetic_entry(bench::kSeed, i, 999, 999);
+        sqlite3_bind_text(insert, 1, e.ref, -1, SQLITE_STATIC);
+        sqlite3_bind_int(insert, 2, e.account);
+        sqlite3_bind_text(insert, 3, e.date, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 4, e.details, -1, SQLITE_STATIC);
+        sqlite3_bind_double(insert, 5, static_cast<double>(e.received_cents) / 100.0);
+        sqlite3_bind_double(insert, 6, static_cast<double>(e.paid_cents) / 100.0);
+        sqlite3_bind_int(insert, 7, e.nominal);
+        sqlite3_bind_int(insert, 8, e.rec);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    for (int number = 1; number <= 999; ++number) {
+        std::string sql = "INSERT INTO names VALUES ('Name " + std::to_string(number) + "', " +
+                          std::to_string(number) + ", " + std::to_string(number) + ")";
+        exec(db, sql.c_str());
+    }
+    exec(db, "COMMIT");
+    exec(db,
+         "CREATE INDEX entries_ref ON entries(ref); CREATE INDEX entries_acc ON entries(acc_no);"
+         "CREATE INDEX entries_nl ON entries(nl_no); CREATE INDEX names_name ON names(allnames);"
+         "CREATE INDEX names_acc ON names(account); CREATE INDEX names_nl ON names(nominal_no)");
+    return db;
+}
+
+// Runs the queries and writes every column of every row to a file, as a report would.
+double time_sqlite(sqlite3* db, const std::vector<const char*>& queries) {
+    bench::Stopwatch clock;
+    std::FILE* out = std::fopen("sqlite.txt", "w");
+    for (const char* sql : queries) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
+                std::fprintf(out, "%s ", text ? reinterpret_cast<const char*>(text) : "");
+            }
+            std::fputs("\r\n", out);
+        }
+        sqlite3_finalize(statement);
+    }
+    std::fclose(out);
+    return clock.seconds();
+}
+
+struct ReportCase {
+    const char* name;
+    int menu_key;
+    std::vector<const char*> queries;
+    double goal;  // at most this times SQLite's time
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long n = bench::entry_count(argc, argv);
+    std::string dir = bench::enter_fresh_directory("reports_timing");
+    setenv("HOMEBOOKS_PRINTER", (dir + "/report.txt").c_str(), 1);
+    make_books(n);
+    sqlite3* db = sqlite_books(n);
+    const char* by_account =
+        "SELECT acc_no, SUM(netrecd), SUM(netpaid), SUM(netrecd - netpaid), "
+        "SUM(CASE WHEN rec <> 0 THEN netrecd - netpaid ELSE 0 END) FROM entries GROUP BY acc_no";
+    const char* by_nominal =
+        "SELECT nl_no, SUM(netpaid), SUM(netrecd), SUM(netpaid - netrecd) FROM entries "
+        "GROUP BY nl_no";
+    const char* walk_by_account =
+        "SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
+        "ORDER BY acc_no";
+    const std::vector<ReportCase> cases = {
+        {"statements",
+         '1',
+         {"SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
+          "WHERE rec <= 0 ORDER BY acc_no"},
+         0.5},
+        {"history", '2', {walk_by_account}, 0.5},
+        {"balances", '3', {by_account}, 0.25},
+        {"nominal_analysis",
+         '4',
+         {"SELECT ref, date, acc_no, nl_no, details, rec, netpaid, netrecd FROM entries "
+          "ORDER BY nl_no"},
+         0.5},
+        {"nominal_summary", '5', {by_nominal}, 0.25},
+        {"by_reference",
+         '6',
+         {"SELECT ref, acc_no, date, details, netrecd, netpaid, nl_no, rec FROM entries "
+          "ORDER BY ref"},
+         0.5},
+        {"names",
+         '7',
+         {"SELECT allnames, account, nominal_no FROM names ORDER BY allnames",
+          "SELECT allnames, account, nominal_no FROM names WHERE account > 0 ORDER BY account",
+          "SELECT allnames, account, nominal_no FROM names WHERE nominal_no > 0 "
+          "ORDER BY nominal_no"},
+         0.5},
+        {"trial_balance", '8', {by_nominal, by_account}, 0.25},
+        {"selected_balances", '9', {by_account}, 0.25},
+    };
+    bench::MemorySampler memory;
+    for (const ReportCase& c : cases) {
+        memory.reset();
+        double ours = time_report(c.menu_key);
+        long peak = memory.peak_kib();
+        bench::report("reports", c.name, n, n, ours, peak);
+        memory.reset();
+        double theirs = time_sqlite(db, c.queries);
+        bench::report("sqlite", c.name, n, n, theirs, memory.peak_kib());
+        std::printf("report=%s ratio=%.3f goal=%.2f %s peak_under_16MiB=%s\n", c.name,
+                    theirs > 0 ? ours / theirs : 0.0, c.goal,
+                    ours <= c.goal * theirs ? "met" : "missed", peak < 16 * 1024 ? "yes" : "no");
+        std::fflush(stdout);
+    }
+    sqlite3_close(db);
+    if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,264 @@
+// The shared report frame on its own: a small body of counted lines run through report_run with
+// settings and texts given as data, to the in-memory console and a captured printer stream.
+#include "reports/report_frame.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "accounts/accounts_fixture.h"
+#include "accounts/screen_lines.h"
+#include "support/report_capture.h"
+#include "toolkit/keys.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
+
+namespace {
+
+using reports::Flow;
+using test_support::printed;
+using test_support::spelled;
+
+// Texts other than either program's, to show that the frame writes what it is given.
+const reports::ReportTexts kTexts = {
+    "Printing...",
+    10,
+    10,
+    "Date & Time ",
+    13,
+    25,
+    "DD/MM/YY",
+    "More(Q quits)",
+    "Paper?",
+    "Go on or Q",
+    "End ",
+    "Printer failed",
+    "The printer did not take the report.",
+};
+
+reports::ReportSettings& test_settings() {
+    static reports::ReportSettings settings;
+    return settings;
+}
+
+int& reviews() {
+    static int count = 0;
+    return count;
+}
+
+void count_review() {
+    ++reviews();
+}
+
+reports::ReportSettings give_settings() {
+    return test_settings();
+}
+
+const reports::ReportProgram kProgram = {&kTexts, &count_review, &give_settings};
+
+int& lines_written() {
+    static int count = 0;
+    return count;
+}
+
+// Five counted lines, each followed by a page check.
+Flow five_lines() {
+    for (int n = 1; n <= 5; ++n) {
+        toolkit::window_write(reports::next_row(), 1, ("line " + std::to_string(n)).c_str());
+        ++lines_written();
+        ++reports::report_state().line_count;
+        if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
+    }
+    return Flow::kGoOn;
+}
+
+class ReportFrameTest : public accounts_test::AccountsTest {
+  protected:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        reports::report_frame_reset();
+        tables::set_clock(&test_support::pinned_clock);
+        toolkit::set_dos_writer(&test_support::capture_printer);
+        printed().clear();
+        test_settings() = reports::ReportSettings{};
+        test_settings().yourn = "A & B Henderson";
+        reviews() = 0;
+        lines_written() = 0;
+    }
+    void TearDown() override {
+        toolkit::set_dos_writer(nullptr);
+        tables::set_clock(nullptr);
+        toolkit::dos_handles_reset();
+        AccountsTest::TearDown();
+    }
+    void run_report() { reports::report_run(kProgram, {1, 0, 24, 79}, true, &five_lines); }
+    // How many key waits showed a text somewhere on the screen.
+    void count_screens_with(const std::string& text, int* count) {
+        screen.set_on_read([this, text, count] {
+            if (screen_has(text)) ++*count;
+        });
+    }
+};
+
+const char kHeading[] = "\r\n Date & Time 24/12/26    09:05:07\r\n A & B Henderson";
+
+struct PrinterCase {
+    const char* name;
+    int page;
+    const char* body;  // what follows the heading
+};
+
+class ReportFramePrinterTest : public ReportFrameTest,
+                               public ::testing::WithParamInterface<PrinterCase> {};
+
+// The heading with the pinned clock, page ends at a small page length and at 0, and never a
+// form feed on an empty page (the end right after a page end adds none).
+TEST_P(ReportFramePrinterTest, PrintsHeadingAndLinesWithAFormFeedPerPage) {
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = GetParam().page;
+    run_report();
+    EXPECT_EQ(spelled(printed()), spelled(std::string(kHeading) + GetParam().body));
+    EXPECT_EQ(reviews(), 1);
+    EXPECT_EQ(screen.keys_read(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReportFramePrinterTest,
+    ::testing::Values(
+        PrinterCase{"Page5", 5, "\r\n line 1\r\n line 2\f\r\n line 3\r\n line 4\r\n line 5\f"},
+        PrinterCase{"Page0", 0,
+                    "\r\n line 1\f\r\n line 2\f\r\n line 3\f\r\n line 4\f\r\n line 5\f"},
+        PrinterCase{"LongPage", 60, "\r\n line 1\r\n line 2\r\n line 3\r\n line 4\r\n line 5\f"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReportFrameTest, PrinterWaitTextStaysOnTheScreen) {
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 60;
+    run_report();
+    EXPECT_NE(row(11).find("Printing..."), std::string::npos) << screen.screen();
+}
+
+TEST_F(ReportFrameTest, QuitInThePaperBoxEndsWithOneFormFeedAndNoMoreLines) {
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 5;
+    test_settings().pause = 1;
+    int boxes = 0;
+    count_screens_with("Paper?", &boxes);
+    keys({'q'});
+    run_report();
+    EXPECT_EQ(spelled(printed()), spelled(std::string(kHeading) + "\r\n line 1\r\n line 2\f"));
+    EXPECT_EQ(lines_written(), 2);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(screen.keys_read(), 1);
+}
+
+TEST_F(ReportFrameTest, AnyOtherKeyInThePaperBoxGoesOn) {
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 5;
+    test_settings().pause = 1;
+    keys({toolkit::kKeyEnter});
+    run_report();
+    EXPECT_EQ(lines_written(), 5);
+    EXPECT_EQ(screen.keys_read(), 1);
+}
+
+TEST_F(ReportFrameTest, QuitAtTheScreenPromptAsksForOneMoreKeyAndStops) {
+    test_settings().reptype = reports::kToScreenWithPrompts;
+    test_settings().page = 5;
+    int ends = 0;
+    count_screens_with("End", &ends);
+    keys({'Q', 'x', 'y'});
+    run_report();
+    EXPECT_EQ(lines_written(), 2);
+    EXPECT_EQ(screen.keys_read(), 2);  // q at the prompt, then one key at "End "
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(screen_has("More(Q quits)"));
+    EXPECT_FALSE(screen_has("line 3"));
+    EXPECT_TRUE(printed().empty());
+}
+
+TEST_F(ReportFrameTest, OtherKeysAtTheScreenPromptGoOnToTheEnd) {
+    test_settings().reptype = reports::kToScreenWithPrompts;
+    test_settings().page = 0;
+    keys({'a', 'b', 'c', 'd', 'e', 'f'});
+    run_report();
+    EXPECT_EQ(lines_written(), 5);
+    EXPECT_EQ(screen.keys_read(), 6);  // five prompts and the end
+}
+
+TEST_F(ReportFrameTest, ReportType2HasNoPromptsAtAll) {
+    test_settings().reptype = 2;
+    test_settings().page = 0;
+    run_report();
+    EXPECT_EQ(lines_written(), 5);
+    EXPECT_EQ(screen.keys_read(), 0);
+    EXPECT_FALSE(screen_has("More(Q quits)"));
+    EXPECT_FALSE(screen_has("End "));
+    EXPECT_TRUE(printed().empty());
+}
+
+std::string read_whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each report reaches the spooler as its own job, ended by report_end.
+TEST_F(ReportFrameTest, EachReportIsOnePrinterJob) {
+    toolkit::set_dos_writer(nullptr);
+    setenv("HOMEBOOKS_PRINTER", "|(cat; echo '<end of job>') >> jobs.txt", 1);
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 60;
+    run_report();
+    std::string after_first = read_whole("jobs.txt");
+    run_report();
+    unsetenv("HOMEBOOKS_PRINTER");
+    std::string job = std::string(kHeading) +
+                      "\r\n line 1\r\n line 2\r\n line 3\r\n line 4\r\n line 5\f<end of job>\n";
+    EXPECT_EQ(spelled(after_first), spelled(job));
+    EXPECT_EQ(spelled(read_whole("jobs.txt")), spelled(job + job));
+}
+
+TEST_F(ReportFrameTest, AFailedPrinterJobIsSaidOnce) {
+    toolkit::set_dos_writer(nullptr);
+    setenv("HOMEBOOKS_PRINTER", "/no-such-folder-here/printer.txt", 1);
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 0;
+    int boxes = 0;
+    count_screens_with("The printer did not take the report.", &boxes);
+    keys({toolkit::kKeyEnter});
+    run_report();
+    unsetenv("HOMEBOOKS_PRINTER");
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(screen.keys_read(), 1);
+    EXPECT_EQ(lines_written(), 5);
+}
+
+// A stop deep inside the body: report_end has run, the body returned at once, and the frame
+// does not run report_end again.
+TEST_F(ReportFrameTest, ReportEndRunsOnceWhenTheBodyStops) {
+    test_settings().reptype = reports::kToScreenWithPrompts;
+    test_settings().page = 5;
+    int ends = 0;
+    count_screens_with("End", &ends);
+    keys({'q', toolkit::kKeyEnter, toolkit::kKeyEnter});
+    run_report();
+    EXPECT_TRUE(reports::report_stopped());
+    EXPECT_EQ(reports::report_end(), Flow::kStopped);
+    EXPECT_EQ(screen.keys_read(), 2);
+    EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' date-and-time line reads the same clock as the report heading.
+TEST_F(ReportFrameTest, ScreensDateAndTimeLineReadsThePinnedClock) {
+    int window = toolkit::window_define(0, 0, 24, 79);
+    toolkit::window_activate(window);
+    accounts::date_time_line();
+    EXPECT_EQ(screen.row_text(0).substr(0, 30), " Date & Time 24/12/26 09:05:07");
+}
+
+}  // namespace

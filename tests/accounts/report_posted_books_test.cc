@@ -1,0 +1,72 @@
+// The trial balance of books posted through the cash posting screen: every posting is two
+// mirrored entries, so the debit and credit totals are equal.
+#include <sstream>
+
+#include "support/report_books.h"
+
+namespace {
+
+using test_support::printed;
+using test_support::spelled;
+
+struct Posting {
+    const char* reference;
+    const char* cashbook;  // three digits, typed over the field
+    const char* ledger;    // three digits
+    const char* received;
+    const char* paid;
+};
+
+// Keys through one filled cash posting form, posted, and whether to post more.
+std::vector<int> posting_keys(const Posting& p, bool more) {
+    std::vector<int> keys;
+    auto add = [&keys](const std::string& text, int length) {
+        std::vector<int> more = accounts_test::field_keys(text, length);
+        keys.insert(keys.end(), more.begin(), more.end());
+    };
+    add(p.reference, 6);
+    add(p.cashbook, 3);
+    add(p.ledger, 3);
+    add("010224", 6);
+    add("Posted", 15);
+    // An amount typed with two decimals fills its field, which then moves on by itself.
+    auto add_amount = [&keys, &add](const std::string& text) {
+        size_t point = text.find('.');
+        if (point != std::string::npos && text.size() - point == 3) {
+            keys.insert(keys.end(), text.begin(), text.end());
+        } else {
+            add(text, 8);
+        }
+    };
+    add_amount(p.received);
+    add_amount(p.paid);
+    keys.push_back('y');
+    keys.push_back(more ? 'y' : 'n');
+    return keys;
+}
+
+class PostedBooksTest : public test_support::ReportTest {};
+
+TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqual) {
+    const Posting postings[] = {
+        {"R1", "001", "150", "100.10", ""},
+        {"CHQ9", "002", "520", "", "40.20"},
+        {"R2", "001", "101", "0.30", ""},
+        {"C7", "003", "499", "", "0.10"},
+    };
+    // One run: the postings from the main menu, then the trial balance to the printer.
+    print_with();
+    keys({'3', toolkit::kKeyEnter});
+    for (const Posting& p : postings) keys(posting_keys(p, &p != &postings[3]));
+    run_report('8');
+    EXPECT_EQ(rows("HOMEACC2").size(), 8u);
+    size_t at = printed().find(" Totals");
+    ASSERT_NE(at, std::string::npos) << spelled(printed());
+    std::istringstream totals(printed().substr(at + 7, 40));
+    double debit = 0, credit = 0;
+    totals >> debit >> credit;
+    EXPECT_EQ(debit, credit) << spelled(printed());
+    EXPECT_NE(printed().find("Bank/Cash A/cs 0-99"), std::string::npos) << spelled(printed());
+}
+
+}  // namespace

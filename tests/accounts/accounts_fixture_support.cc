@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "accounts_fixture.h"
+#include "reports/report_frame.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
@@ -27,6 +28,7 @@ void reset_everything() {
     toolkit::form_state_reset();
     toolkit::browse_state_reset();
     accounts::accounts_state_reset();
+    reports::report_frame_reset();
 }
 
 // Splits CSV text of `homebooks export` (no quoted commas in these tests' data).

@@ -2,7 +2,7 @@
 // `homebooks init accounts --entries N`, with a names record for every account and nominal
 // number), side by side with SQLite 3 computing the same figures on the same rows: GROUP BY for
 // the balances, the summary and the trial balance, an ORDER BY walk writing the same columns
-// for the listings. Run by hand: build/bin/reports_timing [ENTRIES]. One result line per report
+// for the listings. Run by hand: build/bin/reports_bench [ENTRIES]. One result line per report
 // and engine, in the format of bench_support.h, plus the ratio to SQLite.
 #include <sqlite3.h>
 
@@ -44,7 +44,7 @@ void make_books(long n) {
     request.seed = bench::kSeed;
     std::string error;
     if (homebooks::init_files(request, &error) != 0) {
-        std::fprintf(stderr, "reports_timing: %s\n", error.c_str());
+        std::fprintf(stderr, "reports_bench: %s\n", error.c_str());
         std::exit(1);
     }
     table_init();
@@ -90,7 +90,7 @@ double time_report(int menu_key) {
 void exec(sqlite3* db, const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "reports_timing: %s\n", message);
+        std::fprintf(stderr, "reports_bench: %s\n", message);
         std::exit(1);
     }
 }
@@ -166,7 +166,7 @@ struct ReportCase {
 
 int main(int argc, char** argv) {
     long n = bench::entry_count(argc, argv);
-    std::string dir = bench::enter_fresh_directory("reports_timing");
+    std::string dir = bench::enter_fresh_directory("reports_bench");
     setenv("HOMEBOOKS_PRINTER", (dir + "/report.txt").c_str(), 1);
     make_books(n);
     sqlite3* db = sqlite_books(n);

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -156,7 +157,10 @@ TEST_P(HangupJourneyTest, NothingUnconfirmedIsPostedAndTheFilesAreClosed) {
     } else {
         ASSERT_EQ(kill(pid, SIGTERM), 0);
     }
-    EXPECT_TRUE(test_support::wait_until([&] { return process_ended(pid); }));
+    // Ending takes milliseconds; the allowance is for a loaded machine and the sanitizers' own
+    // work at exit.
+    EXPECT_TRUE(test_support::wait_until([&] { return process_ended(pid); },
+                                         std::chrono::milliseconds(20000)));
     if (c.stop == Stop::kKillWindow) {
         EXPECT_EQ(term.standard_error().rfind("homebooks: the terminal went away", 0), 0u)
             << term.standard_error();

@@ -1,5 +1,6 @@
-// The trial balance of books posted through the cash posting screen: every posting is two
-// mirrored entries, so the debit and credit totals are equal.
+// The trial balance of books posted through the cash posting screen (every posting is two
+// mirrored entries) and through the multiple entry screen (every line is an entry on the account
+// analysed to its nominal): the debit and credit totals are equal.
 #include <sstream>
 
 #include "support/report_books.h"
@@ -45,6 +46,17 @@ std::vector<int> posting_keys(const Posting& p, bool more) {
     return keys;
 }
 
+// The debit and credit totals of the printed trial balance.
+void expect_equal_totals() {
+    size_t at = printed().find(" Totals");
+    ASSERT_NE(at, std::string::npos) << spelled(printed());
+    std::istringstream totals(printed().substr(at + 7, 40));
+    double debit = 0, credit = 0;
+    totals >> debit >> credit;
+    EXPECT_NE(debit, 0) << spelled(printed());  // something was summed
+    EXPECT_EQ(debit, credit) << spelled(printed());
+}
+
 class PostedBooksTest : public test_support::ReportTest {};
 
 TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqual) {
@@ -60,13 +72,41 @@ TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqual) {
     for (const Posting& p : postings) keys(posting_keys(p, &p != &postings[3]));
     run_report('8');
     EXPECT_EQ(rows("HOMEACC2").size(), 8u);
-    size_t at = printed().find(" Totals");
-    ASSERT_NE(at, std::string::npos) << spelled(printed());
-    std::istringstream totals(printed().substr(at + 7, 40));
-    double debit = 0, credit = 0;
-    totals >> debit >> credit;
-    EXPECT_EQ(debit, credit) << spelled(printed());
+    expect_equal_totals();
     EXPECT_NE(printed().find("Bank/Cash A/cs 0-99"), std::string::npos) << spelled(printed());
+}
+
+TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqualAfterAMultipleEntry) {
+    struct Line {
+        const char* details;
+        const char* receivable;
+        const char* payable;
+        const char* analysis;  // three digits
+    };
+    const Line lines[] = {
+        {"Rent", "", "300", "400"},
+        {"Sales", "99.9", "", "405"},
+        {"Mixed", "0.1", "0.2", "410"},
+    };
+    print_with();
+    keys({'4', toolkit::kKeyEnter});
+    auto add = [this](const std::string& text, int length) {
+        keys(accounts_test::field_keys(text, length));
+    };
+    add("M1", 6);
+    add("150", 3);
+    add("010224", 6);
+    for (const Line& line : lines) {
+        add(line.details, 15);
+        add(line.receivable, 8);
+        add(line.payable, 8);
+        add(line.analysis, 3);
+    }
+    // The first reading ends, the totals are shown, the second reading ends; post, no more.
+    keys({toolkit::kKeyEsc, ' ', toolkit::kKeyEsc, 'y', 'n'});
+    run_report('8');
+    EXPECT_EQ(rows("HOMEACC2").size(), 3u);
+    expect_equal_totals();
 }
 
 }  // namespace

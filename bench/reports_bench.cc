@@ -12,6 +12,7 @@
 
 #include "accounts/start.h"
 #include "bench/bench_support.h"
+#include "bench/sqlite_rows.h"
 #include "reports/report_frame.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -109,14 +110,7 @@ sqlite3* sqlite_books(long n) {
     sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     for (long i = 0; i < n; ++i) {
         homebooks::SyntheticEntry e = homebooks::synthetic_entry(bench::kSeed, i, 999, 999);
-        sqlite3_bind_text(insert, 1, e.ref, -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 2, e.account);
-        sqlite3_bind_text(insert, 3, e.date, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, e.details, -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 5, static_cast<double>(e.received_cents) / 100.0);
-        sqlite3_bind_double(insert, 6, static_cast<double>(e.paid_cents) / 100.0);
-        sqlite3_bind_int(insert, 7, e.nominal);
-        sqlite3_bind_int(insert, 8, e.rec);
+        bench::bind_entry(insert, e);
         sqlite3_step(insert);
         sqlite3_reset(insert);
     }

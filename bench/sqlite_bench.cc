@@ -17,6 +17,7 @@
 #include <random>
 
 #include "bench/bench_support.h"
+#include "bench/sqlite_rows.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -59,14 +60,7 @@ void insert_rows(sqlite3* db, long n) {
     sqlite3_stmt* insert = prepare(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)");
     for (long i = 0; i < n; ++i) {
         homebooks::SyntheticEntry e = homebooks::synthetic_entry(bench::kSeed, i, 999, 999);
-        sqlite3_bind_text(insert, 1, e.ref, -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 2, e.account);
-        sqlite3_bind_text(insert, 3, e.date, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, e.details, -1, SQLITE_STATIC);
-        sqlite3_bind_double(insert, 5, static_cast<double>(e.received_cents) / 100.0);
-        sqlite3_bind_double(insert, 6, static_cast<double>(e.paid_cents) / 100.0);
-        sqlite3_bind_int(insert, 7, e.nominal);
-        sqlite3_bind_int(insert, 8, e.rec);
+        bench::bind_entry(insert, e);
         if (sqlite3_step(insert) != SQLITE_DONE) {
             std::fprintf(stderr, "sqlite_bench: insert %ld: %s\n", i, sqlite3_errmsg(db));
             std::exit(1);

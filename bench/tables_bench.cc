@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
     bench::Stopwatch seek_clock;
     for (int i = 0; i < bench::kSeeks; ++i) {
         double account = 1 + static_cast<double>(random() % 999);
-        if (table_seek_number(account) == kSeekFound && field_int(f.acc) == static_cast<int>(account)) {
+        if (table_seek_number(account) == kSeekFound &&
+            field_int(f.acc) == static_cast<int>(account)) {
             ++found;
         }
     }

@@ -15,22 +15,13 @@
 #include <cstring>
 
 #include "tables/tables.h"
+#include "tests/tools/crash_child_support.h"
 
-namespace {
-
-bool write_line(long n) {
-    char line[32];
-    int length = std::snprintf(line, sizeof line, "%ld\n", n);
-    return ::write(1, line, static_cast<size_t>(length)) == length;
-}
-
-}  // namespace
+using crash_child::write_line;
 
 int main(int argc, char** argv) {
     long max_appends = argc > 1 ? std::atol(argv[1]) : 200000;
-    if (table_init() != 0) return 2;
-    if (table_use("HOMEACC2") < 0) return 2;
-    if (index_use("HACC2") < 0 || index_use("HACC3") < 0 || index_use("HACC4") < 0) return 2;
+    if (crash_child::open_entries() < 0) return 2;
     FieldHandle ref = f4ref("REF"), acc = f4ref("ACC_NO"), date = f4ref("DATE"),
                 details = f4ref("DETAILS"), recd = f4ref("NETRECD"), paid = f4ref("NETPAID"),
                 nl = f4ref("NL_NO"), rec = f4ref("REC");

@@ -13,23 +13,14 @@
 #include <cstdlib>
 
 #include "tables/tables.h"
+#include "tests/tools/crash_child_support.h"
 
-namespace {
-
-bool write_line(long n) {
-    char line[32];
-    int length = std::snprintf(line, sizeof line, "%ld\n", n);
-    return ::write(1, line, static_cast<size_t>(length)) == length;
-}
-
-}  // namespace
+using crash_child::write_line;
 
 int main(int argc, char** argv) {
     long max_packs = argc > 1 ? std::atol(argv[1]) : 100000;
-    if (table_init() != 0) return 2;
-    const int entries = table_use("HOMEACC2");
+    const int entries = crash_child::open_entries();
     if (entries < 0) return 2;
-    if (index_use("HACC2") < 0 || index_use("HACC3") < 0 || index_use("HACC4") < 0) return 2;
     for (long n = 0; n < max_packs && table_reccount() > 0; ++n) {
         if (record_delete(1) != 0) return 3;
         table_top();

@@ -1,0 +1,23 @@
+// The benchmarks' rows in SQLite: one synthetic entry bound to the parameters of
+// "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)" (ref, acc_no, date, details, netrecd, netpaid,
+// nl_no, rec), the same rows the table layer's benchmarks append.
+#pragma once
+
+#include <sqlite3.h>
+
+#include "tools/homebooks/synthetic.h"
+
+namespace bench {
+
+inline void bind_entry(sqlite3_stmt* insert, const homebooks::SyntheticEntry& e) {
+    sqlite3_bind_text(insert, 1, e.ref, -1, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 2, e.account);
+    sqlite3_bind_text(insert, 3, e.date, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 4, e.details, -1, SQLITE_STATIC);
+    sqlite3_bind_double(insert, 5, static_cast<double>(e.received_cents) / 100.0);
+    sqlite3_bind_double(insert, 6, static_cast<double>(e.paid_cents) / 100.0);
+    sqlite3_bind_int(insert, 7, e.nominal);
+    sqlite3_bind_int(insert, 8, e.rec);
+}
+
+}  // namespace bench

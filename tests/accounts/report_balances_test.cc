@@ -1,7 +1,5 @@
 // Account Balances over a small set of names and entries, printed and on the screen.
-#include "accounts/accounts_fixture.h"
-#include "reports/report_frame.h"
-#include "support/report_capture.h"
+#include "support/report_books.h"
 #include "toolkit/keys.h"
 
 namespace accounts_test {
@@ -21,20 +19,8 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-class ReportBalancesTest : public AccountsTest {
+class ReportBalancesTest : public test_support::ReportTest {
   protected:
-    void SetUp() override {
-        AccountsTest::SetUp();
-        reports::report_frame_reset();
-        tables::set_clock(&test_support::pinned_clock);
-        printed().clear();
-    }
-    void TearDown() override {
-        toolkit::set_dos_writer(nullptr);
-        tables::set_clock(nullptr);
-        toolkit::dos_handles_reset();
-        AccountsTest::TearDown();
-    }
     void add_books() {
         add_records("HOME33", {
                                   {{"ALLNAMES", "Bank"}, {"ACCOUNT", "1"}},
@@ -54,17 +40,10 @@ class ReportBalancesTest : public AccountsTest {
                                     {{"ACC_NO", "102"}, {"NETPAID", "0.30"}, {"REC", "1"}},
                                 });
     }
-    void run_balances(const std::vector<int>& report_keys) {
-        keys({'7', toolkit::kKeyEnter, '3', toolkit::kKeyEnter, 'X'});
-        keys(report_keys);
-        keys({'Q', toolkit::kKeyEnter});
-        // Installed last: adding records resets the toolkit's state, the writer with it.
-        toolkit::set_dos_writer(&test_support::capture_printer);
-        run();
-    }
+    void run_balances(const std::vector<int>& report_keys) { run_report('3', report_keys); }
 };
 
-const char kHeading[] = "\r\n Date & Time 24/12/26    09:05:07\r\n A & B Henderson";
+const std::string kHeading = test_support::pinned_heading();
 
 std::string group_heading() {
     return joined({" Account Balances",

@@ -1,9 +1,11 @@
 #include "toolkit/program_end.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tables/error_hook.h"
@@ -41,6 +43,27 @@ void write_to_standard_error(const std::string& text) {
     }
 }
 
+// Once the tables are closed after a hang-up or a stop signal, nothing of the books is left to
+// save: giving the terminal back and the exit handlers may take at most this long before the
+// process ends at once, so that a program whose terminal has gone never lingers.
+constexpr unsigned kRestOfEndingSeconds = 5;
+
+void end_at_once(int) {
+    static const char text[] = "homebooks: the ending took too long; ended at once\n";
+    ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    ::_exit(1);
+}
+
+void limit_rest_of_ending() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = end_at_once;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGALRM, &action, nullptr);
+    ::alarm(kRestOfEndingSeconds);
+}
+
 }  // namespace
 
 void program_end(int exit_code) {
@@ -70,6 +93,7 @@ void program_end_on_hangup(const char* reason) {
     tables::set_error_reporter(nullptr);
     record_discard_all_changes();
     table_close_all();
+    limit_rest_of_ending();
     give_the_terminal_back(true);
     write_to_standard_error(std::string("homebooks: ") + reason + "\n");
     std::exit(1);

@@ -19,7 +19,8 @@ namespace toolkit {
 // (nobody confirmed them), every table is closed (indexes flushed, headers stamped, locks
 // released; a failure meanwhile is one line on standard error, as nobody can press a key), the
 // terminal is given back where there is one, "homebooks: <reason>" goes to standard error as one
-// line, and the process ends with exit code 1.
+// line, and the process ends with exit code 1. Once the tables are closed the rest may take a few
+// seconds at most: past that the process ends at once (exit code 1, one more line saying so).
 [[noreturn]] void program_end_on_hangup(const char* reason);
 
 // The ending when the user gives up waiting for a table another program has open: nothing has

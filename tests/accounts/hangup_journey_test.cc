@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,19 @@ bool process_ended(pid_t pid) {
     return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] == 'Z';
 }
 
+// What a process that has not ended is doing, for the failure message: its state, the kernel
+// function it waits in and, where readable, its kernel stack.
+std::string process_activity(pid_t pid) {
+    std::string text;
+    const std::string base = "/proc/" + std::to_string(pid);
+    for (const char* name : {"stat", "wchan", "syscall", "stack"}) {
+        std::ifstream in(base + "/" + name);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text += std::string(name) + ": " + content + "\n";
+    }
+    return text;
+}
+
 // Takes the program from the main menu to the case's wait; false when a screen did not come.
 bool drive_to_wait(Terminal& term, const HangupCase& c) {
     if (c.form == Form::kPostCash) {
@@ -160,7 +174,8 @@ TEST_P(HangupJourneyTest, NothingUnconfirmedIsPostedAndTheFilesAreClosed) {
     // Ending takes milliseconds; the allowance is for a loaded machine and the sanitizers' own
     // work at exit.
     EXPECT_TRUE(test_support::wait_until([&] { return process_ended(pid); },
-                                         std::chrono::milliseconds(20000)));
+                                         std::chrono::milliseconds(20000)))
+        << process_activity(pid) << "standard error: " << term.standard_error();
     if (c.stop == Stop::kKillWindow) {
         EXPECT_EQ(term.standard_error().rfind("homebooks: the terminal went away", 0), 0u)
             << term.standard_error();

@@ -58,6 +58,9 @@ struct StopCase {
     // after the signal, and keys are typed ahead before it waits.
     bool busy;
     std::string line;  // what the child writes to standard error
+    // An exit handler of the child never returns (as a terminal or spooler that blocks would):
+    // the process must end all the same, a few seconds after its tables were closed.
+    bool stuck_at_exit = false;
 };
 
 std::vector<StopCase> stop_cases() {
@@ -72,6 +75,10 @@ std::vector<StopCase> stop_cases() {
         {"SIGTERM", Stop::kSignal, SIGTERM, false, stopped(SIGTERM, "SIGTERM")},
         {"SIGINT", Stop::kSignal, SIGINT, false, stopped(SIGINT, "SIGINT")},
         {"SIGTERM while busy", Stop::kSignal, SIGTERM, true, stopped(SIGTERM, "SIGTERM")},
+        {"terminal closed, an exit handler stuck", Stop::kCloseTerminal, 0, false,
+         "homebooks: the terminal went away (its input ended)\n"
+         "homebooks: the ending took too long; ended at once\n",
+         true},
     };
 }
 
@@ -82,8 +89,12 @@ void report(int fd, int value) {
 
 // The child: prepares the table and the console, then reads keys until the process ends. Never
 // returns.
+void never_return() {
+    for (;;) pause();
+}
+
 [[noreturn]] void run_child(Pty& pty, const std::string& dir, int status_fd, int error_fd,
-                            int go_fd) {
+                            int go_fd, bool stuck_at_exit) {
     close(pty.master());  // the terminal must go away when the test closes its side
     // As a program started from a shell: the stop signals at their default actions.
     for (int number : {SIGHUP, SIGTERM, SIGINT}) signal(number, SIG_DFL);
@@ -101,6 +112,7 @@ void report(int fd, int value) {
     options.term = "xterm-256color";
     TerminalConsole* console = new TerminalConsole(options);  // lives to the end of the process
     set_console(console);
+    if (stuck_at_exit) std::atexit(never_return);
 
     if (go_fd >= 0) {
         // Busy: the signal comes now; the work after it must still be done.
@@ -137,9 +149,10 @@ std::string read_all(int fd) {
     return out;
 }
 
-// Waits up to five seconds for the child to end; its wait status, or -1 (then it is killed).
+// Waits up to fifteen seconds for the child to end (a stuck ending is cut short after five); its
+// wait status, or -1 (then it is killed).
 int wait_for_end(Pty& pty, pid_t child) {
-    for (int waited_ms = 0; waited_ms < 5000; waited_ms += 20) {
+    for (int waited_ms = 0; waited_ms < 15000; waited_ms += 20) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) return status;
         pty.drain();
@@ -184,7 +197,8 @@ class TerminalHangupTest : public ::testing::Test {
             close(status_pipe[0]);
             close(error_pipe[0]);
             close(go_pipe[1]);
-            run_child(pty, dir_.path(), status_pipe[1], error_pipe[1], c.busy ? go_pipe[0] : -1);
+            run_child(pty, dir_.path(), status_pipe[1], error_pipe[1], c.busy ? go_pipe[0] : -1,
+                      c.stuck_at_exit);
         }
         close(status_pipe[1]);
         close(error_pipe[1]);

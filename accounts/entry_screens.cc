@@ -4,8 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "accounts/screen_lines.h"
 #include "accounts/start.h"
+#include "books/name_lookup.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -16,9 +17,6 @@ namespace accounts {
 
 namespace {
 
-const char kNotFound[] = " Not found ????     ";
-constexpr int kNameWidth = 20;
-
 void use_entries() {
     table_use("HOMEACC2");
     index_use("HACC4");
@@ -26,35 +24,17 @@ void use_entries() {
     index_use("HACC2");
 }
 
-// Looks a number up in the names table through one of its indexes and writes the name found,
-// or kNotFound, as kNameWidth columns at (row, 50).
-void show_name(int index, double number, FieldHandle number_field, int row) {
-    // Without the names table the lookup would act on the entries table (selecting an index
-    // of another table puts the selected one in record-number order): show "not found".
-    if (refs().names < 0) {
-        toolkit::window_write_len(row, 50, kNotFound, kNameWidth);
-        return;
-    }
-    table_select(refs().names);
-    index_select(index);
-    table_seek_number(number);
-    std::string name = field_str(refs().allnames);
-    bool found = field_int(number_field) == number;
-    std::string shown = found ? name + "     " : kNotFound;
-    shown.resize(kNameWidth, ' ');
-    toolkit::window_write_len(row, 50, shown.c_str(), kNameWidth);
-}
+// The name is written as 20 columns: its 15 characters and five blanks.
+constexpr int kNameWidth = 20;
 
 }  // namespace
-
-void empty_hook(int, int) {}
 
 void entry_names_hook(int, int) {
     const AccountsRefs& r = refs();
     double account = field_double(r.acc_no);
     double nominal = std::trunc(field_double(r.nl_no));
-    show_name(r.hom36, account, r.account, 3);
-    show_name(r.hom37, nominal, r.nominal_no, 12);
+    books::show_name({r.names, r.hom36, r.allnames, r.account}, account, 3, 50, kNameWidth);
+    books::show_name({r.names, r.hom37, r.allnames, r.nominal_no}, nominal, 12, 50, kNameWidth);
     table_select(r.entries);
 }
 
@@ -66,15 +46,15 @@ void enter_accounts_screen() {
 
 void browse_accounts_screen() {
     use_entries();
-    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_set_hook(&books::empty_hook);
     toolkit::browse_edit(&entries_browse_layout, &entries_edit_layout);
 }
 
 int entries_browse_layout() {
     const AccountsRefs& r = refs();
-    layout_window(1, 0, 23, 79, " Browse Accounts Data ", 7);
-    date_time_line();
-    memory_line();
+    books::layout_window(1, 0, 23, 79, " Browse Accounts Data ", 7);
+    books::date_time_line();
+    books::memory_line();
     struct Column {
         const char* label;
         int col;
@@ -86,7 +66,7 @@ int entries_browse_layout() {
         {"Analysis", 60, r.nl_no},   {"Rec", 70, r.rec},
     };
     for (const Column& column : columns) {
-        browse_column(column.label, column.col, column.col, column.field);
+        books::browse_column(column.label, column.col, column.col, column.field);
         if (column.field == r.acc_no) toolkit::get_width(field_len(r.acc_no), 3);
     }
     return toolkit::window_select(-1);
@@ -94,21 +74,22 @@ int entries_browse_layout() {
 
 int entries_edit_layout() {
     const AccountsRefs& r = refs();
-    layout_window(1, 0, 23, 78, " Ue this screen to enter data ", 7);
-    date_time_line();
-    labelled_field(2, "Reference", 20, r.ref, "Cheque no,sales or purchase invoice No etc");
-    labelled_field(3, "Account Number", 20, r.acc_no,
-                   "Say 1-99 for cashbooks,101-499 for sales a/cs & over 500 purchases");
-    labelled_field(4, "Date ", 20, r.date, nullptr);
+    books::layout_window(1, 0, 23, 78, " Ue this screen to enter data ", 7);
+    books::date_time_line();
+    books::labelled_field(2, "Reference", 20, r.ref, "Cheque no,sales or purchase invoice No etc");
+    books::labelled_field(3, "Account Number", 20, r.acc_no,
+                          "Say 1-99 for cashbooks,101-499 for sales a/cs & over 500 purchases");
+    books::labelled_field(4, "Date ", 20, r.date, nullptr);
     toolkit::get_picture("DD/MM/YY");
-    labelled_field(6, "Details", 20, r.details, nullptr);
-    labelled_field(8, "DR Net Amount Receivable", 30, r.netrecd,
-                   "Usage:-Cashbook Receipts,Sales Invoices or Purchase Credit Notes, jnls etc");
-    labelled_field(10, "CR Net Amount Payable", 35, r.netpaid,
-                   "Usage:-Cashbook Payments,Purchase Invoices or Sales Credit Notes");
-    labelled_field(12, "Analysis(Nominal) Account No", 32, r.nl_no, nullptr);
-    labelled_field(13, "Reconciliation No", 25, r.rec,
-                   "Enter month amount passed through bank or set off against invoices");
+    books::labelled_field(6, "Details", 20, r.details, nullptr);
+    books::labelled_field(
+        8, "DR Net Amount Receivable", 30, r.netrecd,
+        "Usage:-Cashbook Receipts,Sales Invoices or Purchase Credit Notes, jnls etc");
+    books::labelled_field(10, "CR Net Amount Payable", 35, r.netpaid,
+                          "Usage:-Cashbook Payments,Purchase Invoices or Sales Credit Notes");
+    books::labelled_field(12, "Analysis(Nominal) Account No", 32, r.nl_no, nullptr);
+    books::labelled_field(13, "Reconciliation No", 25, r.rec,
+                          "Enter month amount passed through bank or set off against invoices");
     toolkit::window_write(17, 1, "NB Press return to enter 0 defaults");
     toolkit::window_write(18, 1, "NB Single entry transations only.");
     return toolkit::window_select(-1);

@@ -11,8 +11,6 @@ void browse_accounts_screen();
 int entries_browse_layout();
 int entries_edit_layout();
 
-// The row hook that does nothing.
-void empty_hook(int window, int row);
 // Writes the name of the current entry's account at row 3, column 50 and of its nominal code at
 // row 12, column 50 of the current window, each as 20 columns: the 15 characters of the name
 // and five blanks, or " Not found ????     ". Leaves HOME33 ordered by HOM37 and HOMEACC2

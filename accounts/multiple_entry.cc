@@ -5,8 +5,10 @@
 
 #include "accounts/entry_screens.h"
 #include "accounts/posting.h"
-#include "accounts/screen_lines.h"
 #include "accounts/start.h"
+#include "books/name_lookup.h"
+#include "books/posting_questions.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -56,9 +58,9 @@ MultipleEntryValues& multiple_entry_values() {
 
 void multiple_entry_reset() {
     values = MultipleEntryValues{};
-    blank_text(values.reference, 6);
-    blank_text(values.date, 8);
-    for (MultipleEntryLine& line : values.lines) blank_text(line.details, 15);
+    books::blank_text(values.reference, 6);
+    books::blank_text(values.date, 8);
+    for (MultipleEntryLine& line : values.lines) books::blank_text(line.details, 15);
 }
 
 bool line_is_posted(const MultipleEntryLine& line) {
@@ -70,7 +72,7 @@ void multiple_entry_screen() {
     index_use("HACC2");
     index_use("HACC4");
     index_use("HACC3");
-    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_set_hook(&books::empty_hook);
     for (;;) {
         int form = multiple_entry();
         if (form < 0 || !post_entries(form)) return;
@@ -79,7 +81,7 @@ void multiple_entry_screen() {
 
 int multiple_entry() {
     multiple_entry_reset();
-    int form = layout_window(1, 0, 24, 78, " MULTIPLE ENTRY ANALYSIS ", 7);
+    int form = books::layout_window(1, 0, 24, 78, " MULTIPLE ENTRY ANALYSIS ", 7);
 
     toolkit::window_write(1, 1, "Reference           ");
     toolkit::get_char(1, 20, values.reference);
@@ -120,16 +122,16 @@ int multiple_entry() {
     }
     // The second read lets the user correct any value; the totals are not added up again.
     toolkit::form_read();
-    if (!date_guard(values.date, kDatePicture, date_field)) {
-        close_form(form);
+    if (!books::date_guard(values.date, kDatePicture, date_field)) {
+        books::close_form(form);
         return -1;
     }
     return form;
 }
 
 bool post_entries(int form_window) {
-    return ask_to_post(form_window, "Do you want to post entries ?",
-                       "Do you want to post more entries ?", &post_lines);
+    return books::ask_to_post(form_window, "Do you want to post entries ?",
+                              "Do you want to post more entries ?", &post_lines);
 }
 
 }  // namespace accounts

@@ -2,8 +2,9 @@
 #include "accounts/names_screen.h"
 
 #include "accounts/entry_screens.h"
-#include "accounts/screen_lines.h"
 #include "accounts/start.h"
+#include "books/name_lookup.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -17,25 +18,25 @@ void names_screen() {
     index_use("HOM36");
     index_use("HOM37");
     index_use("HOM35");
-    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_set_hook(&books::empty_hook);
     toolkit::browse_edit(&names_browse_layout, &names_edit_layout);
 }
 
 int names_browse_layout() {
     const AccountsRefs& r = refs();
     // The right edge left of the left edge: the window reaches the last screen column.
-    layout_window(1, 51, 23, 26, " Browse names  ", 7);
-    browse_column("Allnames ", 1, 1, r.allnames);
+    books::layout_window(1, 51, 23, 26, " Browse names  ", 7);
+    books::browse_column("Allnames ", 1, 1, r.allnames);
     toolkit::get_width(field_len(r.allnames), 15);
-    browse_column("A/c", 19, 19, r.account);
-    browse_column("Nom", 23, 23, r.nominal_no);
+    books::browse_column("A/c", 19, 19, r.account);
+    books::browse_column("Nom", 23, 23, r.nominal_no);
     return toolkit::window_select(-1);
 }
 
 int names_edit_layout() {
     const AccountsRefs& r = refs();
-    layout_window(1, 0, 23, 50, "Enter or modify data", 7);
-    date_time_line();
+    books::layout_window(1, 0, 23, 50, "Enter or modify data", 7);
+    books::date_time_line();
     struct Line {
         int row;
         const char* label;
@@ -54,7 +55,7 @@ int names_edit_layout() {
         {10, "Address:-", 20, r.nadd4, nullptr},
     };
     for (const Line& line : lines)
-        labelled_field(line.row, line.label, line.col, line.field, line.help);
+        books::labelled_field(line.row, line.label, line.col, line.field, line.help);
     toolkit::window_write(12, 1, "Select Index to move between nominal & accounts");
     return toolkit::window_select(-1);
 }

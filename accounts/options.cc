@@ -3,8 +3,9 @@
 
 #include "accounts/entry_screens.h"
 #include "accounts/menus.h"
-#include "accounts/screen_lines.h"
 #include "accounts/start.h"
+#include "books/name_lookup.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -50,12 +51,12 @@ const OptionLine kOptionLines[] = {
 };
 
 int edit_layout(bool with_address) {
-    layout_window(1, 0, 23, 78, kEditTitle, 7);
-    date_time_line();
-    memory_line();
+    books::layout_window(1, 0, 23, 78, kEditTitle, 7);
+    books::date_time_line();
+    books::memory_line();
     for (const OptionLine& line : kOptionLines) {
         if (line.address && !with_address) continue;
-        labelled_field(line.row, line.label, line.col, refs().*line.field, line.help);
+        books::labelled_field(line.row, line.label, line.col, refs().*line.field, line.help);
     }
     return toolkit::window_select(-1);
 }
@@ -69,7 +70,7 @@ void use_options() {
 
 void options_screen() {
     table_use("HOME30");
-    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_set_hook(&books::empty_hook);
     index_use("HOM31");
     toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
 }
@@ -77,16 +78,16 @@ void options_screen() {
 void options_review() {
     close_window(&reports_menu_windows().background);
     use_options();
-    toolkit::browse_set_hook(&empty_hook);
+    toolkit::browse_set_hook(&books::empty_hook);
     toolkit::browse_edit(&options_browse_layout, &options_review_layout);
 }
 
 int options_browse_layout() {
     const AccountsRefs& r = refs();
     // Attribute 135: light grey on black, blinking.
-    layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
-    date_time_line();
-    memory_line();
+    books::layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
+    books::date_time_line();
+    books::memory_line();
     struct Column {
         const char* label;
         int label_col;
@@ -100,7 +101,7 @@ int options_browse_layout() {
         {"Print Add", 63, 62, r.pradd},
     };
     for (const Column& column : columns) {
-        browse_column(column.label, column.label_col, column.field_col, column.field);
+        books::browse_column(column.label, column.label_col, column.field_col, column.field);
     }
     return toolkit::window_select(-1);
 }

@@ -2,8 +2,9 @@
 #include "accounts/post_cash.h"
 
 #include "accounts/posting.h"
-#include "accounts/screen_lines.h"
 #include "accounts/start.h"
+#include "books/posting_questions.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/form.h"
 #include "toolkit/window_output.h"
@@ -29,9 +30,9 @@ PostCashValues& post_cash_values() {
 
 void post_cash_reset() {
     values = PostCashValues{};
-    blank_text(values.reference, 6);
-    blank_text(values.date, 8);
-    blank_text(values.details, 15);
+    books::blank_text(values.reference, 6);
+    books::blank_text(values.date, 8);
+    books::blank_text(values.details, 15);
 }
 
 int32_t control_nominal(int32_t ledger_account) {
@@ -53,8 +54,8 @@ void post_cash() {
 
 int post_cash_form() {
     post_cash_reset();
-    int form = layout_window(1, 0, 23, 78, " POST CASH TO LEDGERS ", 7);
-    date_time_line();
+    int form = books::layout_window(1, 0, 23, 78, " POST CASH TO LEDGERS ", 7);
+    books::date_time_line();
 
     toolkit::window_write(2, 1, "Reference           ");
     toolkit::get_char(toolkit::window_row(), 20, values.reference);
@@ -84,16 +85,16 @@ int post_cash_form() {
     toolkit::window_write(20, 1, "NB Press return to enter 0 defaults");
     // Whatever key ends the form, the questions follow, once its date is a real one.
     toolkit::form_read();
-    if (!date_guard(values.date, kDatePicture, date_field)) {
-        close_form(form);
+    if (!books::date_guard(values.date, kDatePicture, date_field)) {
+        books::close_form(form);
         return -1;
     }
     return form;
 }
 
 bool post_cash_confirm(int form_window) {
-    return ask_to_post(form_window, "Do you want to post entries",
-                       "Do you want to post more entries", &post_cash_entries);
+    return books::ask_to_post(form_window, "Do you want to post entries",
+                              "Do you want to post more entries", &post_cash_entries);
 }
 
 void post_cash_entries() {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "accounts/accounts_fixture.h"
-#include "accounts/screen_lines.h"
+#include "books/screen_lines.h"
 #include "support/report_capture.h"
 #include "toolkit/keys.h"
 #include "toolkit/window.h"
@@ -257,7 +257,7 @@ namespace {
 TEST_F(ReportFrameTest, ScreensDateAndTimeLineReadsThePinnedClock) {
     int window = toolkit::window_define(0, 0, 24, 79);
     toolkit::window_activate(window);
-    accounts::date_time_line();
+    books::date_time_line();
     EXPECT_EQ(screen.row_text(0).substr(0, 30), " Date & Time 24/12/26 09:05:07");
 }
 

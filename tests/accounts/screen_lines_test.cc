@@ -1,5 +1,5 @@
 // The two row-0 lines of the accounts screens.
-#include "accounts/screen_lines.h"
+#include "books/screen_lines.h"
 
 #include <regex>
 #include <string>
@@ -13,8 +13,8 @@ namespace {
 TEST_F(AccountsTest, DateTimeAndMemoryLinesFillTheirColumns) {
     int window = toolkit::window_define(0, 0, 24, 79);
     toolkit::window_activate(window);
-    accounts::date_time_line();
-    accounts::memory_line();
+    books::date_time_line();
+    books::memory_line();
     std::string line = screen.row_text(0);
     EXPECT_EQ(line.substr(1, 11), "Date & Time");
     EXPECT_TRUE(std::regex_match(line.substr(13, 8), std::regex(R"(\d\d/\d\d/\d\d)"))) << line;
@@ -25,7 +25,7 @@ TEST_F(AccountsTest, DateTimeAndMemoryLinesFillTheirColumns) {
 }
 
 TEST(FreeMemoryFigure, FitsSixColumns) {
-    int32_t figure = accounts::free_memory_figure();
+    int32_t figure = books::free_memory_figure();
     EXPECT_GT(figure, 0);
     EXPECT_LE(figure, 999999);
 }

@@ -1,4 +1,4 @@
-// The two lines the accounts screens write on row 0 of their window, and the pieces their
+// The two lines the programs' screens write on row 0 of their window, and the pieces their
 // layouts are built of.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 #include "tables/tables.h"
 
-namespace accounts {
+namespace books {
 
 // "Date & Time" at column 1, today as DD/MM/YY at column 13, the time HH:MM:SS at column 22.
 void date_time_line();
@@ -33,4 +33,4 @@ void browse_column(const char* heading, int heading_col, int field_col, FieldHan
 // 0 when the system tells nothing; at most 999999, so the figure always fits.
 int32_t free_memory_figure();
 
-}  // namespace accounts
+}  // namespace books

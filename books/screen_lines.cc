@@ -1,5 +1,6 @@
-// The date-and-time line and the free-memory line of the accounts screens.
-#include "accounts/screen_lines.h"
+// The date-and-time line and the free-memory line of the programs' screens, and the pieces of
+// their layouts.
+#include "books/screen_lines.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
 
-namespace accounts {
+namespace books {
 
 namespace {
 
@@ -105,4 +106,4 @@ void memory_line() {
     toolkit::window_write_long(0, 60, free_memory_figure(), 6);
 }
 
-}  // namespace accounts
+}  // namespace books

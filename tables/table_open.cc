@@ -34,6 +34,18 @@ int lock_whole_file(File& file, const std::string& name) {
     }
 }
 
+// A table first opened without its lock (table_use_other) takes it when table_use names it: the
+// program means to hold it from then on. The wait is the one of a first opening. A lock that
+// cannot be taken is reported; the table stays open and selected, unlocked.
+void take_lock_of_open_table(TableSlot& t) {
+    if (t.locked) return;
+    if (lock_whole_file(t.dbf->file(), t.name) != 0) {
+        report_error(kErrorLockingFile, {t.name});
+        return;
+    }
+    t.locked = true;
+}
+
 int find_open_table(const std::string& name) {
     TablesState& s = state();
     for (size_t i = 0; i < s.tables.size(); ++i) {
@@ -48,6 +60,7 @@ int open_table(const char* table_name, bool take_lock) {
     int open_ref = find_open_table(name);
     if (open_ref >= 0) {
         s.selected = open_ref;
+        if (take_lock) take_lock_of_open_table(s.tables[size_t(open_ref)]);
         return open_ref;
     }
     // A table that does not open leaves no table selected, so that what the caller does next

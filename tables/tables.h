@@ -31,9 +31,10 @@ using RecordFilter = int (*)();
 // 1) instead of killing it with SIGBUS.
 int table_init();
 // Selects an open table of that name, or opens it and takes its whole-file lock (waiting and
-// retrying once a second while another process holds it). Returns the table reference or -1.
+// retrying once a second while another process holds it). A table open without its lock (through
+// table_use_other) takes it now, waiting the same way. Returns the table reference or -1.
 int table_use(const char* name);
-// As table_use, without taking the whole-file lock.
+// As table_use, without taking the whole-file lock; an open table is only selected.
 int table_use_other(const char* name);
 // Makes the table selected; returns the reference selected before. An unknown ref changes nothing.
 int table_select(int table_ref);

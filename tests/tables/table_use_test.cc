@@ -115,6 +115,56 @@ TEST_F(TableUseTest, UseWaitsWhileAnotherHolderHasTheLock) {
     EXPECT_EQ(notices, (std::vector<std::string>{"HOMEACC2.DBF waiting", "HOMEACC2.DBF done"}));
 }
 
+// A table first opened without its lock takes it when table_use names it again, and keeps it
+// to the end; table_use_other of an open table only selects it.
+TEST_F(TableUseTest, UseOfATableOpenWithoutItsLockTakesTheLock) {
+    int error = 0;
+    auto probe =
+        tables::posix_file_system().open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_NE(probe, nullptr);
+    const int names = table_use_other("HOME3");
+    ASSERT_GE(names, 0);
+    ASSERT_GE(table_use("HOMEACC2"), 0);
+    EXPECT_EQ(table_use_other("HOME3"), names);
+    EXPECT_EQ(probe->locked_elsewhere(), 0);  // only selected: still unlocked
+    EXPECT_EQ(table_use("HOME3"), names);
+    EXPECT_EQ(probe->locked_elsewhere(), 1);
+    EXPECT_EQ(table_use("HOME3"), names);  // a third naming changes nothing
+    EXPECT_EQ(table_use_other("HOME3"), names);
+    EXPECT_EQ(probe->locked_elsewhere(), 1);
+    EXPECT_TRUE(errors().empty());
+    ASSERT_EQ(table_close_all(), 0);
+    EXPECT_EQ(probe->locked_elsewhere(), 0);  // released at close
+}
+
+// While another holder keeps the lock, that second table_use waits as a first opening does,
+// telling the user once, and goes on with the same table as soon as the lock is free.
+TEST_F(TableUseTest, UseOfATableOpenWithoutItsLockWaitsWhileAnotherHolderHasIt) {
+    LockHeldFileSystem fs;
+    int error = 0;
+    fs.holder = tables::posix_file_system().open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_EQ(fs.holder->lock(false), 0);
+    tables::set_file_system(&fs);
+    const int names = table_use_other("HOME3");
+    ASSERT_GE(names, 0);
+    EXPECT_EQ(fs.sleeps(), 0);
+    static std::vector<std::string> notices;
+    notices.clear();
+    tables::set_wait_notice([](const std::string& file, bool waiting) {
+        notices.push_back(file + (waiting ? " waiting" : " done"));
+    });
+    EXPECT_EQ(table_use("HOME3"), names);
+    tables::set_wait_notice(nullptr);
+    EXPECT_EQ(fs.sleeps(), 3);
+    EXPECT_EQ(notices, (std::vector<std::string>{"HOME3.DBF waiting", "HOME3.DBF done"}));
+    EXPECT_TRUE(errors().empty());
+    auto probe =
+        tables::posix_file_system().open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->locked_elsewhere(), 1);
+    ASSERT_EQ(table_close_all(), 0);
+}
+
 TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
     std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     before[1] = 80;  // an old date of last update

@@ -1,0 +1,54 @@
+// "3 Multiple Entry Cashbook Analysis": one receipt or payment of one cashbook split over up to
+// ten analysis lines.
+//
+// One reference, cashbook number and date for all lines; for each line its details, amounts
+// received and paid and an analysis (nominal) number. The form is read once; when that read
+// ends with Esc the columns are added up on row 16. It is read a second time for corrections,
+// then each line whose two amounts add up to more than 0 becomes one entry of HOMECB, all of them
+// appended as one unit. The form repeats while the user wants to post more. A form abandoned at
+// the impossible-date guard (Esc at its box) posts nothing and goes back to the main menu.
+#pragma once
+
+#include <cstdint>
+
+namespace cashbook {
+
+constexpr int kMultipleCashbookLines = 10;
+
+struct MultipleCashbookLine {
+    char details[16];
+    double received = 0;
+    double paid = 0;
+    int16_t analysis = 0;
+};
+
+// The form's values, set to their initial values each time the form is built.
+struct MultipleCashbookValues {
+    char reference[7];
+    int32_t cashbook_no = 0;
+    char date[9];
+    MultipleCashbookLine lines[kMultipleCashbookLines];
+    double received_total = 0;
+    double paid_total = 0;
+    double difference = 0;
+};
+
+MultipleCashbookValues& multiple_cashbook_values();
+// Puts every value back at its initial value (blanks and zeros).
+void multiple_cashbook_reset();
+
+// True when a line is posted: its amounts add up to more than 0 (a negative amount is posted as
+// entered when the sum is still above 0).
+bool cashbook_line_is_posted(const MultipleCashbookLine& line);
+
+// The main-menu action: selects HOMECB and runs forms until the user wants no more.
+void multiple_cashbook_screen();
+// Builds the form, reads it (adding up the columns when the first read ends with Esc), reads it
+// again; returns the form window's ref, or -1 when the user abandoned the form at the date
+// guard (nothing posted, the window already freed).
+int multiple_cashbook();
+// Asks whether to post, posts the lines, asks whether to post more; frees the form window.
+// True when the user wants another form.
+bool post_cashbook_entries(int form_window);
+
+}  // namespace cashbook

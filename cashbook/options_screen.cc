@@ -1,0 +1,66 @@
+// The options screen and its layouts.
+#include "cashbook/options_screen.h"
+
+#include "books/name_lookup.h"
+#include "books/screen_lines.h"
+#include "cashbook/refs.h"
+#include "tables/tables.h"
+#include "toolkit/browse.h"
+#include "toolkit/form.h"
+#include "toolkit/window.h"
+#include "toolkit/window_output.h"
+
+namespace cashbook {
+
+namespace {
+
+const char kAnalysisOnly[] = "For Analysis reports only.";
+
+}  // namespace
+
+void options_screen() {
+    table_use("HOME1");
+    index_use("HOM1");
+    toolkit::browse_set_hook(&books::empty_hook);
+    toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
+}
+
+int options_browse_layout() {
+    const CashbookRefs& r = refs();
+    // Attribute 135: light grey on black, blinking.
+    books::layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
+    books::date_time_line();
+    books::memory_line();
+    books::browse_column("Opt ", 0, 1, r.option);
+    toolkit::get_width(1, 1);
+    books::browse_column("From Acc ", 4, 4, r.from_acc);
+    books::browse_column("To Acc ", 14, 14, r.to_acc);
+    books::browse_column("Page ", 30, 30, r.page);
+    books::browse_column("Pause ", 36, 36, r.pause);
+    books::browse_column("Reptype", 43, 43, r.reptype);
+    // The name's column starts one left of its heading.
+    books::browse_column("Name ", 53, 52, r.yourn);
+    return toolkit::window_select(-1);
+}
+
+int options_edit_layout() {
+    const CashbookRefs& r = refs();
+    books::layout_window(1, 0, 23, 78, " Use this screen to enter or modify data ", 7);
+    books::date_time_line();
+    books::memory_line();
+    books::labelled_field(2, "Option ", 20, r.option, "Enter 1 here -ONLY one record needed");
+    books::labelled_field(3, "Your Name", 20, r.yourn, nullptr);
+    books::labelled_field(4, "From Account No", 20, r.from_acc, kAnalysisOnly);
+    books::labelled_field(5, "To Account No", 20, r.to_acc, kAnalysisOnly);
+    books::labelled_field(8, "Break  at line no", 20, r.page,
+                          "Try 23 for screen, 54 or 60 for printer");
+    books::labelled_field(9, "Pause at line ", 25, r.pause,
+                          "Enter 1 if you wish to pause at page break");
+    books::labelled_field(10, "Report type ", 20, r.reptype, "Enter 0 for screen or 1 for printer");
+    toolkit::window_write(18, 1, "NB USE THIS SCREEN TO SETUP YOUR REPORT REQUIREMENTS");
+    toolkit::window_write(19, 1, "MODIFY FROM ACCOUNT NO and TO ACCOUNT NO, etc");
+    toolkit::window_write(20, 1, "MODIFY REPORT TYPE to change from screen to printer");
+    return toolkit::window_select(-1);
+}
+
+}  // namespace cashbook

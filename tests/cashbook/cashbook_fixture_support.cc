@@ -1,0 +1,187 @@
+#include <cstdlib>
+#include <sstream>
+
+#include "cashbook/multiple_cashbook.h"
+#include "cashbook/refs.h"
+#include "cashbook_fixture.h"
+#include "tables/expression.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "toolkit/browse_state.h"
+#include "toolkit/console.h"
+#include "toolkit/error_display.h"
+#include "toolkit/form.h"
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+#include "toolkit/window.h"
+#include "tools/homebooks/check.h"
+#include "tools/homebooks/export.h"
+#include "tools/homebooks/init.h"
+
+namespace cashbook_test {
+
+namespace {
+
+tables::ClockReading pinned_clock() {
+    return tables::ClockReading{2026, 12, 24, 9, 5, 7};
+}
+
+void reset_everything() {
+    tables_reset_for_tests();
+    toolkit::toolkit_state_reset();
+    toolkit::form_state_reset();
+    toolkit::browse_state_reset();
+    cashbook::refs_reset();
+    cashbook::multiple_cashbook_reset();
+}
+
+// Splits CSV text of `homebooks export` (no quoted commas in these tests' data).
+std::vector<std::vector<std::string>> parse_csv(const std::string& csv) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(csv);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream fields(line);
+        while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        if (line.back() == ',') cells.push_back("");
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<int> field_keys(const std::string& text, int field_length) {
+    std::vector<int> keys(text.begin(), text.end());
+    if (static_cast<int>(text.size()) < field_length) keys.push_back(toolkit::kKeyEnter);
+    return keys;
+}
+
+void append(std::vector<int>& keys, const std::vector<int>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+}
+
+void CashbookTest::SetUp() {
+    ASSERT_TRUE(work_.enter("/tmp/cashbook-test-"));
+    homebooks::InitRequest request;
+    request.program = &homebooks::cashbook_schema();
+    std::string error;
+    ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
+    reset_everything();
+    tables::set_clock(&pinned_clock);
+    toolkit::set_console(&screen);
+    toolkit::toolkit_attach_to_tables();
+}
+
+void CashbookTest::TearDown() {
+    reset_everything();
+    tables::set_clock(nullptr);
+    toolkit::set_console(nullptr);
+    EXPECT_TRUE(work_.go_back());
+    work_.remove();
+}
+
+void CashbookTest::start() {
+    table_init();
+    toolkit::window_clear(-1);
+    cashbook::open_and_bind_tables();
+}
+
+void CashbookTest::stop() {
+    table_close_all();
+}
+
+void CashbookTest::keys(const std::vector<int>& codes) {
+    for (int code : codes) screen.push_key(code);
+}
+
+std::vector<Row> CashbookTest::rows(const std::string& table) {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(homebooks::export_table(table, out, &error), 0) << error;
+    std::vector<std::vector<std::string>> lines = parse_csv(out.str());
+    std::vector<Row> result;
+    if (lines.empty()) return result;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        Row record;
+        for (size_t c = 0; c < lines[0].size(); ++c) {
+            record[lines[0][c]] = c < lines[i].size() ? lines[i][c] : "";
+        }
+        result.push_back(record);
+    }
+    return result;
+}
+
+int CashbookTest::check(std::string* report) {
+    std::ostringstream out;
+    int code = homebooks::check_files(out);
+    if (report) *report = out.str();
+    return code;
+}
+
+void CashbookTest::add_records(const std::string& table, const std::vector<Row>& records) {
+    // The table layer on its own, with every index of the table open so their keys are added.
+    table_init();
+    const cashbook::CashbookTable* description = nullptr;
+    for (const cashbook::CashbookTable& t : cashbook::cashbook_tables()) {
+        if (table == t.table) description = &t;
+    }
+    ASSERT_NE(description, nullptr) << table;
+    ASSERT_GE(table_use(table.c_str()), 0);
+    for (const cashbook::CashbookIndex& index : description->first_opening) {
+        ASSERT_GE(index_use(index.index), 0);
+    }
+    for (const Row& record : records) {
+        record_blank();
+        for (const auto& [name, value] : record) {
+            FieldHandle field = f4ref(name.c_str());
+            if (field_type(field) == 'N') {
+                field_assign_double(field, std::atof(value.c_str()));
+            } else {
+                field_assign_str(field, value.c_str());
+            }
+        }
+        ASSERT_EQ(table_append(), 0);
+    }
+    ASSERT_EQ(table_close_all(), 0);
+    reset_everything();
+    tables::set_clock(&pinned_clock);
+}
+
+std::string CashbookTest::screen_masking_memory(int row, int col) const {
+    std::vector<std::string> lines = test_support::text_lines(screen.screen());
+    lines.resize(toolkit::kScreenRows);
+    // The picture is UTF-8: count code points up to the column.
+    std::string& line = lines[row];
+    size_t at = 0;
+    for (int c = 0; c < col && at < line.size(); ++c) {
+        ++at;
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+    }
+    size_t end = at;
+    for (int c = 0; c < 6 && end < line.size(); ++c) {
+        ++end;
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    }
+    line.replace(at, end - at, "######");
+    std::string joined;
+    for (size_t r = 0; r < lines.size(); ++r) {
+        joined += lines[r];
+        if (r + 1 < lines.size()) joined += '\n';
+    }
+    return joined;
+}
+
+bool CashbookTest::screen_has(const std::string& wanted) const {
+    for (int r = 0; r < toolkit::kScreenRows; ++r) {
+        if (screen.picture(r, 0, 1, toolkit::kScreenCols).find(wanted) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace cashbook_test

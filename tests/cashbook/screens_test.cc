@@ -385,7 +385,7 @@ TEST_F(ScreenOrderTest, TheBrowseDateColumnShowsItsNinthCellBlank) {
         field_assign_str(refs().date, dates[recno - 1]);
     }
     table_flush(-1);
-    table_top();  // the screen starts on the current record
+    table_top();                         // the screen starts on the current record
     std::vector<std::string> rows_seen;  // the three record rows of every view, raw
     screen.set_on_read([&] {
         for (int r = 4; r <= 6; ++r) rows_seen.push_back(screen.row_text(r));

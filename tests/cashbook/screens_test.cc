@@ -54,15 +54,14 @@ class LayoutTest : public CashbookTest {
 
     // Draws a layout on a clear screen over the first record of the table (in record order), its
     // fields shown as the browse and edit screen shows them; a browse layout's fields on window
-    // row 2, the first record row. Returns the layout's window.
-    int draw(int (*layout)(), int table, bool browse) {
+    // row 2, the first record row.
+    void draw(int (*layout)(), int table, bool browse) {
         screen.clear();
         table_select(table);
         table_go(1);
-        int window = layout();
+        layout();
         if (browse) toolkit::form_set_row(2);
         toolkit::form_show_all();
-        return window;
     }
 };
 
@@ -161,8 +160,6 @@ TEST_F(LayoutTest, OptionsLayouts) {
     table_select(refs().options);
     table_go(1);
     field_assign_str(refs().yourn, "Fifteen letters");
-    int window = toolkit::window_select(-1);
-    (void)window;
     screen.clear();
     cashbook::options_edit_layout();
     toolkit::form_show_all();

@@ -61,7 +61,7 @@ void AccountsTest::SetUp() {
     ASSERT_TRUE(work_.enter("/tmp/accounts-test-"));
     dir_ = work_.path();
     homebooks::InitRequest request;
-    request.program = &homebooks::accounts_schema();
+    request.program = &books::accounts_schema();
     std::string error;
     ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
     reset_everything();

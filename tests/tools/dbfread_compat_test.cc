@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/demo_data.h"
-#include "tools/homebooks/schemas.h"
 #include "tools/json_support.h"
 #include "tools/tool_test_support.h"
 
@@ -81,8 +81,7 @@ std::string cp437_pound_to_utf8(const std::string& s) {
     return out;
 }
 
-Expected expected_from(const homebooks::TableSchema& table,
-                       const std::vector<std::string>& records) {
+Expected expected_from(const books::TableSchema& table, const std::vector<std::string>& records) {
     Expected e;
     for (const auto& f : table.fields) {
         e.fields.push_back(
@@ -165,10 +164,10 @@ void expect_export_agrees(const std::string& table, const DbfreadTable& d) {
 class DbfreadDemoTest : public TempDirTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DbfreadDemoTest, DemoTablesReadBackAsWrittenAndExportAgrees) {
-    const homebooks::ProgramSchema& program = *homebooks::find_program(GetParam());
+    const books::ProgramSchema& program = *books::find_program(GetParam());
     RunResult r = run_homebooks({"init", GetParam(), "--demo", "--entries", "40"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const homebooks::TableSchema* table : program.tables()) {
+    for (const books::TableSchema* table : program.tables()) {
         std::vector<std::string> records;
         homebooks::RecordSink keep = [&](const homebooks::RecordBuilder& b) {
             records.emplace_back(b.data(), static_cast<size_t>(b.length()));

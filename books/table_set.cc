@@ -1,9 +1,9 @@
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace homebooks {
+namespace books {
 
 namespace {
 
@@ -140,6 +140,22 @@ std::vector<std::string> ProgramSchema::file_names() const {
     return names;
 }
 
+const TableSchema* ProgramSchema::find_table(const std::string& name) const {
+    for (const TableSchema* t : tables()) {
+        if (t->name == name) return t;
+    }
+    return nullptr;
+}
+
+const IndexSchema* ProgramSchema::find_index(const std::string& name) const {
+    for (const TableSchema* t : tables()) {
+        for (const IndexSchema& index : t->indexes) {
+            if (index.name == name) return &index;
+        }
+    }
+    return nullptr;
+}
+
 const ProgramSchema& accounts_schema() {
     static const ProgramSchema schema = make_accounts();
     return schema;
@@ -168,11 +184,9 @@ const TableSchema* find_table(const std::string& name) {
         upper.resize(upper.size() - 4);
     }
     for (const ProgramSchema* p : all_schemas()) {
-        for (const TableSchema* t : p->tables()) {
-            if (t->name == upper) return t;
-        }
+        if (const TableSchema* t = p->find_table(upper)) return t;
     }
     return nullptr;
 }
 
-}  // namespace homebooks
+}  // namespace books

@@ -47,6 +47,16 @@ int open_table(const char* table_name, bool take_lock) {
     std::string name = file_name(table_name, ".DBF");
     int open_ref = find_open_table(name);
     if (open_ref >= 0) {
+        // A table opened without its lock gets it when it is used with the lock: nothing is read
+        // again, the table only stays locked from now on.
+        TableSlot& open = s.tables[size_t(open_ref)];
+        if (take_lock && !open.locked) {
+            if (lock_whole_file(open.dbf->file(), name) != 0) {
+                report_error(kErrorLockingFile, {name});
+            } else {
+                open.locked = true;
+            }
+        }
         s.selected = open_ref;
         return open_ref;
     }

@@ -31,7 +31,9 @@ using RecordFilter = int (*)();
 // 1) instead of killing it with SIGBUS.
 int table_init();
 // Selects an open table of that name, or opens it and takes its whole-file lock (waiting and
-// retrying once a second while another process holds it). Returns the table reference or -1.
+// retrying once a second while another process holds it). An open table that table_use_other
+// opened without the lock takes it now (nothing is read again). Returns the table reference or
+// -1.
 int table_use(const char* name);
 // As table_use, without taking the whole-file lock.
 int table_use_other(const char* name);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "accounts_fixture.h"
+#include "books/table_set.h"
 #include "reports/report_frame.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -121,15 +122,11 @@ void AccountsTest::add_records(const std::string& table, const std::vector<Row>&
     // The table layer on its own, with every index of the table open so their keys are added.
     table_init();
     ASSERT_GE(table_use(table.c_str()), 0);
-    const char* const* indexes = nullptr;
-    static const char* const kOptions[] = {"HOM31", nullptr};
-    static const char* const kEntries[] = {"HACC2", "HACC3", "HACC4", nullptr};
-    static const char* const kNames[] = {"HOM35", "HOM36", "HOM37", nullptr};
-    if (table == "HOME30") indexes = kOptions;
-    if (table == "HOMEACC2") indexes = kEntries;
-    if (table == "HOME33") indexes = kNames;
-    ASSERT_NE(indexes, nullptr);
-    for (const char* const* name = indexes; *name; ++name) ASSERT_GE(index_use(*name), 0);
+    const books::TableSchema* schema = books::accounts_schema().find_table(table);
+    ASSERT_NE(schema, nullptr) << table;
+    for (const books::IndexSchema& index : schema->indexes) {
+        ASSERT_GE(index_use(index.name.c_str()), 0);
+    }
     for (const Row& record : records) {
         record_blank();
         for (const auto& [name, value] : record) {

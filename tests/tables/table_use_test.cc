@@ -84,6 +84,23 @@ TEST_F(TableUseTest, UseTakesTheWholeFileLockAndUseOtherDoesNot) {
     EXPECT_EQ(probe->lock(false), 0);  // released at close
 }
 
+// A table opened without the lock is locked once it is used with the lock, keeping its reference.
+TEST_F(TableUseTest, UseOfATableOpenedWithoutTheLockTakesIt) {
+    const int names = table_use_other("HOME3");
+    ASSERT_GE(names, 0);
+    int error = 0;
+    auto probe =
+        tables::posix_file_system().open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_EQ(probe->lock(false), 0) << "not locked yet";
+    probe->unlock();
+    EXPECT_EQ(table_use("HOME3"), names);
+    EXPECT_EQ(probe->lock(false), 1);
+    EXPECT_TRUE(errors().empty());
+    ASSERT_EQ(table_close_all(), 0);
+    EXPECT_EQ(probe->lock(false), 0);  // released at close
+}
+
 // While another holder keeps the lock, table_use retries once per interval; it goes on as soon
 // as the lock is free.
 class LockHeldFileSystem : public FaultFileSystem {

@@ -21,6 +21,18 @@ inline std::vector<tables::FieldDef> entries_fields() {
     return books::accounts_schema().entries.fields;
 }
 
+// Selects the table (opening it when it is not open) and opens every index file its
+// description gives, in that order: the table's reference, or -1 when the table or one of its
+// index files did not open.
+inline int use_described_table(const books::TableSchema& table) {
+    const int ref = table_use(table.name.c_str());
+    if (ref < 0) return -1;
+    for (const books::IndexSchema& index : table.indexes) {
+        if (index_use(index.name.c_str()) < 0) return -1;
+    }
+    return ref;
+}
+
 // Creates an empty table file (the path names it, extension included); 0 or the error number.
 inline int create_table_file(const std::string& path, const std::vector<tables::FieldDef>& fields) {
     int error = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "books/table_set.h"
+#include "support/entries_table.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/demo_data.h"
@@ -216,10 +217,7 @@ std::string money(double v) {
 TEST_F(DbfreadLayerTest, TableWrittenThroughTheLayerReadsBackIdentically) {
     ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
     ASSERT_EQ(table_init(), 0);
-    ASSERT_GE(table_use("HOMEACC2"), 0);
-    ASSERT_GE(index_use("HACC2"), 0);
-    ASSERT_GE(index_use("HACC3"), 0);
-    ASSERT_GE(index_use("HACC4"), 0);
+    ASSERT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
     FieldHandle ref = f4ref("REF"), acc = f4ref("ACC_NO"), date = f4ref("DATE"),
                 details = f4ref("DETAILS"), recd = f4ref("NETRECD"), paid = f4ref("NETPAID"),
                 nl = f4ref("NL_NO"), rec = f4ref("REC");

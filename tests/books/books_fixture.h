@@ -11,6 +11,7 @@
 
 #include "books/table_set.h"
 #include "support/files.h"
+#include "support/table_records.h"
 #include "toolkit/memory_console.h"
 
 namespace books_test {
@@ -29,8 +30,7 @@ class BooksTest : public ::testing::Test {
     void remove_file(const std::string& name);
     // Appends records to a table through the table layer (every index open), each field given
     // as text; the marked records (by number) get the deletion mark. The layer is reset after.
-    void add_records(const std::string& table,
-                     const std::vector<std::vector<std::pair<std::string, std::string>>>& records,
+    void add_records(const std::string& table, const std::vector<test_support::TextRecord>& records,
                      const std::vector<int>& marked = {});
 
     const books::ProgramSchema& set_;

@@ -1,7 +1,7 @@
-#include <cstdlib>
 #include <filesystem>
 
 #include "books_fixture.h"
+#include "support/table_records.h"
 #include "tables/error_hook.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -56,31 +56,12 @@ void BooksTest::remove_file(const std::string& name) {
     ASSERT_TRUE(std::filesystem::remove(name)) << name;
 }
 
-void BooksTest::add_records(
-    const std::string& table,
-    const std::vector<std::vector<std::pair<std::string, std::string>>>& records,
-    const std::vector<int>& marked) {
-    table_init();
-    ASSERT_GE(table_use(table.c_str()), 0);
+void BooksTest::add_records(const std::string& table,
+                            const std::vector<test_support::TextRecord>& records,
+                            const std::vector<int>& marked) {
     const books::TableSchema* schema = set_.find_table(table);
     ASSERT_NE(schema, nullptr) << table;
-    for (const books::IndexSchema& index : schema->indexes) {
-        ASSERT_GE(index_use(index.name.c_str()), 0);
-    }
-    for (const auto& record : records) {
-        record_blank();
-        for (const auto& [name, value] : record) {
-            FieldHandle field = f4ref(name.c_str());
-            if (field_type(field) == 'N') {
-                field_assign_double(field, std::atof(value.c_str()));
-            } else {
-                field_assign_str(field, value.c_str());
-            }
-        }
-        ASSERT_EQ(table_append(), 0);
-    }
-    for (int recno : marked) ASSERT_EQ(record_delete(recno), 0);
-    table_close_all();
+    ASSERT_TRUE(test_support::append_text_records(*schema, records, marked)) << table;
     tables_reset_for_tests();
 }
 

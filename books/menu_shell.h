@@ -16,13 +16,13 @@
 //
 // For example (accounts/menus.cc):
 //
+//   using books::LineKind;
 //   const books::MenuLine kMainLines[] = {
-//       {"Enter or Browse:-", books::LineKind::kLabel, 0, nullptr, nullptr},
-//       {"1 Names                           ", books::LineKind::kScreen, '1', nullptr,
-//       &names_screen},
-//       ...};
-//   const books::MenuSpec kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20,
-//   kMainLines}; books::RunEnd end = books::run_main_menu(main_windows, kMainMenu);
+//       {"Enter or Browse:-", LineKind::kLabel, 0, nullptr, nullptr},
+//       {"1 Names       ", LineKind::kScreen, '1', nullptr, &names_screen},
+//       {"8 Reindex ... ", LineKind::kInBackground, '8', "Please wait ...", &reindex_all}, ...};
+//   const books::MenuSpec kMainMenu{kTitle, {1, 1, 22, 78}, 2, 20, kMainLines};
+//   books::RunEnd end = books::run_main_menu(main_windows, kMainMenu);
 #pragma once
 
 #include <span>

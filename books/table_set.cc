@@ -100,9 +100,7 @@ int TableSchema::field_index(const std::string& field_name) const {
     return -1;
 }
 
-namespace {
-
-std::string describe(const tables::FieldDef& f) {
+std::string describe_field(const tables::FieldDef& f) {
     std::string text = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
     if (f.type == 'N') {
         text += '.';
@@ -111,8 +109,6 @@ std::string describe(const tables::FieldDef& f) {
     return text;
 }
 
-}  // namespace
-
 std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf) {
     const std::vector<tables::FieldDef>& fields = dbf.fields();
     for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
@@ -120,8 +116,8 @@ std::string layout_difference(const TableSchema& table, const tables::DbfFile& d
         const tables::FieldDef& want = table.fields[i];
         if (got.name != want.name || got.type != want.type || got.length != want.length ||
             (want.type == 'N' && got.decimals != want.decimals)) {
-            return "field " + std::to_string(i + 1) + " is " + describe(got) + ", expected " +
-                   describe(want);
+            return "field " + std::to_string(i + 1) + " is " + describe_field(got) + ", expected " +
+                   describe_field(want);
         }
     }
     if (fields.size() != table.fields.size()) {

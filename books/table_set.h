@@ -60,6 +60,8 @@ const ProgramSchema& cashbook_schema();
 std::vector<const ProgramSchema*> all_schemas();
 // "accounts" or "cashbook"; null for any other name.
 const ProgramSchema* find_program(const std::string& program);
+// A field as the messages name it: "REF C 6", "NETRECD N 8.2".
+std::string describe_field(const tables::FieldDef& field);
 // How the table's fields differ from the program's (names, types, lengths, decimals of numbers),
 // in a few words naming the first difference; empty when the layout is the program's.
 std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf);

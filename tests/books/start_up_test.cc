@@ -89,9 +89,9 @@ TEST_F(StartUpTest, TheSecondPassLocksATableFirstOpenedWithoutItsLock) {
     EXPECT_TRUE(tables::table_at(refs.entries)->locked);
 }
 
-// A missing table is reported once when it is opened, then once per field looked up in it (on
-// no table at all, or on the one selected before); its indexes are not opened for another
-// table, and nothing is tried again in the second pass.
+// A missing table is reported once when it is opened (its index files and fields then meet no
+// selected table and report that); none of its references is set, nothing of it is tried again
+// in the second pass, and the tables before and after it are bound as usual.
 TEST_F(StartUpTest, AMissingTableIsReportedOnceAndKeepsNoReferences) {
     remove_file("HOMECB.DBF");
     start();

@@ -70,15 +70,6 @@ class Problems {
     int count_ = 0;
 };
 
-std::string describe_field(const tables::FieldDef& f) {
-    std::string s = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
-    if (f.type == 'N') {
-        s += '.';
-        s += std::to_string(f.decimals);
-    }
-    return s;
-}
-
 bool check_header(const books::TableSchema& table, tables::DbfFile& dbf, const std::string& path,
                   Problems& problems) {
     bool ok = true;
@@ -97,8 +88,9 @@ bool check_header(const books::TableSchema& table, tables::DbfFile& dbf, const s
         const auto& want = table.fields[i];
         if (got.name != want.name || got.type != want.type || got.length != want.length ||
             (want.type == 'N' && got.decimals != want.decimals)) {
-            problems.add(path, "field " + std::to_string(i + 1) + " is " + describe_field(got) +
-                                   ", expected " + describe_field(want));
+            problems.add(path, "field " + std::to_string(i + 1) + " is " +
+                                   books::describe_field(got) + ", expected " +
+                                   books::describe_field(want));
             ok = false;
         }
     }

@@ -1,105 +1,40 @@
-// Reindex and pack.
+// Reindex and pack of the accounts tables: the order, the progress lines and the way each table
+// is packed.
 #include "accounts/maintenance.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "accounts/start.h"
-#include "tables/tables.h"
-#include "toolkit/message_box.h"
-#include "toolkit/window.h"
-#include "toolkit/window_output.h"
+#include "books/maintenance.h"
+#include "books/table_set.h"
 
 namespace accounts {
 
 namespace {
 
-enum TableIndex { kOptions, kEntries, kNames };
+using books::PackWay;
+using books::TableLock;
 
-// Selects the table (opening it when it is not open) and names its index files.
-void use_table(const TableIndexes& table) {
-    table_use(table.table);
-    for (const IndexKey& index : table.indexes) {
-        index_use_expecting(index.index, index.expression, false);
-    }
-}
+const books::TableStep kReindexSteps[] = {
+    {"HOME30", TableLock::kWhole, {}},
+    {"HOMEACC2", TableLock::kWhole, {1, "Reindexing Accounts please wait"}},
+    {"HOME33", TableLock::kWhole, {2, "Reindexing Names please wait"}},
+};
 
-// Recreates every index file of one table; the table keeps its ordering index.
-void reindex_table(const TableIndexes& table) {
-    const int ref = table_use(table.table);
-    if (ref < 0) return;
-    const int order_before = index_select(-1);
-    for (const IndexKey& index : table.indexes) index_recreate(index.index, index.expression);
-    const std::vector<int> open = index_list(ref);
-    if (std::find(open.begin(), open.end(), order_before) != open.end()) {
-        index_select(order_before);
-        return;
-    }
-    // No ordering index before (none had opened): the last one open, as start-up leaves it.
-    for (auto index = table.indexes.rbegin(); index != table.indexes.rend(); ++index) {
-        const int opened = index_ref(index->index);
-        if (opened >= 0) {
-            index_select(opened);
-            return;
-        }
-    }
-}
+const books::PackStep kPackSteps[] = {
+    {{"HOME30", TableLock::kWhole, {}}, PackWay::kInPlace},
+    {{"HOMEACC2", TableLock::kWhole, {3, "Packing Accounts"}}, PackWay::kThroughBackup},
+    {{"HOME33", TableLock::kWhole, {5, "Packing Names"}}, PackWay::kInPlace},
+};
 
 }  // namespace
 
-const std::vector<TableIndexes>& accounts_tables() {
-    static const std::vector<TableIndexes> tables = {
-        {"HOME30", {{"HOM31", "OPTION"}}, 0, nullptr},
-        {"HOMEACC2",
-         {{"HACC2", "REF"}, {"HACC3", "ACC_NO"}, {"HACC4", "NL_NO"}},
-         1,
-         "Reindexing Accounts please wait"},
-        {"HOME33",
-         {{"HOM35", "ALLNAMES"}, {"HOM36", "ACCOUNT"}, {"HOM37", "NOMINAL_NO"}},
-         2,
-         "Reindexing Names please wait"},
-    };
-    return tables;
-}
-
-const char* index_expression(const char* index) {
-    for (const TableIndexes& table : accounts_tables()) {
-        for (const IndexKey& key : table.indexes) {
-            if (std::strcmp(key.index, index) == 0) return key.expression;
-        }
-    }
-    return nullptr;
-}
-
-void reindex_tables(const std::vector<TableIndexes>& tables) {
-    toolkit::window_clear(-1);
-    for (const TableIndexes& table : tables) {
-        if (table.message != nullptr) toolkit::window_write(table.message_row, 1, table.message);
-        reindex_table(table);
-    }
-}
-
 void reindex_all() {
-    reindex_tables(accounts_tables());
+    books::reindex_tables(books::accounts_schema(), kReindexSteps);
     // Index files that start-up could not open are open now, under new references.
     refresh_index_references();
 }
 
 void pack_all() {
-    const std::vector<TableIndexes>& tables = accounts_tables();
-    use_table(tables[kOptions]);
-    table_pack();
-    toolkit::window_write(3, 1, "Packing Accounts");
-    use_table(tables[kEntries]);
-    table_top();
-    table_filter_clear();
-    table_filter_add(&record_deleted);
-    // Safety flag 1: a HOMEACC2.BAK left from an earlier run is an error, not overwritten.
-    table_copy_via_backup(1);
-    toolkit::window_write(5, 1, "Packing Names");
-    use_table(tables[kNames]);
-    table_pack();
-    toolkit::message_box("Press a key to continue", nullptr);
+    books::pack_tables(books::accounts_schema(), kPackSteps, "Press a key to continue");
 }
 
 }  // namespace accounts

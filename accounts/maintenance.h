@@ -1,38 +1,9 @@
 // The two maintenance actions of the main menu: rebuilding every index file, and removing for
-// good the records marked for deletion.
+// good the records marked for deletion. Both are the shared actions of books/maintenance.h over
+// the accounts description, with the accounts program's progress lines.
 #pragma once
 
-#include <vector>
-
 namespace accounts {
-
-// An index file of a table and the key expression it is built on, as the program knows them.
-struct IndexKey {
-    const char* index;       // the file name without ".NDX", e.g. "HACC3"
-    const char* expression;  // e.g. "ACC_NO"
-};
-
-// A table with its index files in the order start-up opens them, and the progress line the
-// reindex writes into the current window before it rebuilds them (none when message is null).
-struct TableIndexes {
-    const char* table;  // the file name without ".DBF", e.g. "HOMEACC2"
-    std::vector<IndexKey> indexes;
-    int message_row;
-    const char* message;
-};
-
-// The accounts program's three tables with their seven index files and keys.
-const std::vector<TableIndexes>& accounts_tables();
-// The key expression of one of those index files (the name without ".NDX"); null for another.
-const char* index_expression(const char* index);
-
-// Clears the whole screen, then for each table in turn writes its progress line, selects the
-// table and writes each of its index files anew from the table and the key given here
-// (index_recreate), whatever state the file was in: damaged, cut short, marked open or missing.
-// The indexes are open afterwards and each table keeps the ordering index it had (a table that
-// had none is ordered by its last index, as after start-up). A table that does not open is
-// reported by the table layer and passed over. Knows nothing of the program that calls it.
-void reindex_tables(const std::vector<TableIndexes>& tables);
 
 // "8 Reindex Options,Accounts & Names": rebuilds all seven index files from their tables,
 // writing its progress into the main menu's background window (the current window), and takes

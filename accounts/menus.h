@@ -1,12 +1,11 @@
 // The main menu and the reports menu of the accounts program.
 //
-// Both menus are built anew every time they are shown and run as loops: an item's action takes
-// the menu's windows off the screen and frees them, does its work in windows of its own, and
-// returns; the loop then builds the menu again. Any number of actions in a row therefore uses
-// neither more stack nor more window, menu-item or entry-field records.
+// Both menus are tables of lines run by the menu shell of books/menu_shell.h: built anew every
+// time they are shown, run as loops, each action running after the menu's windows were freed.
 #pragma once
 
 #include "accounts/start.h"
+#include "books/menu_shell.h"
 
 namespace accounts {
 
@@ -18,13 +17,7 @@ void reports_menu();
 void accounts_quit();
 
 // The windows of the menu on show (-1 when none); actions free them through these.
-struct MenuWindows {
-    int background = -1;
-    int menu = -1;
-};
-MenuWindows& main_menu_windows();
-MenuWindows& reports_menu_windows();
-// Takes a window off the screen and frees it, if it stands; sets the ref to -1.
-void close_window(int* ref);
+books::MenuWindows& main_menu_windows();
+books::MenuWindows& reports_menu_windows();
 
 }  // namespace accounts

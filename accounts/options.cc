@@ -4,10 +4,9 @@
 #include "accounts/entry_screens.h"
 #include "accounts/menus.h"
 #include "accounts/start.h"
-#include "books/name_lookup.h"
+#include "books/options_review.h"
 #include "books/screen_lines.h"
 #include "tables/tables.h"
-#include "toolkit/browse.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
 
@@ -61,25 +60,17 @@ int edit_layout(bool with_address) {
     return toolkit::window_select(-1);
 }
 
-void use_options() {
-    table_use("HOME30");
-    index_use("HOM31");
-}
+const books::OptionsScreen kOptions{"HOME30", "HOM31", &options_browse_layout, &options_edit_layout,
+                                    &options_review_layout};
 
 }  // namespace
 
 void options_screen() {
-    table_use("HOME30");
-    toolkit::browse_set_hook(&books::empty_hook);
-    index_use("HOM31");
-    toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
+    books::run_options_screen(kOptions);
 }
 
 void options_review() {
-    close_window(&reports_menu_windows().background);
-    use_options();
-    toolkit::browse_set_hook(&books::empty_hook);
-    toolkit::browse_edit(&options_browse_layout, &options_review_layout);
+    books::run_options_review(kOptions, reports_menu_windows());
 }
 
 int options_browse_layout() {

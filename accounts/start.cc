@@ -1,17 +1,11 @@
 // Start-up of the accounts program: the two opening passes, the references, and the end.
 #include "accounts/start.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
-#include "accounts/maintenance.h"
 #include "accounts/menus.h"
 #include "accounts/multiple_entry.h"
 #include "accounts/post_cash.h"
-#include "toolkit/console.h"
+#include "books/table_set.h"
 #include "toolkit/error_display.h"
-#include "toolkit/program_end.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
 
@@ -21,100 +15,52 @@ namespace {
 
 AccountsRefs the_refs;
 
-// One table with its index files, as the two passes walk them.
-struct TableFiles {
-    const char* table;
-    int AccountsRefs::*table_ref;
-    const char* indexes[3];
-    int AccountsRefs::*index_refs[3];
-    int index_count;
-};
+using R = AccountsRefs;
+using books::TableLock;
 
-const TableFiles kTableFiles[] = {
-    {"HOME30", &AccountsRefs::options, {"HOM31"}, {&AccountsRefs::hom31}, 1},
+// Where each table, index file and field of the accounts description goes; the index files and
+// fields in the order the first pass opens and looks them up.
+const books::TableBinding<R> kTables[] = {
+    {"HOME30",
+     &R::options,
+     TableLock::kWhole,
+     {{"HOM31", &R::hom31}},
+     {{"OPTION", &R::option},
+      {"FROM_ACC", &R::from_acc},
+      {"TO_ACC", &R::to_acc},
+      {"PAGE", &R::page},
+      {"PAUSE", &R::pause},
+      {"REPTYPE", &R::reptype},
+      {"YOURN", &R::yourn},
+      {"ADD1", &R::add1},
+      {"ADD2", &R::add2},
+      {"ADD3", &R::add3},
+      {"ADD4", &R::add4},
+      {"PRADD", &R::pradd}}},
     {"HOMEACC2",
-     &AccountsRefs::entries,
-     {"HACC2", "HACC3", "HACC4"},
-     {&AccountsRefs::hacc2, &AccountsRefs::hacc3, &AccountsRefs::hacc4},
-     3},
+     &R::entries,
+     TableLock::kWhole,
+     {{"HACC2", &R::hacc2}, {"HACC3", &R::hacc3}, {"HACC4", &R::hacc4}},
+     {{"REF", &R::ref},
+      {"ACC_NO", &R::acc_no},
+      {"DATE", &R::date},
+      {"DETAILS", &R::details},
+      {"NETRECD", &R::netrecd},
+      {"NETPAID", &R::netpaid},
+      {"NL_NO", &R::nl_no},
+      {"REC", &R::rec}}},
     {"HOME33",
-     &AccountsRefs::names,
-     {"HOM35", "HOM36", "HOM37"},
-     {&AccountsRefs::hom35, &AccountsRefs::hom36, &AccountsRefs::hom37},
-     3},
+     &R::names,
+     TableLock::kWhole,
+     {{"HOM35", &R::hom35}, {"HOM36", &R::hom36}, {"HOM37", &R::hom37}},
+     {{"ALLNAMES", &R::allnames},
+      {"ACCOUNT", &R::account},
+      {"NOMINAL_NO", &R::nominal_no},
+      {"NADD1", &R::nadd1},
+      {"NADD2", &R::nadd2},
+      {"NADD3", &R::nadd3},
+      {"NADD4", &R::nadd4}}},
 };
-
-struct FieldName {
-    const char* name;
-    FieldHandle AccountsRefs::*handle;
-};
-
-// The fields of each table in the order they are looked up.
-const FieldName kOptionFields[] = {
-    {"OPTION", &AccountsRefs::option}, {"FROM_ACC", &AccountsRefs::from_acc},
-    {"TO_ACC", &AccountsRefs::to_acc}, {"PAGE", &AccountsRefs::page},
-    {"PAUSE", &AccountsRefs::pause},   {"REPTYPE", &AccountsRefs::reptype},
-    {"YOURN", &AccountsRefs::yourn},   {"ADD1", &AccountsRefs::add1},
-    {"ADD2", &AccountsRefs::add2},     {"ADD3", &AccountsRefs::add3},
-    {"ADD4", &AccountsRefs::add4},     {"PRADD", &AccountsRefs::pradd},
-};
-const FieldName kEntryFields[] = {
-    {"REF", &AccountsRefs::ref},         {"ACC_NO", &AccountsRefs::acc_no},
-    {"DATE", &AccountsRefs::date},       {"DETAILS", &AccountsRefs::details},
-    {"NETRECD", &AccountsRefs::netrecd}, {"NETPAID", &AccountsRefs::netpaid},
-    {"NL_NO", &AccountsRefs::nl_no},     {"REC", &AccountsRefs::rec},
-};
-const FieldName kNameFields[] = {
-    {"ALLNAMES", &AccountsRefs::allnames},     {"ACCOUNT", &AccountsRefs::account},
-    {"NOMINAL_NO", &AccountsRefs::nominal_no}, {"NADD1", &AccountsRefs::nadd1},
-    {"NADD2", &AccountsRefs::nadd2},           {"NADD3", &AccountsRefs::nadd3},
-    {"NADD4", &AccountsRefs::nadd4},
-};
-
-template <size_t N>
-void bind_fields(const FieldName (&fields)[N]) {
-    for (const FieldName& field : fields) the_refs.*field.handle = f4ref(field.name);
-}
-
-// Opens one of the program's index files, refusing one whose key is not the program's (as the
-// table description in maintenance.h gives it; the program never writes a unique index).
-void use_own_index(const char* index) {
-    index_use_expecting(index, index_expression(index), false);
-}
-
-// First pass: open each table and its indexes, then look up the table's fields. A table that
-// does not open leaves the one selected before in place, so the lookups report their errors.
-void open_and_bind() {
-    bool opened[3] = {};
-    for (int t = 0; t < 3; ++t) {
-        const TableFiles& files = kTableFiles[t];
-        opened[t] = table_use(files.table) >= 0;
-        for (int i = 0; i < files.index_count; ++i) use_own_index(files.indexes[i]);
-        if (t == 0) bind_fields(kOptionFields);
-        if (t == 1) bind_fields(kEntryFields);
-        if (t == 2) bind_fields(kNameFields);
-    }
-    // Second pass: the same names again, now only handing back the references. Names that
-    // failed to open stay -1 rather than being tried (and reported) a second time.
-    for (int t = 0; t < 3; ++t) {
-        const TableFiles& files = kTableFiles[t];
-        if (!opened[t]) continue;
-        the_refs.*files.table_ref = table_use(files.table);
-        for (int i = 0; i < files.index_count; ++i) {
-            if (index_ref(files.indexes[i]) < 0) continue;
-            the_refs.*files.index_refs[i] = index_use(files.indexes[i]);
-        }
-    }
-}
-
-// Gives the terminal back, then writes the farewell where the shell will keep it.
-[[noreturn]] void end_with_bye() {
-    toolkit::console().restore();
-    static const char kBye[] = "bye\n";
-    ssize_t written = write(STDOUT_FILENO, kBye, sizeof kBye - 1);
-    (void)written;
-    std::exit(0);
-}
 
 }  // namespace
 
@@ -128,52 +74,36 @@ void refs_reset() {
 
 void accounts_state_reset() {
     refs_reset();
-    main_menu_windows() = MenuWindows{};
-    reports_menu_windows() = MenuWindows{};
+    main_menu_windows() = books::MenuWindows{};
+    reports_menu_windows() = books::MenuWindows{};
     post_cash_reset();
     multiple_entry_reset();
 }
 
+std::span<const books::TableBinding<AccountsRefs>> accounts_bindings() {
+    return kTables;
+}
+
 void accounts_start() {
     toolkit::window_clear(-1);
-    open_and_bind();
+    books::start_tables(books::accounts_schema(), kTables, the_refs);
 }
 
 void refresh_index_references() {
-    for (const TableFiles& files : kTableFiles) {
-        if (the_refs.*files.table_ref < 0) continue;
-        for (int i = 0; i < files.index_count; ++i) {
-            the_refs.*files.index_refs[i] = index_ref(files.indexes[i]);
-        }
-    }
+    books::refresh_index_references(kTables, the_refs);
 }
 
 AccountsEnd accounts_run() {
     table_init();
     accounts_start();
     AccountsEnd end = main_menu();
-    if (end == AccountsEnd::kQuit) {
-        // accounts_quit cleared the screen and closed the tables; the console clears once more,
-        // as the system's own screen clear would.
-        toolkit::TextBuffer& buffer = toolkit::console().buffer();
-        for (auto& row : buffer.cells) {
-            for (toolkit::Cell& cell : row) cell = toolkit::Cell{};
-        }
-        buffer.cursor_row = 0;
-        buffer.cursor_col = 0;
-        toolkit::console().update();
-        return end;
-    }
-    table_close_all();
-    toolkit::window_select(0);
-    toolkit::window_cursor(23, 0);
+    books::finish_run(end);
     return end;
 }
 
 void accounts_main() {
     toolkit::toolkit_attach_to_tables();
-    if (accounts_run() == AccountsEnd::kQuit) end_with_bye();
-    toolkit::program_end(0);
+    books::end_program(accounts_run(), "bye\n");
 }
 
 }  // namespace accounts

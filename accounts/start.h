@@ -1,21 +1,21 @@
 // Start-up of the accounts program, the references it keeps for the whole run, and its end.
 //
-// Start-up opens the three tables with their seven index files in two passes: the first opens
-// each file and looks up every field by name, the second names the same files again (they are
-// open by then, so each call only hands back the reference) and keeps the references. Because a
-// newly opened index becomes its table's ordering index and naming an open index changes
-// nothing, the tables are left ordered HOME30 by HOM31, HOMEACC2 by HACC4 and HOME33 by HOM37,
-// with HOME33 selected.
+// Start-up opens the three tables of the accounts description (books::accounts_schema()) with
+// their seven index files in the two passes of books/start_up.h, binding them to AccountsRefs.
+// The tables are left ordered HOME30 by HOM31, HOMEACC2 by HACC4 and HOME33 by HOM37, with HOME33
+// selected.
 //
 // A file that does not open is reported by the table layer's error display; start-up goes on
-// with the others and the menus still appear. The second pass skips the names that failed in the
-// first, so a missing file is reported once, not twice.
+// with the others and the menus still appear. A missing file is reported once, not twice.
 //
 // The process ends in accounts_main only. accounts_run does everything up to that point and
 // returns how the user left, so that tests can drive the whole program in-process on the
 // in-memory console and look at the screen and the files afterwards.
 #pragma once
 
+#include <span>
+
+#include "books/start_up.h"
 #include "tables/tables.h"
 
 namespace accounts {
@@ -46,6 +46,8 @@ struct AccountsRefs {
 };
 
 AccountsRefs& refs();
+// Where start-up puts each table, index file and field of the accounts description.
+std::span<const books::TableBinding<AccountsRefs>> accounts_bindings();
 // Forgets every reference (tests call it between runs, with the table layer's own reset).
 void refs_reset();
 
@@ -53,11 +55,9 @@ void refs_reset();
 // window refs and the forms' values (tests call it with the table layer's and toolkit's resets).
 void accounts_state_reset();
 
-// How the user left the main menu.
-enum class AccountsEnd {
-    kEscape,  // Esc or Ctrl-C: tables closed, cursor at row 23, column 0, screen as it was
-    kQuit,    // "Q Quit": screen cleared, tables closed; "bye" is still to be written
-};
+// How the user left the main menu: kEscape (Esc or Ctrl-C) or kQuit ("Q Quit"; "bye" is still to
+// be written).
+using AccountsEnd = books::RunEnd;
 
 // Opens the tables and binds the fields (both passes).
 void accounts_start();

@@ -24,7 +24,7 @@
 #include "toolkit/memory_console.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/homebooks/init.h"
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -40,7 +40,7 @@ void reset_everything() {
 
 void make_books(long n) {
     homebooks::InitRequest request;
-    request.program = &homebooks::accounts_schema();
+    request.program = &books::accounts_schema();
     request.entries = static_cast<uint64_t>(n);
     request.seed = bench::kSeed;
     std::string error;

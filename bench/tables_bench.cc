@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "books/start_up.h"
+#include "books/table_set.h"
 #include "tables/tables.h"
 #include "tools/homebooks/synthetic.h"
 
@@ -29,8 +31,26 @@ std::string program_dir() {
     return std::filesystem::path(path).parent_path().string();
 }
 
+// The entries' references, bound by the programs' start-up over their description.
 struct Fields {
-    FieldHandle ref, acc, date, details, recd, paid, nl, rec;
+    int entries = -1, hacc2 = -1, hacc3 = -1, hacc4 = -1;
+    FieldHandle ref = -1, acc = -1, date = -1, details = -1, recd = -1, paid = -1, nl = -1,
+                rec = -1;
+};
+
+const books::TableBinding<Fields> kEntries[] = {
+    {"HOMEACC2",
+     &Fields::entries,
+     books::TableLock::kWhole,
+     {{"HACC2", &Fields::hacc2}, {"HACC3", &Fields::hacc3}, {"HACC4", &Fields::hacc4}},
+     {{"REF", &Fields::ref},
+      {"ACC_NO", &Fields::acc},
+      {"DATE", &Fields::date},
+      {"DETAILS", &Fields::details},
+      {"NETRECD", &Fields::recd},
+      {"NETPAID", &Fields::paid},
+      {"NL_NO", &Fields::nl},
+      {"REC", &Fields::rec}}},
 };
 
 }  // namespace
@@ -46,13 +66,9 @@ int main(int argc, char** argv) {
     bench::MemorySampler memory;
 
     table_init();
-    table_use("HOMEACC2");
-    int hacc2 = index_use("HACC2");
-    int hacc3 = index_use("HACC3");
-    int hacc4 = index_use("HACC4");
-    if (hacc2 < 0 || hacc3 < 0 || hacc4 < 0) return 1;
-    Fields f{f4ref("REF"),     f4ref("ACC_NO"),  f4ref("DATE"),  f4ref("DETAILS"),
-             f4ref("NETRECD"), f4ref("NETPAID"), f4ref("NL_NO"), f4ref("REC")};
+    Fields f;
+    books::start_tables(books::accounts_schema(), kEntries, f);
+    if (f.hacc2 < 0 || f.hacc3 < 0 || f.hacc4 < 0) return 1;
 
     memory.reset();
     bench::Stopwatch append_clock;
@@ -84,7 +100,7 @@ int main(int argc, char** argv) {
     bench::Stopwatch walk_clock;
     std::vector<double> balance(1000, 0.0);
     long walked = 0;
-    index_select(hacc3);
+    index_select(f.hacc3);
     for (MoveResult r = table_top(); r == kMoveDone && !table_eof(); r = table_skip(1)) {
         int account = field_int(f.acc);
         if (account >= 0 && account < 1000) {

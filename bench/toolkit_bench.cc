@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_menu.h"
+#include "books/menu_shell.h"
 #include "toolkit/console.h"
 #include "toolkit/menu.h"
 #include "toolkit/message_box.h"
@@ -103,19 +103,23 @@ int nothing(int) {
 }
 
 // The programs' main menu: a bordered pop-up of items over a background window.
-const test_support::MenuLine kMainMenu[] = {
-    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
-    {"", 0, nullptr, nullptr},
-    {"1 Names                           ", '1', &nothing, nullptr},
-    {"2 Enter Accounts                  ", '2', &nothing, nullptr},
-    {"3 Post Cash to Ledgers            ", '3', &nothing, nullptr},
-    {"4 Multiple Entry Analysis         ", '4', &nothing, nullptr},
-    {"5 Reports                         ", '5', &nothing, nullptr},
-    {"6 Options                         ", '6', &nothing, nullptr},
-    {"7 Reindex                         ", '7', &nothing, nullptr},
-    {"8 Pack                            ", '8', &nothing, nullptr},
-    {"Q Quit                            ", 'Q', &nothing, test_support::kBackupReminder},
+const char kBackupReminder[] =
+    "......................Remember to make a backup copy of your data today!";
+
+const books::MenuLine kMainLines[] = {
+    {"Use cursor keys and press enter ", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"1 Names                           ", books::LineKind::kScreen, '1', nullptr, nullptr},
+    {"2 Enter Accounts                  ", books::LineKind::kScreen, '2', nullptr, nullptr},
+    {"3 Post Cash to Ledgers            ", books::LineKind::kScreen, '3', nullptr, nullptr},
+    {"4 Multiple Entry Analysis         ", books::LineKind::kScreen, '4', nullptr, nullptr},
+    {"5 Reports                         ", books::LineKind::kScreen, '5', nullptr, nullptr},
+    {"6 Options                         ", books::LineKind::kScreen, '6', nullptr, nullptr},
+    {"7 Reindex                         ", books::LineKind::kScreen, '7', nullptr, nullptr},
+    {"8 Pack                            ", books::LineKind::kScreen, '8', nullptr, nullptr},
+    {"Q Quit                            ", books::LineKind::kScreen, 'Q', kBackupReminder, nullptr},
 };
+const books::MenuSpec kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
 
 // A screen with something in every cell, different each time.
 void fill_screen(TextBuffer& b, int round) {
@@ -165,7 +169,11 @@ int main(int argc, char** argv) {
     // Menu bar moves: the first key's cost includes nothing of the first drawing (measured from
     // the start of the menu below); every Down after it is one bar move.
     measuring.start();
-    test_support::run_program_menu(kMainMenu);
+    books::MenuWindows menu_windows;
+    books::build_menu(menu_windows, kMainMenu, &nothing);
+    menu_activate(menu_windows.menu);
+    books::close_window(&menu_windows.menu);
+    books::close_window(&menu_windows.background);
     std::vector<KeyCost> menu_costs = measuring.costs;
     std::vector<KeyCost> first(menu_costs.begin(), menu_costs.begin() + 1);
     std::vector<KeyCost> bar_moves(

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "accounts_fixture.h"
+#include "books/table_set.h"
 #include "reports/report_frame.h"
+#include "support/table_records.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
@@ -61,7 +63,7 @@ void AccountsTest::SetUp() {
     ASSERT_TRUE(work_.enter("/tmp/accounts-test-"));
     dir_ = work_.path();
     homebooks::InitRequest request;
-    request.program = &homebooks::accounts_schema();
+    request.program = &books::accounts_schema();
     std::string error;
     ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
     reset_everything();
@@ -119,31 +121,9 @@ bool AccountsTest::file_exists(const std::string& name) const {
 void AccountsTest::add_records(const std::string& table, const std::vector<Row>& records,
                                const std::vector<int>& marked) {
     // The table layer on its own, with every index of the table open so their keys are added.
-    table_init();
-    ASSERT_GE(table_use(table.c_str()), 0);
-    const char* const* indexes = nullptr;
-    static const char* const kOptions[] = {"HOM31", nullptr};
-    static const char* const kEntries[] = {"HACC2", "HACC3", "HACC4", nullptr};
-    static const char* const kNames[] = {"HOM35", "HOM36", "HOM37", nullptr};
-    if (table == "HOME30") indexes = kOptions;
-    if (table == "HOMEACC2") indexes = kEntries;
-    if (table == "HOME33") indexes = kNames;
-    ASSERT_NE(indexes, nullptr);
-    for (const char* const* name = indexes; *name; ++name) ASSERT_GE(index_use(*name), 0);
-    for (const Row& record : records) {
-        record_blank();
-        for (const auto& [name, value] : record) {
-            FieldHandle field = f4ref(name.c_str());
-            if (field_type(field) == 'N') {
-                field_assign_double(field, std::atof(value.c_str()));
-            } else {
-                field_assign_str(field, value.c_str());
-            }
-        }
-        ASSERT_EQ(table_append(), 0);
-    }
-    for (int recno : marked) ASSERT_EQ(record_delete(recno), 0);
-    ASSERT_EQ(table_close_all(), 0);
+    const books::TableSchema* schema = books::accounts_schema().find_table(table);
+    ASSERT_NE(schema, nullptr) << table;
+    ASSERT_TRUE(test_support::append_text_records(*schema, records, marked)) << table;
     reset_everything();
 }
 

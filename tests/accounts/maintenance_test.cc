@@ -1,6 +1,7 @@
 // Reindex and pack through the main menu, checked in the files afterwards.
 #include "accounts/maintenance.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,12 @@
 
 #include "accounts/start.h"
 #include "accounts_fixture.h"
+#include "books/table_set.h"
 #include "support/files.h"
 #include "tables/error_numbers.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/keys.h"
-#include "tools/homebooks/schemas.h"
 
 namespace accounts_test {
 namespace {
@@ -149,28 +150,35 @@ TEST_F(AccountsTest, ReindexBringsEveryIndexInStepWithItsTable) {
     EXPECT_EQ(rows("HOMEACC2").size(), 4u);
 }
 
-// The program's keys are the ones `homebooks init` builds the index files with and `check`
-// verifies them against: the same tables, index files and key expressions, in the same order.
-TEST(AccountsIndexKeys, AreTheKeysTheFilesAreMadeWith) {
-    const std::vector<accounts::TableIndexes>& program = accounts::accounts_tables();
-    const std::vector<const homebooks::TableSchema*> files = homebooks::accounts_schema().tables();
-    ASSERT_EQ(program.size(), files.size());
+// Start-up binds every table and index file of the accounts description, each once, in the
+// description's order of tables, and every field of each table: so the files the program opens are
+// the ones `homebooks init` makes and `check` verifies, with the same keys.
+TEST(AccountsBindings, CoverTheDescriptionOnce) {
+    const auto bindings = accounts::accounts_bindings();
+    const std::vector<const books::TableSchema*> files = books::accounts_schema().tables();
+    ASSERT_EQ(bindings.size(), files.size());
     for (size_t t = 0; t < files.size(); ++t) {
         SCOPED_TRACE(files[t]->name);
-        EXPECT_EQ(program[t].table, files[t]->name);
-        ASSERT_EQ(program[t].indexes.size(), files[t]->indexes.size());
-        for (size_t i = 0; i < files[t]->indexes.size(); ++i) {
-            EXPECT_EQ(program[t].indexes[i].index, files[t]->indexes[i].name);
-            EXPECT_EQ(program[t].indexes[i].expression, files[t]->indexes[i].expression);
-        }
+        EXPECT_EQ(bindings[t].table, files[t]->name);
+        std::vector<std::string> bound_indexes;
+        for (const auto& index : bindings[t].indexes) bound_indexes.push_back(index.index);
+        std::vector<std::string> described_indexes;
+        for (const auto& index : files[t]->indexes) described_indexes.push_back(index.name);
+        EXPECT_EQ(bound_indexes, described_indexes);
+        std::vector<std::string> bound_fields;
+        for (const auto& field : bindings[t].fields) bound_fields.push_back(field.field);
+        std::sort(bound_fields.begin(), bound_fields.end());
+        std::vector<std::string> described_fields;
+        for (const auto& field : files[t]->fields) described_fields.push_back(field.name);
+        std::sort(described_fields.begin(), described_fields.end());
+        EXPECT_EQ(bound_fields, described_fields);
     }
 }
 
 // `homebooks check` names the reindex by the item the main menu shows.
 TEST_F(AccountsTest, TheReindexItemCheckNamesIsTheMainMenus) {
     bool shown = false;
-    screen.set_on_read(
-        [&] { shown = shown || screen_has(homebooks::accounts_schema().reindex_item); });
+    screen.set_on_read([&] { shown = shown || screen_has(books::accounts_schema().reindex_item); });
     run();
     EXPECT_TRUE(shown);
 }

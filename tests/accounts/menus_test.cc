@@ -78,8 +78,8 @@ TEST_F(AccountsTest, MenuWindowsHaveTheirSizes) {
     };
     std::vector<Size> sizes;
     screen.set_on_read([&] {
-        const accounts::MenuWindows& main = accounts::main_menu_windows();
-        const accounts::MenuWindows& reports = accounts::reports_menu_windows();
+        const books::MenuWindows& main = accounts::main_menu_windows();
+        const books::MenuWindows& reports = accounts::reports_menu_windows();
         int menu = reports.menu >= 0 ? reports.menu : main.menu;
         if (toolkit::Window* w = toolkit::window_record(menu))
             sizes.push_back({w->width, w->height});

@@ -68,7 +68,7 @@ void append(std::vector<int>& keys, const std::vector<int>& more) {
 void CashbookTest::SetUp() {
     ASSERT_TRUE(work_.enter("/tmp/cashbook-test-"));
     homebooks::InitRequest request;
-    request.program = &homebooks::cashbook_schema();
+    request.program = &books::cashbook_schema();
     std::string error;
     ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
     reset_everything();

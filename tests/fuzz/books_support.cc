@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "books/table_set.h"
 #include "fuzz/memory_fs_support.h"
 #include "tables/error_hook.h"
 #include "tables/table_state.h"
@@ -19,7 +20,6 @@
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/init.h"
-#include "tools/homebooks/schemas.h"
 
 namespace fuzz_support {
 
@@ -38,13 +38,13 @@ int quiet_reporter(int, const std::vector<std::string>&) {
 }
 
 // Cuts a table to its first records and writes its index files anew.
-void cut_table(const homebooks::TableSchema& table, uint32_t keep) {
+void cut_table(const books::TableSchema& table, uint32_t keep) {
     table_init();
     int ref = table_use(table.name.c_str());
     tables::TableSlot* t = tables::table_at(ref);
     if (t == nullptr) std::abort();
     if (t->dbf->record_count() > keep && t->dbf->truncate_records(keep) != 0) std::abort();
-    for (const homebooks::IndexSchema& index : table.indexes) index_use(index.name.c_str());
+    for (const books::IndexSchema& index : table.indexes) index_use(index.name.c_str());
     if (index_reindex(-1) != 0) std::abort();
     table_close_all();
     tables_reset_for_tests();
@@ -64,7 +64,7 @@ Books& books() {
         }
         tables::set_file_system(&made->fs);
         tables::set_error_reporter(quiet_reporter);
-        for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
+        for (const books::ProgramSchema* program : books::all_schemas()) {
             homebooks::InitRequest request;
             made->fs.restore({});
             request.program = program;
@@ -187,8 +187,8 @@ void reset_books(const std::string& table_name) {
     tables_reset_for_tests();
     tables::set_file_system(&b.fs);
     tables::set_error_reporter(quiet_reporter);
-    for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
-        for (const homebooks::TableSchema* table : program->tables()) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
+        for (const books::TableSchema* table : program->tables()) {
             if (table->name == table_name) b.fs.restore(b.demo[program->program]);
         }
     }
@@ -263,11 +263,11 @@ void run_export(const std::string& table_name) {
 }
 
 void work_on_table(const std::string& table_name) {
-    const homebooks::TableSchema* schema = homebooks::find_table(table_name);
+    const books::TableSchema* schema = books::find_table(table_name);
     table_init();
     int table = table_use(table_name.c_str());
     if (table >= 0 && schema != nullptr) {
-        for (const homebooks::IndexSchema& index : schema->indexes) index_use(index.name.c_str());
+        for (const books::IndexSchema& index : schema->indexes) index_use(index.name.c_str());
     }
     std::vector<FieldHandle> fields = field_handles(table);
 

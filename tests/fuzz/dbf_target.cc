@@ -3,10 +3,10 @@
 // that the table's demo index files sit beside it and the check compares it with its layout.
 #include <vector>
 
+#include "books/table_set.h"
 #include "fuzz/books_support.h"
 #include "fuzz/fuzz_targets.h"
 #include "tables/dbf.h"
-#include "tools/homebooks/schemas.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ std::string table_for(const uint8_t* data, size_t size) {
     if (size >= 12) {
         const int header_length = data[8] | data[9] << 8;
         const int record_length = data[10] | data[11] << 8;
-        for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
-            for (const homebooks::TableSchema* table : program->tables()) {
+        for (const books::ProgramSchema* program : books::all_schemas()) {
+            for (const books::TableSchema* table : program->tables()) {
                 if (table->record_length() == record_length &&
                     (table->header_length() == header_length ||
                      table->header_length() + 1 == header_length)) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "fuzz/books_support.h"
 #include "fuzz/fuzz_targets.h"
 #include "tables/ndx.h"
-#include "tools/homebooks/schemas.h"
 
 namespace {
 
@@ -33,9 +33,9 @@ struct Placement {
 
 Placement placement_for(const uint8_t* data, size_t size) {
     const std::string expression = stored_expression(data, size);
-    for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
-        for (const homebooks::TableSchema* table : program->tables()) {
-            for (const homebooks::IndexSchema& index : table->indexes) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
+        for (const books::TableSchema* table : program->tables()) {
+            for (const books::IndexSchema& index : table->indexes) {
                 if (index.expression == expression) return {index.name, table->name};
             }
         }

@@ -1,8 +1,10 @@
-// The layouts of the accounts program's entries screens, over the fields of entries_table.h: the
-// browse view (window 1, 0, 23, 79: 19 record rows on window rows 3 to 21) and the edit view
-// (window 1, 0, 23, 78).
+// Layouts over the fields of entries_table.h for the browse screen's tests and demo, built of the
+// programs' own layout pieces (books/screen_lines.h) at the places of the accounts entries
+// screens: the browse view (window 1, 0, 23, 79: 19 record rows on window rows 3 to 21) and the
+// edit view (window 1, 0, 23, 78); without the header lines and help messages.
 #pragma once
 
+#include "books/screen_lines.h"
 #include "entries_table.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
@@ -10,68 +12,36 @@
 
 namespace test_support {
 
-inline const char kDoubleBorder[] = "\xCD\xCD\xBA\xBA\xC9\xBB\xC8\xBC";
-
-// Defines the layout's window with the double border and its title, keeps the image beneath,
-// shows it and keeps its entry fields between reads (as the accounts program's layouts do).
-inline void open_layout_window(int top, int left, int bottom, int right, const char* title) {
-    using namespace toolkit;
-    window_define(top, left, bottom, right);
-    window_border(kDoubleBorder, 7);
-    window_title(0, -1, title, 7);
-    window_keep_image();
-    window_activate(-1);
-    form_release(0);
-}
-
 inline int entries_browse_layout() {
-    using namespace toolkit;
     const EntryFields& f = entry_fields();
-    open_layout_window(1, 0, 23, 79, " Browse Accounts Data ");
-    window_write(1, 1, "Ref  ");
-    get_field(-1, 1, f.ref);
-    window_write(1, 8, "A/C ");
-    get_field(-1, 8, f.acc_no);
-    get_width(field_len(f.acc_no), 3);
-    window_write(1, 13, "Date");
-    get_field(-1, 13, f.date);
-    window_write(1, 24, " Details");
-    get_field(-1, 24, f.details);
-    window_write(1, 40, "Received");
-    get_field(-1, 40, f.netrecd);
-    window_write(1, 50, "Paid");
-    get_field(-1, 50, f.netpaid);
-    window_write(1, 60, "Analysis");
-    get_field(-1, 60, f.nl_no);
-    window_write(1, 70, "Rec");
-    get_field(-1, 70, f.rec);
-    return window_select(-1);
+    books::layout_window(1, 0, 23, 79, " Browse Accounts Data ", 7);
+    books::browse_column("Ref  ", 1, 1, f.ref);
+    books::browse_column("A/C ", 8, 8, f.acc_no);
+    toolkit::get_width(field_len(f.acc_no), 3);
+    books::browse_column("Date", 13, 13, f.date);
+    books::browse_column(" Details", 24, 24, f.details);
+    books::browse_column("Received", 40, 40, f.netrecd);
+    books::browse_column("Paid", 50, 50, f.netpaid);
+    books::browse_column("Analysis", 60, 60, f.nl_no);
+    books::browse_column("Rec", 70, 70, f.rec);
+    return toolkit::window_select(-1);
 }
 
 inline int entries_edit_layout() {
-    using namespace toolkit;
     const EntryFields& f = entry_fields();
-    open_layout_window(1, 0, 23, 78, " Ue this screen to enter data ");
-    window_write(2, 1, "Reference");
-    get_field(2, 20, f.ref);
-    window_write(3, 1, "Account Number");
-    get_field(3, 20, f.acc_no);
-    window_write(4, 1, "Date ");
-    get_field(4, 20, f.date);
-    get_picture("DD/MM/YY");
-    window_write(6, 1, "Details");
-    get_field(6, 20, f.details);
-    window_write(8, 1, "DR Net Amount Receivable");
-    get_field(8, 30, f.netrecd);
-    window_write(10, 1, "CR Net Amount Payable");
-    get_field(10, 35, f.netpaid);
-    window_write(12, 1, "Analysis(Nominal) Account No");
-    get_field(12, 32, f.nl_no);
-    window_write(13, 1, "Reconciliation No");
-    get_field(13, 25, f.rec);
-    window_write(17, 1, "NB Press return to enter 0 defaults");
-    window_write(18, 1, "NB Single entry transations only.");
-    return window_select(-1);
+    books::layout_window(1, 0, 23, 78, " Ue this screen to enter data ", 7);
+    books::labelled_field(2, "Reference", 20, f.ref, nullptr);
+    books::labelled_field(3, "Account Number", 20, f.acc_no, nullptr);
+    books::labelled_field(4, "Date ", 20, f.date, nullptr);
+    toolkit::get_picture("DD/MM/YY");
+    books::labelled_field(6, "Details", 20, f.details, nullptr);
+    books::labelled_field(8, "DR Net Amount Receivable", 30, f.netrecd, nullptr);
+    books::labelled_field(10, "CR Net Amount Payable", 35, f.netpaid, nullptr);
+    books::labelled_field(12, "Analysis(Nominal) Account No", 32, f.nl_no, nullptr);
+    books::labelled_field(13, "Reconciliation No", 25, f.rec, nullptr);
+    toolkit::window_write(17, 1, "NB Press return to enter 0 defaults");
+    toolkit::window_write(18, 1, "NB Single entry transations only.");
+    return toolkit::window_select(-1);
 }
 
 }  // namespace test_support

@@ -8,19 +8,29 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/ndx.h"
 #include "tables/tables.h"
 
 namespace test_support {
 
-// REF C6, ACC_NO N3, DATE D8, DETAILS C15, NETRECD N8.2, NETPAID N8.2, NL_NO N3, REC N2.
+// The fields of the accounts description's entries table: REF C6, ACC_NO N3, DATE D8,
+// DETAILS C15, NETRECD N8.2, NETPAID N8.2, NL_NO N3, REC N2.
 inline std::vector<tables::FieldDef> entries_fields() {
-    return {
-        {"REF", 'C', 6, 0, 0},      {"ACC_NO", 'N', 3, 0, 0},  {"DATE", 'D', 8, 0, 0},
-        {"DETAILS", 'C', 15, 0, 0}, {"NETRECD", 'N', 8, 2, 0}, {"NETPAID", 'N', 8, 2, 0},
-        {"NL_NO", 'N', 3, 0, 0},    {"REC", 'N', 2, 0, 0},
-    };
+    return books::accounts_schema().entries.fields;
+}
+
+// Selects the table (opening it when it is not open) and opens every index file its
+// description gives, in that order: the table's reference, or -1 when the table or one of its
+// index files did not open.
+inline int use_described_table(const books::TableSchema& table) {
+    const int ref = table_use(table.name.c_str());
+    if (ref < 0) return -1;
+    for (const books::IndexSchema& index : table.indexes) {
+        if (index_use(index.name.c_str()) < 0) return -1;
+    }
+    return ref;
 }
 
 // Creates an empty table file (the path names it, extension included); 0 or the error number.

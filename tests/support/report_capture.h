@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "support/table_records.h"
 #include "tables/expression.h"
 #include "tables/tables.h"
 #include "toolkit/dos_handle.h"
@@ -53,14 +54,7 @@ inline void set_options(const std::map<std::string, std::string>& values) {
     table_init();
     table_use("HOME30");
     table_go(1);
-    for (const auto& [name, value] : values) {
-        FieldHandle field = f4ref(name.c_str());
-        if (field_type(field) == 'N') {
-            field_assign_double(field, std::atof(value.c_str()));
-        } else {
-            field_assign_str(field, value.c_str());
-        }
-    }
+    assign_text_values(values);
     record_write(1);
     table_close_all();
 }

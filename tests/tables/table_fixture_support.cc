@@ -62,10 +62,11 @@ void TableTest::TearDown() {
 
 void EntriesTest::SetUp() {
     TableTest::SetUp();
-    create_table("HOMEACC2", entries_fields());
-    create_index("HACC2.NDX", "REF", false, 6);
-    create_index("HACC3.NDX", "ACC_NO", true, 8);
-    create_index("HACC4.NDX", "NL_NO", true, 8);
+    const books::TableSchema& entries = books::accounts_schema().entries;
+    create_table(entries.name, entries.fields);
+    for (const books::IndexSchema& index : entries.indexes) {
+        create_index(index.name + ".NDX", index.expression, index.numeric, index.key_length);
+    }
     open_entries();
     ref = f4ref("REF");
     acc_no = f4ref("ACC_NO");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program_menu.h"
+#include "books/menu_shell.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
@@ -20,28 +20,32 @@ namespace {
 
 using namespace toolkit;
 
-using test_support::MenuLine;
+// Texts of the accounts program's main menu; the tests give every item its action.
+const char kBackupReminder[] =
+    "......................Remember to make a backup copy of your data today!";
 
-// Texts of the accounts program's main menu: labels have no hot key; the tests give the actions.
-const MenuLine kMainMenu[] = {
-    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
-    {"", 0, nullptr, nullptr},
-    {"Enter or Browse:-", 0, nullptr, nullptr},
-    {"1 Names                           ", '1', nullptr, nullptr},
-    {"2 Enter Accounts                  ", '2', nullptr, nullptr},
-    {"3 POST CASH TO LEDGERS            ", '3', nullptr, nullptr},
-    {"4 Multiple Entry Analysis         ", '4', nullptr, nullptr},
-    {"5 Browse Accounts                 ", '5', nullptr, nullptr},
-    {"6 Options & Setup                 ", '6', nullptr, "Modify option before reviewing reports"},
-    {"", 0, nullptr, nullptr},
-    {"7 Reports Menu                    ", '7', nullptr, nullptr},
-    {"", 0, nullptr, nullptr},
-    {"Other :-", 0, nullptr, nullptr},
-    {"8 Reindex Options,Accounts & Names", '8', nullptr,
-     "Please wait a few minutes .Depends on number of entries"},
-    {"9 Pack data awaiting deletion     ", '9', nullptr, "Backup data before using"},
-    {"Q Quit                            ", 'Q', nullptr, test_support::kBackupReminder},
+const books::MenuLine kMainLines[] = {
+    {"Use cursor keys and press enter ", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"Enter or Browse:-", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"1 Names                           ", books::LineKind::kScreen, '1', nullptr, nullptr},
+    {"2 Enter Accounts                  ", books::LineKind::kScreen, '2', nullptr, nullptr},
+    {"3 POST CASH TO LEDGERS            ", books::LineKind::kScreen, '3', nullptr, nullptr},
+    {"4 Multiple Entry Analysis         ", books::LineKind::kScreen, '4', nullptr, nullptr},
+    {"5 Browse Accounts                 ", books::LineKind::kScreen, '5', nullptr, nullptr},
+    {"6 Options & Setup                 ", books::LineKind::kScreen, '6',
+     "Modify option before reviewing reports", nullptr},
+    {"", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"7 Reports Menu                    ", books::LineKind::kScreen, '7', nullptr, nullptr},
+    {"", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"Other :-", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"8 Reindex Options,Accounts & Names", books::LineKind::kScreen, '8',
+     "Please wait a few minutes .Depends on number of entries", nullptr},
+    {"9 Pack data awaiting deletion     ", books::LineKind::kScreen, '9',
+     "Backup data before using", nullptr},
+    {"Q Quit                            ", books::LineKind::kScreen, 'Q', kBackupReminder, nullptr},
 };
+const books::MenuSpec kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
 
 std::vector<int>& chosen() {
     static std::vector<int> values;
@@ -62,8 +66,8 @@ class MenuTest : public ToolkitTest {
 
     // Builds the main menu as the programs do; returns the menu window.
     int build_main_menu(MenuAction action = &record_choice) {
-        test_support::ProgramMenu built = test_support::build_program_menu(kMainMenu, action);
-        items.insert(items.end(), built.items.begin(), built.items.end());
+        books::MenuWindows built;
+        books::build_menu(built, kMainMenu, action, &items);
         return built.menu;
     }
 

@@ -3,8 +3,9 @@
 // "key 0x4800", to the file named by the first argument. Esc ends the menu, which is built
 // again; Ctrl-C or "Q Quit" ends the program.
 #include <cstdio>
+#include <vector>
 
-#include "tests/support/program_menu.h"
+#include "books/menu_shell.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/program_end.h"
@@ -61,14 +62,41 @@ int quit(int) {
     return kMenuEnd;
 }
 
-const test_support::MenuLine kMenu[] = {
-    {"Use cursor keys and press enter ", 0, nullptr, nullptr},
-    {"", 0, nullptr, nullptr},
-    {"1 Names                           ", '1', &nothing, nullptr},
-    {"2 Enter Accounts                  ", '2', &nothing, nullptr},
-    {"P Pull-down bar                   ", 'P', &run_bar, nullptr},
-    {"Q Quit                            ", 'Q', &quit, test_support::kBackupReminder},
+const char kBackupReminder[] =
+    "......................Remember to make a backup copy of your data today!";
+
+const books::MenuLine kLines[] = {
+    {"Use cursor keys and press enter ", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"", books::LineKind::kLabel, 0, nullptr, nullptr},
+    {"1 Names                           ", books::LineKind::kScreen, '1', nullptr, nullptr},
+    {"2 Enter Accounts                  ", books::LineKind::kScreen, '2', nullptr, nullptr},
+    {"P Pull-down bar                   ", books::LineKind::kScreen, 'P', nullptr, nullptr},
+    {"Q Quit                            ", books::LineKind::kScreen, 'Q', kBackupReminder, nullptr},
 };
+// The demo's own action of each line, by the same index (null for the labels).
+const MenuAction kActions[] = {nullptr, nullptr, &nothing, &nothing, &run_bar, &quit};
+const books::MenuSpec kMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kLines};
+
+std::vector<int> items;
+
+// Every item's action: the demo's action of the item's line.
+int line_action(int item) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i] == item) return kActions[i](item);
+    }
+    return kMenuGoOn;
+}
+
+// Builds the menu, runs it and closes its windows; menu_activate's result.
+int run_menu() {
+    books::MenuWindows windows;
+    items.clear();
+    books::build_menu(windows, kMenu, &line_action, &items);
+    int result = menu_activate(windows.menu);
+    window_close(windows.menu);
+    window_close(windows.background);
+    return result;
+}
 
 }  // namespace
 
@@ -79,7 +107,7 @@ int main(int argc, char** argv) {
     }
     menu_set_key_hook(&logged_key);
     for (;;) {
-        int result = test_support::run_program_menu(kMenu);
+        int result = run_menu();
         std::fprintf(key_log, "menu ended %d\n", result);
         std::fflush(key_log);
         if (result == kMenuExitKey2 || result == kMenuEnd) break;

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "books/table_set.h"
 #include "tables/tables.h"
+#include "tests/support/entries_table.h"
 
 namespace crash_child {
 
@@ -21,10 +23,7 @@ inline bool write_line(long n) {
 // or -1.
 inline int open_entries() {
     if (table_init() != 0) return -1;
-    const int entries = table_use("HOMEACC2");
-    if (entries < 0) return -1;
-    if (index_use("HACC2") < 0 || index_use("HACC3") < 0 || index_use("HACC4") < 0) return -1;
-    return entries;
+    return test_support::use_described_table(books::accounts_schema().entries);
 }
 
 }  // namespace crash_child

@@ -18,6 +18,8 @@
 #include <random>
 #include <thread>
 
+#include "books/table_set.h"
+#include "support/entries_table.h"
 #include "tables/dbf.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -149,10 +151,7 @@ TEST_F(CrashTest, AcknowledgedAppendsSurviveSigkill) {
         }
         // A plain start through the table layer mends the indexes by itself.
         table_init();
-        EXPECT_GE(table_use("HOMEACC2"), 0);
-        EXPECT_GE(index_use("HACC2"), 0);
-        EXPECT_GE(index_use("HACC3"), 0);
-        EXPECT_GE(index_use("HACC4"), 0);
+        EXPECT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
         EXPECT_EQ(table_close_all(), 0);
         tables_reset_for_tests();
         check = run_homebooks({"check"});
@@ -227,10 +226,7 @@ TEST_F(CrashTest, APackKilledAnywhereLeavesNoPartialBackupAndTheNextStartClearsU
         }
         // The next start finishes the pack or leaves the table as it was before it.
         table_init();
-        EXPECT_GE(table_use("HOMEACC2"), 0);
-        EXPECT_GE(index_use("HACC2"), 0);
-        EXPECT_GE(index_use("HACC3"), 0);
-        EXPECT_GE(index_use("HACC4"), 0);
+        EXPECT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
         EXPECT_EQ(table_close_all(), 0);
         tables_reset_for_tests();
         for (const char* left : {"HOMEACC2.BK_", "HOMEACC2.BAK", "HOMEACC2.RW$", "HOMEACC2.RW_"}) {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
+#include "support/entries_table.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/demo_data.h"
-#include "tools/homebooks/schemas.h"
 #include "tools/json_support.h"
 #include "tools/tool_test_support.h"
 
@@ -81,8 +82,7 @@ std::string cp437_pound_to_utf8(const std::string& s) {
     return out;
 }
 
-Expected expected_from(const homebooks::TableSchema& table,
-                       const std::vector<std::string>& records) {
+Expected expected_from(const books::TableSchema& table, const std::vector<std::string>& records) {
     Expected e;
     for (const auto& f : table.fields) {
         e.fields.push_back(
@@ -165,10 +165,10 @@ void expect_export_agrees(const std::string& table, const DbfreadTable& d) {
 class DbfreadDemoTest : public TempDirTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DbfreadDemoTest, DemoTablesReadBackAsWrittenAndExportAgrees) {
-    const homebooks::ProgramSchema& program = *homebooks::find_program(GetParam());
+    const books::ProgramSchema& program = *books::find_program(GetParam());
     RunResult r = run_homebooks({"init", GetParam(), "--demo", "--entries", "40"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    for (const homebooks::TableSchema* table : program.tables()) {
+    for (const books::TableSchema* table : program.tables()) {
         std::vector<std::string> records;
         homebooks::RecordSink keep = [&](const homebooks::RecordBuilder& b) {
             records.emplace_back(b.data(), static_cast<size_t>(b.length()));
@@ -217,10 +217,7 @@ std::string money(double v) {
 TEST_F(DbfreadLayerTest, TableWrittenThroughTheLayerReadsBackIdentically) {
     ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
     ASSERT_EQ(table_init(), 0);
-    ASSERT_GE(table_use("HOMEACC2"), 0);
-    ASSERT_GE(index_use("HACC2"), 0);
-    ASSERT_GE(index_use("HACC3"), 0);
-    ASSERT_GE(index_use("HACC4"), 0);
+    ASSERT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
     FieldHandle ref = f4ref("REF"), acc = f4ref("ACC_NO"), date = f4ref("DATE"),
                 details = f4ref("DETAILS"), recd = f4ref("NETRECD"), paid = f4ref("NETPAID"),
                 nl = f4ref("NL_NO"), rec = f4ref("REC");

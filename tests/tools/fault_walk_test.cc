@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
@@ -25,7 +26,6 @@
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/init.h"
-#include "tools/homebooks/schemas.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
@@ -151,7 +151,7 @@ class FaultWalkTest : public TempDirTest, public ::testing::WithParamInterface<O
     void SetUp() override {
         TempDirTest::SetUp();
         homebooks::InitRequest request;
-        request.program = &homebooks::accounts_schema();
+        request.program = &books::accounts_schema();
         request.entries = 40;
         std::string error;
         ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;

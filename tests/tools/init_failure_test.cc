@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "books/table_set.h"
 #include "tables/file.h"
 #include "tools/homebooks/init.h"
-#include "tools/homebooks/schemas.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
@@ -70,7 +70,7 @@ class InitFailureTest : public TempDirTest {
 };
 
 TEST_F(InitFailureTest, EveryFileMadeIsRemovedWhenALaterStepFails) {
-    for (const homebooks::ProgramSchema* program : homebooks::all_schemas()) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
         for (auto fault : {FailingFileSystem::Fault::kCreate, FailingFileSystem::Fault::kWrite}) {
             for (int nth = 1; nth <= 10; ++nth) {
                 SCOPED_TRACE(program->program + " fault " +
@@ -110,7 +110,7 @@ TEST_F(InitFailureTest, ANameTakenBeforeTheRunIsLeftAsItWas) {
         SCOPED_TRACE(c.link);
         std::filesystem::create_symlink("nowhere/at/all", c.link);
         homebooks::InitRequest request;
-        request.program = &homebooks::accounts_schema();
+        request.program = &books::accounts_schema();
         request.demo = true;
         std::string error;
         EXPECT_EQ(homebooks::init_files(request, &error), 1);
@@ -126,7 +126,7 @@ TEST_F(InitFailureTest, ANameTakenBeforeTheRunIsLeftAsItWas) {
 TEST_F(InitFailureTest, ADraftFileLeftByAStoppedRunIsReplaced) {
     write_file("HOMEACC2.DB_", "half a table");
     homebooks::InitRequest request;
-    request.program = &homebooks::accounts_schema();
+    request.program = &books::accounts_schema();
     std::string error;
     EXPECT_EQ(homebooks::init_files(request, &error), 0) << error;
     EXPECT_EQ(snapshot_directory().count("HOMEACC2.DB_"), 0u);

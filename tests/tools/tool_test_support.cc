@@ -11,10 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tables/tables.h"
-#include "tools/homebooks/schemas.h"
 
 namespace tool_tests {
 
@@ -126,10 +126,10 @@ void put_back(const std::map<std::string, std::string>& files) {
 
 void open_the_accounts_set() {
     table_init();
-    for (const homebooks::TableSchema* table : homebooks::accounts_schema().tables()) {
+    for (const books::TableSchema* table : books::accounts_schema().tables()) {
         if (!tables::file_system().exists(table->name + ".DBF")) continue;
         if (table_use(table->name.c_str()) < 0) continue;
-        for (const homebooks::IndexSchema& index : table->indexes) {
+        for (const books::IndexSchema& index : table->indexes) {
             if (tables::file_system().exists(index.name + ".NDX")) index_use(index.name.c_str());
         }
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
@@ -21,7 +22,6 @@
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/reindex.h"
-#include "tools/homebooks/schemas.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
@@ -29,8 +29,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-const homebooks::ProgramSchema& accounts() {
-    return homebooks::accounts_schema();
+const books::ProgramSchema& accounts() {
+    return books::accounts_schema();
 }
 
 struct Report {

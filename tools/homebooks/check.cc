@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tables/ndx.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
-#include "tools/homebooks/schemas.h"
 
 namespace homebooks {
 
@@ -70,16 +70,7 @@ class Problems {
     int count_ = 0;
 };
 
-std::string describe_field(const tables::FieldDef& f) {
-    std::string s = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
-    if (f.type == 'N') {
-        s += '.';
-        s += std::to_string(f.decimals);
-    }
-    return s;
-}
-
-bool check_header(const TableSchema& table, tables::DbfFile& dbf, const std::string& path,
+bool check_header(const books::TableSchema& table, tables::DbfFile& dbf, const std::string& path,
                   Problems& problems) {
     bool ok = true;
     if (dbf.has_memo()) {
@@ -97,8 +88,9 @@ bool check_header(const TableSchema& table, tables::DbfFile& dbf, const std::str
         const auto& want = table.fields[i];
         if (got.name != want.name || got.type != want.type || got.length != want.length ||
             (want.type == 'N' && got.decimals != want.decimals)) {
-            problems.add(path, "field " + std::to_string(i + 1) + " is " + describe_field(got) +
-                                   ", expected " + describe_field(want));
+            problems.add(path, "field " + std::to_string(i + 1) + " is " +
+                                   books::describe_field(got) + ", expected " +
+                                   books::describe_field(want));
             ok = false;
         }
     }
@@ -318,8 +310,8 @@ std::string trim(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-bool check_index_header(const IndexSchema& index, tables::NdxIndex& ndx, const std::string& path,
-                        Problems& problems) {
+bool check_index_header(const books::IndexSchema& index, tables::NdxIndex& ndx,
+                        const std::string& path, Problems& problems) {
     bool ok = true;
     if (upper(trim(ndx.expression())) != index.expression) {
         problems.add(path, "key expression \"" + ndx.expression() + "\", expected \"" +
@@ -339,7 +331,7 @@ bool check_index_header(const IndexSchema& index, tables::NdxIndex& ndx, const s
     return ok;
 }
 
-std::string show_key(const IndexSchema& index, const uint8_t* key) {
+std::string show_key(const books::IndexSchema& index, const uint8_t* key) {
     if (index.numeric) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", tables::ndx_key_double(key));
@@ -352,8 +344,9 @@ std::string show_key(const IndexSchema& index, const uint8_t* key) {
 }
 
 // Every entry against the records: right key, existing record, each record exactly once.
-void check_entries(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
-                   tables::NdxIndex& ndx, const std::string& path, Problems& problems) {
+void check_entries(const books::TableSchema& table, const books::IndexSchema& index,
+                   tables::DbfFile& dbf, tables::NdxIndex& ndx, const std::string& path,
+                   Problems& problems) {
     uint32_t count = dbf.record_count();
     std::vector<uint8_t> seen(static_cast<size_t>(count) + 1, 0);
     RecordReader reader(dbf);
@@ -395,8 +388,8 @@ void check_entries(const TableSchema& table, const IndexSchema& index, tables::D
     }
 }
 
-void check_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile* dbf,
-                 Problems& problems) {
+void check_index(const books::TableSchema& table, const books::IndexSchema& index,
+                 tables::DbfFile* dbf, Problems& problems) {
     std::string path = index.name + ".NDX";
     int e = 0;
     std::string why;
@@ -436,13 +429,14 @@ void check_index(const TableSchema& table, const IndexSchema& index, tables::Dbf
 // leaves the rewrite journal naming that side file (or, from the earlier protocol, the side file
 // or marker itself): until a program opens the table and finishes the pack from it, the table
 // may hold only part of its records.
-void check_pending_pack(const TableSchema& table, const std::string& path, Problems& problems) {
+void check_pending_pack(const books::TableSchema& table, const std::string& path,
+                        Problems& problems) {
     if (pack_pending(path)) problems.add_line(path, pack_pending_text(table.name));
 }
 
 // Checks one table and its indexes; adds its record count to *records and the number of
 // problems found in its index files to *index_problems.
-void check_table(const TableSchema& table, Problems& problems, uint64_t* records,
+void check_table(const books::TableSchema& table, Problems& problems, uint64_t* records,
                  int* index_problems) {
     std::string path = table.name + ".DBF";
     check_pending_pack(table, path, problems);
@@ -463,7 +457,7 @@ void check_table(const TableSchema& table, Problems& problems, uint64_t* records
         usable = header_ok && size_ok;
         *records += dbf->record_count();
     }
-    for (const IndexSchema& index : table.indexes) {
+    for (const books::IndexSchema& index : table.indexes) {
         if (!tables::file_system().exists(index.name + ".NDX")) continue;
         const int before = problems.count();
         check_index(table, index, usable ? dbf.get() : nullptr, problems);
@@ -476,7 +470,7 @@ bool is_index_file(const std::string& name) {
 }
 
 // Both ways of writing every index file of a set anew from its tables and keys.
-std::string repair_line(const ProgramSchema& program) {
+std::string repair_line(const books::ProgramSchema& program) {
     return "to rebuild the index files: main menu item \"" + program.reindex_item + "\" of " +
            program.program + ", or homebooks reindex";
 }
@@ -486,8 +480,8 @@ std::string repair_line(const ProgramSchema& program) {
 int check_files(std::ostream& out) {
     // Books a program has open are not checked: their indexes are marked while the program runs
     // and what the files hold may change under the check, so nothing seen could be trusted.
-    for (const ProgramSchema* program : all_schemas()) {
-        for (const TableSchema* table : program->tables()) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
+        for (const books::TableSchema* table : program->tables()) {
             std::string path = table->name + ".DBF";
             if (in_use_elsewhere(path)) {
                 out << path << ": " << in_use_text() << "\n";
@@ -497,7 +491,7 @@ int check_files(std::ostream& out) {
     }
     Problems problems(out);
     std::vector<std::string> summaries;
-    for (const ProgramSchema* program : all_schemas()) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
         std::vector<std::string> missing;
         for (const auto& name : program->file_names()) {
             if (!tables::file_system().exists(name)) missing.push_back(name);
@@ -509,7 +503,7 @@ int check_files(std::ostream& out) {
             if (is_index_file(name)) ++index_problems;
         }
         uint64_t records = 0;
-        for (const TableSchema* table : program->tables()) {
+        for (const books::TableSchema* table : program->tables()) {
             check_table(*table, problems, &records, &index_problems);
         }
         problems.end_file();

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/reindex.h"
-#include "tools/homebooks/schemas.h"
 #include "version.h"
 
 namespace homebooks {
@@ -73,7 +73,7 @@ bool parse_count(const std::string& text, uint64_t max, uint64_t* value) {
 int run_init(const std::vector<std::string>& args) {
     if (args.empty()) return fail("init needs a program: accounts or cashbook");
     InitRequest request;
-    request.program = find_program(args[0]);
+    request.program = books::find_program(args[0]);
     if (request.program == nullptr) {
         return fail("unknown program \"" + args[0] + "\" (accounts or cashbook)");
     }

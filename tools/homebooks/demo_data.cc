@@ -9,12 +9,12 @@ namespace homebooks {
 
 namespace {
 
-bool is_accounts(const ProgramSchema& program) {
+bool is_accounts(const books::ProgramSchema& program) {
     return program.program == "accounts";
 }
 
 // The field holding the entry's book: ACC_NO in accounts, CB_NO in cashbook.
-const char* account_field(const ProgramSchema& program) {
+const char* account_field(const books::ProgramSchema& program) {
     return is_accounts(program) ? "ACC_NO" : "CB_NO";
 }
 
@@ -76,7 +76,7 @@ struct Entry {
 
 class EntryWriter {
   public:
-    EntryWriter(const ProgramSchema& program, const RecordSink& sink)
+    EntryWriter(const books::ProgramSchema& program, const RecordSink& sink)
         : program_(program), sink_(sink), record_(program.entries) {}
 
     void write(int month, const Entry& e) {
@@ -96,7 +96,7 @@ class EntryWriter {
     }
 
   private:
-    const ProgramSchema& program_;
+    const books::ProgramSchema& program_;
     const RecordSink& sink_;
     RecordBuilder record_;
 };
@@ -182,7 +182,7 @@ void cashbook_month(EntryWriter& w, int month) {
 
 }  // namespace
 
-void options_record(const ProgramSchema& program, bool demo, const RecordSink& sink) {
+void options_record(const books::ProgramSchema& program, bool demo, const RecordSink& sink) {
     RecordBuilder r(program.options);
     r.set_number("OPTION", 1);
     r.set_number("FROM_ACC", 0);
@@ -203,7 +203,7 @@ void options_record(const ProgramSchema& program, bool demo, const RecordSink& s
     sink(r);
 }
 
-void demo_names(const ProgramSchema& program, const RecordSink& sink) {
+void demo_names(const books::ProgramSchema& program, const RecordSink& sink) {
     RecordBuilder r(program.names);
     if (is_accounts(program)) {
         for (const DemoName& n : kAccountsNames) {
@@ -228,7 +228,7 @@ void demo_names(const ProgramSchema& program, const RecordSink& sink) {
     }
 }
 
-void demo_entries(const ProgramSchema& program, const RecordSink& sink) {
+void demo_entries(const books::ProgramSchema& program, const RecordSink& sink) {
     EntryWriter w(program, sink);
     for (int month = 1; month <= 12; ++month) {
         if (is_accounts(program)) {
@@ -239,7 +239,7 @@ void demo_entries(const ProgramSchema& program, const RecordSink& sink) {
     }
 }
 
-void synthetic_entries(const ProgramSchema& program, uint64_t count, uint64_t seed,
+void synthetic_entries(const books::ProgramSchema& program, uint64_t count, uint64_t seed,
                        const RecordSink& sink) {
     bool accounts = is_accounts(program);
     RecordBuilder r(program.entries);

@@ -3,12 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
-#include "tools/homebooks/schemas.h"
 
 namespace homebooks {
 
@@ -28,8 +28,9 @@ const char* const kCp437High[128] = {
 
 std::string known_tables() {
     std::string list;
-    for (const ProgramSchema* p : all_schemas()) {
-        for (const TableSchema* t : p->tables()) list += (list.empty() ? "" : ", ") + t->name;
+    for (const books::ProgramSchema* p : books::all_schemas()) {
+        for (const books::TableSchema* t : p->tables())
+            list += (list.empty() ? "" : ", ") + t->name;
     }
     return list;
 }
@@ -61,7 +62,7 @@ std::string csv_field(const std::string& value) {
 }
 
 int export_table(const std::string& name, std::ostream& out, std::string* error) {
-    const TableSchema* table = find_table(name);
+    const books::TableSchema* table = books::find_table(name);
     if (table == nullptr) {
         *error = "unknown table \"" + name + "\" (tables: " + known_tables() + ")";
         return 1;

@@ -16,7 +16,7 @@ std::string error_name(int number) {
     return name;
 }
 
-std::unique_ptr<tables::NdxIndex> create_index_file(const IndexSchema& index,
+std::unique_ptr<tables::NdxIndex> create_index_file(const books::IndexSchema& index,
                                                     const std::string& path, tables::OpenMode mode,
                                                     std::string* error) {
     int e = 0;
@@ -26,8 +26,8 @@ std::unique_ptr<tables::NdxIndex> create_index_file(const IndexSchema& index,
     return ndx;
 }
 
-int fill_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
-               tables::NdxIndex& ndx, std::string* error) {
+int fill_index(const books::TableSchema& table, const books::IndexSchema& index,
+               tables::DbfFile& dbf, tables::NdxIndex& ndx, std::string* error) {
     std::vector<char> buffer(static_cast<size_t>(dbf.record_length()));
     bool read_failed = false;
     auto produce = [&](uint32_t recno, uint8_t* key) {
@@ -51,8 +51,8 @@ int fill_index(const TableSchema& table, const IndexSchema& index, tables::DbfFi
     return 0;
 }
 
-int build_index(const TableSchema& table, const IndexSchema& index, tables::DbfFile& dbf,
-                tables::OpenMode mode, std::string* error) {
+int build_index(const books::TableSchema& table, const books::IndexSchema& index,
+                tables::DbfFile& dbf, tables::OpenMode mode, std::string* error) {
     const std::string path = index.name + ".NDX";
     const bool replacing = mode == tables::OpenMode::kCreateOrTrunc;
     const std::string target = replacing ? index.name + ".NX_" : path;

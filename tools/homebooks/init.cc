@@ -17,7 +17,7 @@ namespace {
 // count update) per megabyte instead of per record.
 class TableWriter {
   public:
-    explicit TableWriter(const TableSchema& table) : table_(table) {}
+    explicit TableWriter(const books::TableSchema& table) : table_(table) {}
     // The table is written under this name and renamed to path() once it and its indexes are
     // whole.
     std::string draft_path() const { return table_.name + ".DB_"; }
@@ -64,7 +64,7 @@ class TableWriter {
         pending_count_ = 0;
     }
 
-    const TableSchema& table_;
+    const books::TableSchema& table_;
     std::unique_ptr<tables::DbfFile> dbf_;
     std::vector<char> pending_;
     uint32_t pending_count_ = 0;
@@ -86,8 +86,8 @@ class CreatedFiles {
     bool keep_ = false;
 };
 
-void fill_table(const ProgramSchema& program, const TableSchema& table, const InitRequest& request,
-                const RecordSink& sink) {
+void fill_table(const books::ProgramSchema& program, const books::TableSchema& table,
+                const InitRequest& request, const RecordSink& sink) {
     if (&table == &program.options) {
         options_record(program, request.demo, sink);
     } else if (&table == &program.names) {
@@ -106,23 +106,24 @@ bool name_taken(const std::string& name) {
            std::filesystem::is_symlink(std::filesystem::symlink_status(name, ignored));
 }
 
-std::string index_draft_path(const IndexSchema& index) {
+std::string index_draft_path(const books::IndexSchema& index) {
     return index.name + ".NX_";
 }
 
 // Drafts a run stopped part way left behind: with none of the set's files there, they are
 // nobody's. A symbolic link under a draft name is no draft this tool wrote: it stays (and the
 // run then fails to create the draft, leaving it as it was).
-void remove_leftover_drafts(const ProgramSchema& program) {
+void remove_leftover_drafts(const books::ProgramSchema& program) {
     tables::FileSystem& fs = tables::file_system();
     auto remove_draft = [&fs](const std::string& draft) {
         std::error_code ignored;
         if (std::filesystem::is_symlink(std::filesystem::symlink_status(draft, ignored))) return;
         if (fs.exists(draft)) fs.remove(draft);
     };
-    for (const TableSchema* table : program.tables()) {
+    for (const books::TableSchema* table : program.tables()) {
         remove_draft(table->name + ".DB_");
-        for (const IndexSchema& index : table->indexes) remove_draft(index_draft_path(index));
+        for (const books::IndexSchema& index : table->indexes)
+            remove_draft(index_draft_path(index));
     }
 }
 
@@ -141,7 +142,7 @@ int put_in_place(const std::string& draft, const std::string& path, CreatedFiles
 }  // namespace
 
 int init_files(const InitRequest& request, std::string* error) {
-    const ProgramSchema& program = *request.program;
+    const books::ProgramSchema& program = *request.program;
     for (const auto& name : program.file_names()) {
         if (name_taken(name)) {
             *error = name + " already exists; no file was created or changed";
@@ -159,20 +160,20 @@ int init_files(const InitRequest& request, std::string* error) {
     auto note_new = [&created](const std::string& draft) {
         if (!name_taken(draft)) created.add(draft);
     };
-    for (const TableSchema* table : program.tables()) {
+    for (const books::TableSchema* table : program.tables()) {
         TableWriter writer(*table);
         note_new(writer.draft_path());
         if (writer.create(error) != 0) return 1;
         fill_table(program, *table, request, writer.sink());
         if (writer.finish(error) != 0) return 1;
-        for (const IndexSchema& index : table->indexes) {
+        for (const books::IndexSchema& index : table->indexes) {
             const std::string draft = index_draft_path(index);
             note_new(draft);
             auto ndx = create_index_file(index, draft, tables::OpenMode::kCreateNew, error);
             if (!ndx) return 1;
             if (fill_index(*table, index, writer.dbf(), *ndx, error) != 0) return 1;
         }
-        for (const IndexSchema& index : table->indexes) {
+        for (const books::IndexSchema& index : table->indexes) {
             if (put_in_place(index_draft_path(index), index.name + ".NDX", created, error) != 0) {
                 return 1;
             }

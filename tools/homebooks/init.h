@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 
 namespace homebooks {
 
 struct InitRequest {
-    const ProgramSchema* program = nullptr;
+    const books::ProgramSchema* program = nullptr;
     bool demo = false;     // add the demonstration household's names and year of entries
     uint64_t entries = 0;  // synthetic entries added after any demonstration entries
     uint64_t seed = 1;

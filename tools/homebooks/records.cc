@@ -9,7 +9,7 @@
 
 namespace homebooks {
 
-RecordBuilder::RecordBuilder(const TableSchema& table)
+RecordBuilder::RecordBuilder(const books::TableSchema& table)
     : table_(table), record_(static_cast<size_t>(table.record_length()), ' ') {}
 
 void RecordBuilder::clear() {
@@ -65,8 +65,8 @@ double field_number(const tables::FieldDef& field, const char* record) {
     return end == text ? 0.0 : value;
 }
 
-bool record_key(const TableSchema& table, const IndexSchema& index, const char* record,
-                uint8_t* out) {
+bool record_key(const books::TableSchema& table, const books::IndexSchema& index,
+                const char* record, uint8_t* out) {
     int i = table.field_index(index.expression);
     if (i < 0) return false;
     const tables::FieldDef& f = table.fields[static_cast<size_t>(i)];

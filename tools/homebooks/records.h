@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 
 namespace homebooks {
 
 // A record of a table being built: a blank, undeleted record to which fields are assigned.
 class RecordBuilder {
   public:
-    explicit RecordBuilder(const TableSchema& table);
+    explicit RecordBuilder(const books::TableSchema& table);
 
     void clear();  // blank and undeleted again
     // C and D fields: the text, cut at the width or padded with blanks.
@@ -28,7 +28,7 @@ class RecordBuilder {
   private:
     const tables::FieldDef& field_def(const char* name) const;
 
-    const TableSchema& table_;
+    const books::TableSchema& table_;
     std::string record_;
 };
 
@@ -41,7 +41,7 @@ std::string field_text(const tables::FieldDef& field, const char* record);
 double field_number(const tables::FieldDef& field, const char* record);
 // The key an index of `table` holds for `record`: key_length bytes written to out. False when
 // the index keys on a field the table lacks.
-bool record_key(const TableSchema& table, const IndexSchema& index, const char* record,
-                uint8_t* out);
+bool record_key(const books::TableSchema& table, const books::IndexSchema& index,
+                const char* record, uint8_t* out);
 
 }  // namespace homebooks

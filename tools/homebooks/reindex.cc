@@ -3,22 +3,22 @@
 #include <memory>
 #include <vector>
 
+#include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
-#include "tools/homebooks/schemas.h"
 
 namespace homebooks {
 
 namespace {
 
 struct LockedTable {
-    const TableSchema* schema;
+    const books::TableSchema* schema;
     std::unique_ptr<tables::DbfFile> dbf;
 };
 
-bool set_present(const ProgramSchema& program) {
+bool set_present(const books::ProgramSchema& program) {
     for (const auto& name : program.file_names()) {
         if (tables::file_system().exists(name)) return true;
     }
@@ -30,9 +30,9 @@ bool set_present(const ProgramSchema& program) {
 int reindex_files(std::ostream& out, std::string* error) {
     // Everything is opened and locked before any index is touched.
     std::vector<LockedTable> tables_to_do;
-    for (const ProgramSchema* program : all_schemas()) {
+    for (const books::ProgramSchema* program : books::all_schemas()) {
         if (!set_present(*program)) continue;
-        for (const TableSchema* table : program->tables()) {
+        for (const books::TableSchema* table : program->tables()) {
             std::string path = table->name + ".DBF";
             if (pack_pending(path)) {
                 *error = path + ": " + pack_pending_text(table->name) + "; no index was rebuilt";
@@ -50,7 +50,8 @@ int reindex_files(std::ostream& out, std::string* error) {
             }
             // Keys are read at the program's offsets: a table of another layout would give them
             // from the wrong bytes, or from past the end of its records.
-            if (std::string difference = layout_difference(*table, *dbf); !difference.empty()) {
+            if (std::string difference = books::layout_difference(*table, *dbf);
+                !difference.empty()) {
                 *error = path + ": not the " + program->program + " layout (" + difference +
                          "); no index was rebuilt";
                 return 1;
@@ -73,7 +74,7 @@ int reindex_files(std::ostream& out, std::string* error) {
         return 1;
     }
     for (auto& t : tables_to_do) {
-        for (const IndexSchema& index : t.schema->indexes) {
+        for (const books::IndexSchema& index : t.schema->indexes) {
             if (build_index(*t.schema, index, *t.dbf, tables::OpenMode::kCreateOrTrunc, error) !=
                 0) {
                 return 1;

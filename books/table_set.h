@@ -1,6 +1,13 @@
-// The data files of the two programs: for each program its three tables, their fields in file
-// order, and their index files with the field each one keys on. `init` creates files from these
-// definitions and `check` compares files against them.
+// The data files of the two programs, written down once: for each program its three tables,
+// their fields in file order, and their index files in the order the program names them, with the
+// key each one is built on. Everything that names the files works from this description:
+// `homebooks init` creates the files from it and `check` compares files against it; a program's
+// start-up opens its indexes expecting these keys (books/start_up.h); the reindex and pack of a
+// program's maintenance walk it (books/maintenance.h).
+//
+//   const books::ProgramSchema& set = books::accounts_schema();
+//   for (const books::TableSchema* table : set.tables()) ...  // HOME30, HOMEACC2, HOME33
+//   set.find_index("HACC3")->expression                       // "ACC_NO"
 #pragma once
 
 #include <string>
@@ -8,7 +15,7 @@
 
 #include "tables/dbf.h"
 
-namespace homebooks {
+namespace books {
 
 struct IndexSchema {
     std::string name;        // file name without ".NDX", e.g. "HACC3"
@@ -37,7 +44,12 @@ struct ProgramSchema {
     // without its trailing blanks: what check names as the repair of a damaged index.
     std::string reindex_item;
 
+    // The three tables in the order start-up opens them: options, entries, names.
     std::vector<const TableSchema*> tables() const { return {&options, &entries, &names}; }
+    // The table of that name (as written here, without ".DBF"); null for one not of this set.
+    const TableSchema* find_table(const std::string& name) const;
+    // The index file of that name (without ".NDX") in any table of the set; null when unknown.
+    const IndexSchema* find_index(const std::string& name) const;
     // Every file of the set ("HOME30.DBF", "HOM31.NDX", ...), tables before indexes.
     std::vector<std::string> file_names() const;
 };
@@ -48,10 +60,12 @@ const ProgramSchema& cashbook_schema();
 std::vector<const ProgramSchema*> all_schemas();
 // "accounts" or "cashbook"; null for any other name.
 const ProgramSchema* find_program(const std::string& program);
+// A field as the messages name it: "REF C 6", "NETRECD N 8.2".
+std::string describe_field(const tables::FieldDef& field);
 // How the table's fields differ from the program's (names, types, lengths, decimals of numbers),
 // in a few words naming the first difference; empty when the layout is the program's.
 std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf);
 // The table of that name in either set (upper-cased, ".DBF" removed); null when unknown.
 const TableSchema* find_table(const std::string& name);
 
-}  // namespace homebooks
+}  // namespace books

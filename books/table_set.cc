@@ -1,9 +1,9 @@
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace homebooks {
+namespace books {
 
 namespace {
 
@@ -100,9 +100,7 @@ int TableSchema::field_index(const std::string& field_name) const {
     return -1;
 }
 
-namespace {
-
-std::string describe(const tables::FieldDef& f) {
+std::string describe_field(const tables::FieldDef& f) {
     std::string text = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
     if (f.type == 'N') {
         text += '.';
@@ -111,8 +109,6 @@ std::string describe(const tables::FieldDef& f) {
     return text;
 }
 
-}  // namespace
-
 std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf) {
     const std::vector<tables::FieldDef>& fields = dbf.fields();
     for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
@@ -120,8 +116,8 @@ std::string layout_difference(const TableSchema& table, const tables::DbfFile& d
         const tables::FieldDef& want = table.fields[i];
         if (got.name != want.name || got.type != want.type || got.length != want.length ||
             (want.type == 'N' && got.decimals != want.decimals)) {
-            return "field " + std::to_string(i + 1) + " is " + describe(got) + ", expected " +
-                   describe(want);
+            return "field " + std::to_string(i + 1) + " is " + describe_field(got) + ", expected " +
+                   describe_field(want);
         }
     }
     if (fields.size() != table.fields.size()) {
@@ -138,6 +134,22 @@ std::vector<std::string> ProgramSchema::file_names() const {
         for (const auto& index : t->indexes) names.push_back(index.name + ".NDX");
     }
     return names;
+}
+
+const TableSchema* ProgramSchema::find_table(const std::string& name) const {
+    for (const TableSchema* t : tables()) {
+        if (t->name == name) return t;
+    }
+    return nullptr;
+}
+
+const IndexSchema* ProgramSchema::find_index(const std::string& name) const {
+    for (const TableSchema* t : tables()) {
+        for (const IndexSchema& index : t->indexes) {
+            if (index.name == name) return &index;
+        }
+    }
+    return nullptr;
 }
 
 const ProgramSchema& accounts_schema() {
@@ -168,11 +180,9 @@ const TableSchema* find_table(const std::string& name) {
         upper.resize(upper.size() - 4);
     }
     for (const ProgramSchema* p : all_schemas()) {
-        for (const TableSchema* t : p->tables()) {
-            if (t->name == upper) return t;
-        }
+        if (const TableSchema* t = p->find_table(upper)) return t;
     }
     return nullptr;
 }
 
-}  // namespace homebooks
+}  // namespace books

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/console.h"
@@ -64,9 +65,23 @@ int buffered_writer(int handle, const char* data, size_t n) {
     return static_cast<int>(n);
 }
 
+// A process that ends in the middle of a printed report (a hang-up at a key wait, a fatal
+// error) still sends what the report wrote, as the printer job's own buffer would be: the rest
+// goes to the job and the job is ended.
+void printer_buffer_at_exit() {
+    if (printer_buffer().next == nullptr) return;
+    printer_buffer_send();
+    toolkit::printer_end_job();
+}
+
 void printer_buffer_install() {
     PrinterBuffer& b = printer_buffer();
     if (b.next != nullptr) return;
+    static bool exit_handler_registered = false;
+    if (!exit_handler_registered) {
+        std::atexit(printer_buffer_at_exit);
+        exit_handler_registered = true;
+    }
     b.bytes.reserve(kPrinterBlock);
     b.next = toolkit::set_dos_writer(&buffered_writer);
 }

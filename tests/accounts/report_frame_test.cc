@@ -350,3 +350,27 @@ TEST_F(ReportFrameTest, EverythingWrittenIsPrintedBeforeThePaperBoxAsks) {
 }
 
 }  // namespace
+
+namespace {
+
+Flow five_lines_then_the_process_ends() {
+    (void)five_lines();
+    std::exit(1);
+}
+
+// A process that ends in the middle of a printed report still prints what the report wrote.
+TEST_F(ReportFrameTest, AProcessEndingInAPrintedReportStillPrintsWhatItWrote) {
+    toolkit::set_dos_writer(nullptr);
+    setenv("HOMEBOOKS_PRINTER", "ended.txt", 1);
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 60;
+    EXPECT_EXIT(
+        reports::report_run(kProgram, {1, 0, 24, 79}, true, &five_lines_then_the_process_ends),
+        ::testing::ExitedWithCode(1), "");
+    unsetenv("HOMEBOOKS_PRINTER");
+    EXPECT_EQ(
+        spelled(read_whole("ended.txt")),
+        spelled(std::string(kHeading) + "\r\n line 1\r\n line 2\r\n line 3\r\n line 4\r\n line 5"));
+}
+
+}  // namespace

@@ -6,9 +6,11 @@
 // and engine, in the format of bench_support.h, plus the ratio to SQLite. A report is timed from
 // its menu item's call to its end, after the program's start-up (timed on its own line,
 // phase=start_up), as SQLite's queries are timed on a database already open. REPORTS=a,b runs
-// only the reports so named (for profiling one of them).
+// only the reports so named (for profiling one of them). Each report and its queries run REPEAT
+// times (3 when not set), alternately, and the best time of each is reported.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +185,13 @@ bool wanted(const char* name) {
     return names.find(std::string(",") + name + ",") != std::string::npos;
 }
 
+// How many times each report and its queries run (REPEAT, 3 when not set).
+int repeat_count() {
+    const char* text = std::getenv("REPEAT");
+    int runs = text ? std::atoi(text) : 3;
+    return runs > 0 ? runs : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,15 +246,25 @@ int main(int argc, char** argv) {
         end_program();
         bench::report("reports", "start_up", n, n, seconds, memory.peak_kib());
     }
+    const int runs = repeat_count();
     for (const ReportCase& c : cases) {
         if (!wanted(c.name)) continue;
-        memory.reset();
-        double ours = time_report(c.report);
-        long peak = memory.peak_kib();
+        // The best of the runs for each engine, the other programs on the machine being what
+        // varies; the memory peak is the highest of the runs.
+        double ours = 0, theirs = 0;
+        long peak = 0, their_peak = 0;
+        for (int run = 0; run < runs; ++run) {
+            memory.reset();
+            double seconds = time_report(c.report);
+            peak = std::max(peak, memory.peak_kib());
+            ours = run == 0 ? seconds : std::min(ours, seconds);
+            memory.reset();
+            seconds = time_sqlite(db, c.queries);
+            their_peak = std::max(their_peak, memory.peak_kib());
+            theirs = run == 0 ? seconds : std::min(theirs, seconds);
+        }
         bench::report("reports", c.name, n, n, ours, peak);
-        memory.reset();
-        double theirs = time_sqlite(db, c.queries);
-        bench::report("sqlite", c.name, n, n, theirs, memory.peak_kib());
+        bench::report("sqlite", c.name, n, n, theirs, their_peak);
         std::printf("report=%s ratio=%.3f goal=%.2f %s peak_under_16MiB=%s\n", c.name,
                     theirs > 0 ? ours / theirs : 0.0, c.goal,
                     ours <= c.goal * theirs ? "met" : "missed", peak < 16 * 1024 ? "yes" : "no");

@@ -15,6 +15,8 @@ using reports::Flow;
 
 struct BalancesRun {
     bool first_line = true;
+    // The walk's last move, kept from group to group: a failed one ends the walk for good.
+    int position = kMoveAtEnd;
     Cents grand_recd = 0;
     Cents grand_paid = 0;
 };
@@ -68,7 +70,7 @@ Flow walk_group(int highest) {
     reports::ReportState& s = reports::report_state();
     BalancesRun& run = balances_run();
     bool line_started = false;
-    int position = table_eof() ? kMoveAtEnd : kMoveDone;
+    int& position = run.position;
     while (walk_on(position)) {
         s.cur_acc = field_int(r.acc_no);
         if (s.cur_acc > highest) break;
@@ -105,7 +107,7 @@ Flow balances_body() {
     BalancesRun& run = balances_run();
     // Without the entries table or its index there is nothing to report: the frame only.
     if (!select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
-    table_top();
+    run.position = table_top();
     for (int highest : {99, 499, 999}) {
         if (balances_heading() == Flow::kStopped) return Flow::kStopped;
         if (walk_group(highest) == Flow::kStopped) return Flow::kStopped;

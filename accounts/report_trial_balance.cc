@@ -186,7 +186,8 @@ Flow selected_walk() {
         if (field_int(r.rec) != 0) s.rec_diff += recd - paid;
         s.prev_acc = s.cur_acc;
     }
-    if (s.first_count == 0) return Flow::kGoOn;  // no account in range: no line to complete
+    // With no account in range the line completed is empty (nothing to write), but it is still
+    // counted and checked, as after any account's line.
     complete_account_line();
     ++s.line_count;
     return reports::page_check();
@@ -217,10 +218,10 @@ Flow selected_balances_body() {
     return Flow::kGoOn;
 }
 
+// What both reports set at their start; the others keep what the report before left in them.
 void reset_for_report() {
     reports::ReportState& s = reports::report_state();
     s.acc_recd = s.acc_paid = 0;
-    s.rec_diff = 0;
     s.line_count = 1;
     s.prev_acc = 0;
     s.first_count = 0;
@@ -236,6 +237,7 @@ void report_trial_balance() {
 
 void report_selected_balances() {
     reset_for_report();
+    reports::report_state().rec_diff = 0;
     run_accounts_report({1, 0, 24, 79}, true, &selected_balances_body);
 }
 

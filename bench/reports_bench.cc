@@ -3,13 +3,20 @@
 // number), side by side with SQLite 3 computing the same figures on the same rows: GROUP BY for
 // the balances, the summary and the trial balance, an ORDER BY walk writing the same columns
 // for the listings. Run by hand: build/bin/reports_bench [ENTRIES]. One result line per report
-// and engine, in the format of bench_support.h, plus the ratio to SQLite.
+// and engine, in the format of bench_support.h, plus the ratio to SQLite. A report is timed from
+// its menu item's call to its end, after the program's start-up (timed on its own line,
+// phase=start_up), as SQLite's queries are timed on a database already open. REPORTS=a,b runs
+// only the reports so named (for profiling one of them). Each report and its queries run REPEAT
+// times (3 when not set), alternately, and the best time of each is reported.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "accounts/reports.h"
 #include "accounts/start.h"
 #include "bench/bench_support.h"
 #include "bench/sqlite_rows.h"
@@ -71,20 +78,34 @@ void make_books(long n) {
     reset_everything();
 }
 
-// One report through the whole program on the in-memory console: the reports menu, the report,
-// X to leave the options review, out again.
-double time_report(int menu_key) {
-    std::filesystem::remove("report.txt");
-    toolkit::MemoryConsole screen;
+// The program's start-up on the in-memory console: the tables and index files opened, the fields
+// bound. Timed on its own: SQLite's figures do not include opening its database either.
+double start_program(toolkit::MemoryConsole& screen) {
     toolkit::set_console(&screen);
     toolkit::toolkit_attach_to_tables();
-    screen.push_keys(
-        {'7', toolkit::kKeyEnter, menu_key, toolkit::kKeyEnter, 'X', 'Q', toolkit::kKeyEnter});
     bench::Stopwatch clock;
-    accounts::accounts_run();
-    double seconds = clock.seconds();
+    table_init();
+    accounts::accounts_start();
+    return clock.seconds();
+}
+
+void end_program() {
+    table_close_all();
     reset_everything();
     toolkit::set_console(nullptr);
+}
+
+// One report as its menu item runs it, after start-up: the options review (left with X), the
+// report printed to the file, the report window closed.
+double time_report(void (*report)()) {
+    std::filesystem::remove("report.txt");
+    toolkit::MemoryConsole screen;
+    (void)start_program(screen);
+    screen.push_keys({'X'});
+    bench::Stopwatch clock;
+    report();
+    double seconds = clock.seconds();
+    end_program();
     return seconds;
 }
 
@@ -151,10 +172,25 @@ double time_sqlite(sqlite3* db, const std::vector<const char*>& queries) {
 
 struct ReportCase {
     const char* name;
-    int menu_key;
+    void (*report)();
     std::vector<const char*> queries;
     double goal;  // at most this times SQLite's time
 };
+
+// Whether the report is among those REPORTS names (all of them when it is not set).
+bool wanted(const char* name) {
+    const char* list = std::getenv("REPORTS");
+    if (list == nullptr || *list == '\0') return true;
+    std::string names = std::string(",") + list + ",";
+    return names.find(std::string(",") + name + ",") != std::string::npos;
+}
+
+// How many times each report and its queries run (REPEAT, 3 when not set).
+int repeat_count() {
+    const char* text = std::getenv("REPEAT");
+    int runs = text ? std::atoi(text) : 3;
+    return runs > 0 ? runs : 1;
+}
 
 }  // namespace
 
@@ -175,42 +211,60 @@ int main(int argc, char** argv) {
         "ORDER BY acc_no";
     const std::vector<ReportCase> cases = {
         {"statements",
-         '1',
+         &accounts::report_statements,
          {"SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
           "WHERE rec <= 0 ORDER BY acc_no"},
          0.5},
-        {"history", '2', {walk_by_account}, 0.5},
-        {"balances", '3', {by_account}, 0.25},
+        {"history", &accounts::report_account_history, {walk_by_account}, 0.5},
+        {"balances", &accounts::report_account_balances, {by_account}, 0.25},
         {"nominal_analysis",
-         '4',
+         &accounts::report_nominal_analysis,
          {"SELECT ref, date, acc_no, nl_no, details, rec, netpaid, netrecd FROM entries "
           "ORDER BY nl_no"},
          0.5},
-        {"nominal_summary", '5', {by_nominal}, 0.25},
+        {"nominal_summary", &accounts::report_nominal_summary, {by_nominal}, 0.25},
         {"by_reference",
-         '6',
+         &accounts::report_by_reference,
          {"SELECT ref, acc_no, date, details, netrecd, netpaid, nl_no, rec FROM entries "
           "ORDER BY ref"},
          0.5},
         {"names",
-         '7',
+         &accounts::report_names_list,
          {"SELECT allnames, account, nominal_no FROM names ORDER BY allnames",
           "SELECT allnames, account, nominal_no FROM names WHERE account > 0 ORDER BY account",
           "SELECT allnames, account, nominal_no FROM names WHERE nominal_no > 0 "
           "ORDER BY nominal_no"},
          0.5},
-        {"trial_balance", '8', {by_nominal, by_account}, 0.25},
-        {"selected_balances", '9', {by_account}, 0.25},
+        {"trial_balance", &accounts::report_trial_balance, {by_nominal, by_account}, 0.25},
+        {"selected_balances", &accounts::report_selected_balances, {by_account}, 0.25},
     };
     bench::MemorySampler memory;
+    {
+        memory.reset();
+        toolkit::MemoryConsole screen;
+        double seconds = start_program(screen);
+        end_program();
+        bench::report("reports", "start_up", n, n, seconds, memory.peak_kib());
+    }
+    const int runs = repeat_count();
     for (const ReportCase& c : cases) {
-        memory.reset();
-        double ours = time_report(c.menu_key);
-        long peak = memory.peak_kib();
+        if (!wanted(c.name)) continue;
+        // The best of the runs for each engine, the other programs on the machine being what
+        // varies; the memory peak is the highest of the runs.
+        double ours = 0, theirs = 0;
+        long peak = 0, their_peak = 0;
+        for (int run = 0; run < runs; ++run) {
+            memory.reset();
+            double seconds = time_report(c.report);
+            peak = std::max(peak, memory.peak_kib());
+            ours = run == 0 ? seconds : std::min(ours, seconds);
+            memory.reset();
+            seconds = time_sqlite(db, c.queries);
+            their_peak = std::max(their_peak, memory.peak_kib());
+            theirs = run == 0 ? seconds : std::min(theirs, seconds);
+        }
         bench::report("reports", c.name, n, n, ours, peak);
-        memory.reset();
-        double theirs = time_sqlite(db, c.queries);
-        bench::report("sqlite", c.name, n, n, theirs, memory.peak_kib());
+        bench::report("sqlite", c.name, n, n, theirs, their_peak);
         std::printf("report=%s ratio=%.3f goal=%.2f %s peak_under_16MiB=%s\n", c.name,
                     theirs > 0 ? ours / theirs : 0.0, c.goal,
                     ours <= c.goal * theirs ? "met" : "missed", peak < 16 * 1024 ? "yes" : "no");

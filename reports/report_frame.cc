@@ -1,6 +1,9 @@
 #include "reports/report_frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/console.h"
@@ -31,6 +34,68 @@ FrameState& frame() {
     return s;
 }
 
+// Printer output gathered into blocks. A report line is a dozen small writes (blanks up to a
+// column, then a field), and each write to the printer job costs a locked stdio call: while a
+// report prints, its printer bytes collect here and go on to the writer in place before (the
+// job, or a test's capture) a block at a time, and before anything asks the user or the job ends.
+struct PrinterBuffer {
+    toolkit::DosWriter next = nullptr;  // null: not installed
+    std::string bytes;
+};
+
+constexpr size_t kPrinterBlock = 64 * 1024;
+
+PrinterBuffer& printer_buffer() {
+    static PrinterBuffer b;
+    return b;
+}
+
+void printer_buffer_send() {
+    PrinterBuffer& b = printer_buffer();
+    if (b.next == nullptr || b.bytes.empty()) return;
+    b.next(toolkit::kHandlePrinter, b.bytes.data(), b.bytes.size());
+    b.bytes.clear();
+}
+
+int buffered_writer(int handle, const char* data, size_t n) {
+    PrinterBuffer& b = printer_buffer();
+    if (handle != toolkit::kHandlePrinter) return b.next(handle, data, n);
+    if (b.bytes.size() + n > kPrinterBlock) printer_buffer_send();
+    b.bytes.append(data, n);
+    return static_cast<int>(n);
+}
+
+// A process that ends in the middle of a printed report (a hang-up at a key wait, a fatal
+// error) still sends what the report wrote, as the printer job's own buffer would be: the rest
+// goes to the job and the job is ended.
+void printer_buffer_at_exit() {
+    if (printer_buffer().next == nullptr) return;
+    printer_buffer_send();
+    toolkit::printer_end_job();
+}
+
+void printer_buffer_install() {
+    PrinterBuffer& b = printer_buffer();
+    if (b.next != nullptr) return;
+    static bool exit_handler_registered = false;
+    if (!exit_handler_registered) {
+        std::atexit(printer_buffer_at_exit);
+        exit_handler_registered = true;
+    }
+    b.bytes.reserve(kPrinterBlock);
+    b.next = toolkit::set_dos_writer(&buffered_writer);
+}
+
+// Sends what is left and puts the writer in place before back.
+void printer_buffer_remove() {
+    PrinterBuffer& b = printer_buffer();
+    if (b.next == nullptr) return;
+    printer_buffer_send();
+    toolkit::set_dos_writer(b.next == &toolkit::dos_write ? nullptr : b.next);
+    b.next = nullptr;
+    std::string().swap(b.bytes);
+}
+
 bool is_quit_key(int key) {
     return key == 'q' || key == 'Q';
 }
@@ -46,6 +111,7 @@ void route_output() {
         toolkit::window_write(f.texts->printer_wait_row, f.texts->printer_wait_col,
                               f.texts->printer_wait);
         toolkit::window_output_handle(toolkit::kHandlePrinter);
+        printer_buffer_install();
     } else {
         toolkit::window_output_handle(toolkit::kHandleStdOut);
     }
@@ -55,19 +121,73 @@ void route_output() {
 // What was buffered reaches the printer (or the screen, through key_read) before the user is
 // asked anything.
 void flush_output() {
+    printer_buffer_send();
     toolkit::dos_flush();
 }
 
-// Writes the bytes with those below 0x20 and 0x7F as blanks, through one buffer kept for the
-// run so that a long report does not allocate per field.
+bool is_control_byte(char ch) {
+    unsigned char byte = static_cast<unsigned char>(ch);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// Writes the bytes with those below 0x20 and 0x7F as blanks. Text without such bytes (nearly
+// all of it) is written as it is; the rest goes through one buffer kept for the run, so that a
+// long report does not allocate per field.
 void write_cleaned(int row, int col, const char* text, size_t n) {
+    const char* end = text + n;
+    if (std::find_if(text, end, is_control_byte) == end) {
+        toolkit::window_write_len(row, col, text, static_cast<int>(n));
+        return;
+    }
     static std::string buffer;
     buffer.assign(text, n);
-    for (char& ch : buffer) {
-        unsigned char byte = static_cast<unsigned char>(ch);
-        if (byte < 0x20 || byte == 0x7F) ch = ' ';
-    }
+    std::replace_if(buffer.begin(), buffer.end(), is_control_byte, ' ');
     toolkit::window_write_len(row, col, buffer.data(), static_cast<int>(buffer.size()));
+}
+
+// The text window_write_double gives for cents / 100 in 10 columns with 2 decimals, made from
+// the whole cents: the integer part right-aligned in 7 columns with "-" just before its first
+// digit, the point, two decimals; all "*" when the digits and the sign do not fit. (The double
+// of a sum of cents this size reads back as exactly that sum, so the two texts are the same.)
+constexpr int kMoneyWidth = 10;
+
+void money_text(Cents value, char (&out)[kMoneyWidth]) {
+    bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::memset(out, ' ', sizeof out);
+    out[9] = static_cast<char>('0' + magnitude % 10);
+    out[8] = static_cast<char>('0' + magnitude / 10 % 10);
+    out[7] = '.';
+    uint64_t whole = magnitude / 100;
+    int at = 6;
+    do {
+        if (at < 0) break;
+        out[at--] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    bool fits = whole == 0 && (!negative || at >= 0);
+    if (!fits) {
+        std::memset(out, '*', sizeof out);
+        return;
+    }
+    if (negative) out[at] = '-';
+}
+
+// The dates of a report repeat (entries fall within a few years), so each stored date's text
+// through a picture is kept in a small table: date_format depends on nothing else.
+struct DateText {
+    char stored[8];
+    std::string picture;
+    std::string shown;
+};
+
+constexpr size_t kDateSlots = 1024;
+
+DateText& date_slot(const char (&stored)[8]) {
+    static DateText slots[kDateSlots];
+    uint32_t hash = 2166136261u;
+    for (char ch : stored) hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return slots[hash % kDateSlots];
 }
 
 }  // namespace
@@ -82,6 +202,7 @@ const ReportSettings& report_settings() {
 
 void report_frame_reset() {
     frame() = FrameState{};
+    printer_buffer() = PrinterBuffer{};
 }
 
 void report_run(const ReportProgram& program, ReportWindow window, bool heading, Flow (*body)()) {
@@ -168,6 +289,7 @@ Flow report_end() {
     toolkit::window_close(f.window);
     f.window = -1;
     // One printer job per report; a job that failed is said once, here.
+    printer_buffer_remove();
     if (toolkit::printer_end_job() < 0) {
         toolkit::message_box(f.texts->printer_failed_title, f.texts->printer_failed_line, nullptr);
     }
@@ -219,7 +341,9 @@ void totals_add(Cents recd, Cents paid) {
 }
 
 void write_money(int row, int col, Cents value) {
-    toolkit::window_write_double(row, col, static_cast<double>(value) / 100.0, 10, 2);
+    char text[kMoneyWidth];
+    money_text(value, text);
+    toolkit::window_write_len(row, col, text, kMoneyWidth);
 }
 
 void write_field(int row, int col, FieldHandle field) {
@@ -238,11 +362,24 @@ void write_clean(int row, int col, const std::string& text) {
 
 void write_date(int row, int col, FieldHandle field, const char* picture, int width) {
     const char* bytes = field_ptr(field);
-    std::string stored = bytes ? std::string(bytes, 8) : std::string(8, ' ');
-    const char* shown = date_format(stored.c_str(), picture);
-    std::string text = shown ? shown : "";
-    text.resize(static_cast<size_t>(width), ' ');
-    write_clean(row, col, text);
+    char stored[8];
+    if (bytes) {
+        std::memcpy(stored, bytes, sizeof stored);
+    } else {
+        std::memset(stored, ' ', sizeof stored);
+    }
+    if (picture == nullptr) picture = "";
+    DateText& slot = date_slot(stored);
+    if (std::memcmp(slot.stored, stored, sizeof stored) != 0 || slot.picture != picture ||
+        slot.shown.size() != static_cast<size_t>(width)) {
+        std::string terminated(stored, sizeof stored);
+        const char* shown = date_format(terminated.c_str(), picture);
+        slot.shown = shown ? shown : "";
+        slot.shown.resize(static_cast<size_t>(width), ' ');
+        std::memcpy(slot.stored, stored, sizeof stored);
+        slot.picture = picture;
+    }
+    write_clean(row, col, slot.shown);
 }
 
 int next_row() {

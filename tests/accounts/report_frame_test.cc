@@ -262,3 +262,115 @@ TEST_F(ReportFrameTest, ScreensDateAndTimeLineReadsThePinnedClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// The printed text of one write at the start of a new row of a window routed to the printer.
+class FrameWritesTest : public ReportFrameTest {
+  protected:
+    void SetUp() override {
+        ReportFrameTest::SetUp();
+        open_printer_window();
+    }
+    // Again after adding records, which resets the toolkit (its windows and the writer).
+    void open_printer_window() {
+        toolkit::set_dos_writer(&test_support::capture_printer);
+        window = toolkit::window_define(1, 0, 24, 79);
+        toolkit::window_output_handle(toolkit::kHandlePrinter);
+    }
+    template <typename Write>
+    std::string written(Write write) {
+        printed().clear();
+        write(reports::next_row());
+        return printed();
+    }
+    int window = -1;
+};
+
+// Sums are kept in cents and written from them: the same text the window's own writer gives
+// the figure as a double (width 10, 2 decimals), the sign before the first digit, a negative
+// zero without one, all stars when the digits and the sign do not fit.
+TEST_F(FrameWritesTest, MoneyFromCentsReadsAsTheWindowsDoubleWriterWritesIt) {
+    struct Case {
+        reports::Cents cents;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "      0.00"},          {5, "      0.05"},          {-5, "     -0.05"},
+        {-100, "     -1.00"},       {123456, "   1234.56"},     {-4020, "    -40.20"},
+        {999999999, "9999999.99"},  {1000000000, "**********"}, {-99999999, "-999999.99"},
+        {-100000000, "**********"}, {-999999999, "**********"},
+    };
+    for (const Case& c : cases) {
+        std::string ours = written([&](int row) { reports::write_money(row, 0, c.cents); });
+        std::string windows = written([&](int row) {
+            toolkit::window_write_double(row, 0, static_cast<double>(c.cents) / 100.0, 10, 2);
+        });
+        EXPECT_EQ(ours, std::string("\r\n") + c.text) << c.cents;
+        EXPECT_EQ(ours, windows) << c.cents;
+    }
+}
+
+// A stored date through one picture and then another, and a new date in the same field: each
+// write shows the date it is given through the picture it is given.
+TEST_F(FrameWritesTest, DatesThroughEachPictureInTurn) {
+    add_records("HOMEACC2", {{{"DATE", "20261203"}}});
+    table_init();
+    table_use("HOMEACC2");
+    table_go(1);
+    open_printer_window();
+    FieldHandle date = f4ref("DATE");
+    auto shown = [&](const char* picture, int width) {
+        return written([&](int row) { reports::write_date(row, 0, date, picture, width); });
+    };
+    EXPECT_EQ(shown("DD MMM YY", 9), "\r\n03 Dec 26");
+    EXPECT_EQ(shown("DD/MM/YY", 8), "\r\n03/12/26");
+    EXPECT_EQ(shown("YY/MM/DD", 8), "\r\n26/12/03");
+    EXPECT_EQ(shown("DD MMM YY", 9), "\r\n03 Dec 26");
+    field_assign_str(date, "20270115");
+    EXPECT_EQ(shown("DD MMM YY", 9), "\r\n15 Jan 27");
+    field_assign_str(date, "        ");
+    EXPECT_EQ(shown("DD/MM/YY", 8), "\r\n  /  /  ");
+    table_close_all();
+}
+
+// Printer bytes gather in blocks, but whatever the report wrote has reached the printer before
+// the paper-change box asks the user.
+TEST_F(ReportFrameTest, EverythingWrittenIsPrintedBeforeThePaperBoxAsks) {
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 5;
+    test_settings().pause = 1;
+    std::string at_box;
+    screen.set_on_read([&] {
+        if (screen_has("Paper?")) at_box = printed();
+    });
+    keys({toolkit::kKeyEnter});
+    run_report();
+    EXPECT_EQ(spelled(at_box), spelled(std::string(kHeading) + "\r\n line 1\r\n line 2"));
+}
+
+}  // namespace
+
+namespace {
+
+Flow five_lines_then_the_process_ends() {
+    (void)five_lines();
+    std::exit(1);
+}
+
+// A process that ends in the middle of a printed report still prints what the report wrote.
+TEST_F(ReportFrameTest, AProcessEndingInAPrintedReportStillPrintsWhatItWrote) {
+    toolkit::set_dos_writer(nullptr);
+    setenv("HOMEBOOKS_PRINTER", "ended.txt", 1);
+    test_settings().reptype = reports::kToPrinter;
+    test_settings().page = 60;
+    EXPECT_EXIT(
+        reports::report_run(kProgram, {1, 0, 24, 79}, true, &five_lines_then_the_process_ends),
+        ::testing::ExitedWithCode(1), "");
+    unsetenv("HOMEBOOKS_PRINTER");
+    EXPECT_EQ(
+        spelled(read_whole("ended.txt")),
+        spelled(std::string(kHeading) + "\r\n line 1\r\n line 2\r\n line 3\r\n line 4\r\n line 5"));
+}
+
+}  // namespace

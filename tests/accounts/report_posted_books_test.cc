@@ -7,8 +7,31 @@
 
 namespace {
 
+using test_support::blanks;
+using test_support::joined;
+using test_support::pinned_heading;
 using test_support::printed;
 using test_support::spelled;
+
+// The trial balance's heading lines, the nominal lines and the account part (no names: every
+// nominal number is not found).
+std::string trial_balance(const std::vector<std::string>& nominal_lines,
+                          const std::vector<std::string>& account_lines,
+                          const std::string& totals) {
+    std::vector<std::string> lines = {" TRIAL BALANCE ",
+                                      " NLNO DETAILS              ---dr---  ---cr---  ",
+                                      " ---- ---------------      --------- --------- ", " "};
+    lines.insert(lines.end(), nominal_lines.begin(), nominal_lines.end());
+    lines.push_back("");
+    lines.push_back(" Account Balances");
+    lines.insert(lines.end(), account_lines.begin(), account_lines.end());
+    lines.push_back(blanks(26) + " --------- --------- ");
+    lines.push_back(" Totals" + blanks(19) + totals);
+    lines.push_back(blanks(26) + " ========= ========= ");
+    return pinned_heading() + joined(lines) + "\f";
+}
+
+const std::string kNotFound = "  Not found ????     ";
 
 struct Posting {
     const char* reference;
@@ -73,7 +96,16 @@ TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqual) {
     run_report('8');
     EXPECT_EQ(rows("HOMEACC2").size(), 8u);
     expect_equal_totals();
-    EXPECT_NE(printed().find("Bank/Cash A/cs 0-99"), std::string::npos) << spelled(printed());
+    // Each posting nets to zero on its control nominal (880 for the sales ledgers, 881 for the
+    // purchase ledger), so the nominal lines show no amount. The cashbooks hold 100.10 + 0.30 -
+    // 40.20 - 0.10 = 60.10 (a debit); the sales accounts -100.10 - 0.30 + 0.10 = -100.30, a
+    // negative debit; the purchase account 40.20, a credit of -40.20. Both totals: -40.20.
+    std::string expected = trial_balance({kNotFound, kNotFound},
+                                         {" Bank/Cash A/cs 0-99" + blanks(6) + "     60.10",
+                                          " Sales A/cs 101-499" + blanks(7) + "   -100.30",
+                                          " Purchase A/cs 501-999" + blanks(14) + "    -40.20"},
+                                         "    -40.20    -40.20");
+    EXPECT_EQ(spelled(printed()), spelled(expected));
 }
 
 TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqualAfterAMultipleEntry) {
@@ -107,6 +139,15 @@ TEST_F(PostedBooksTest, TrialBalanceTotalsAreEqualAfterAMultipleEntry) {
     run_report('8');
     EXPECT_EQ(rows("HOMEACC2").size(), 3u);
     expect_equal_totals();
+    // Nominal 400 a debit of 300.00, 405 a credit of 99.90, 410 a debit of 0.20 - 0.10; account
+    // 150 holds 99.90 + 0.10 - 300.00 - 0.20 = -200.20, a negative sales debit; no cashbook line.
+    std::string expected =
+        trial_balance({kNotFound + blanks(5) + "    300.00", kNotFound + blanks(15) + "     99.90",
+                       kNotFound + blanks(5) + "      0.10"},
+                      {" Sales A/cs 101-499" + blanks(7) + "   -200.20",
+                       " Purchase A/cs 501-999" + blanks(14) + "      0.00"},
+                      "     99.90     99.90");
+    EXPECT_EQ(spelled(printed()), spelled(expected));
 }
 
 }  // namespace

@@ -93,6 +93,25 @@ TEST_F(TrialBalanceTest, SelectedBalancesOfARange) {
     EXPECT_EQ(spelled(printed()), spelled(expected));
 }
 
+// A range without accounts still completes an (empty) last line, counts it and checks the page:
+// with a page of 5 lines the totals begin a new page.
+TEST_F(TrialBalanceTest, SelectedBalancesOfAnEmptyRangeCheckThePageBeforeTheTotals) {
+    add_books();
+    print_with({{"FROM_ACC", "600"}, {"TO_ACC", "700"}, {"PAGE", "5"}});
+    run_report('9');
+    std::string expected =
+        pinned_heading() +
+        joined({" SELECTED ACCOUNT BALANCES    From Account 600    To Account 700",
+                " A/C   DETAILS              ---dr---  ---cr--- RECONCILED? ",
+                " ---- ---------------      --------- --------- -----------"}) +
+        "\f" +
+        joined({blanks(26) + " --------- --------- ",
+                " Totals" + blanks(19) + "      0.00      0.00",
+                blanks(26) + " ========= ========= "}) +
+        "\f";
+    EXPECT_EQ(spelled(printed()), spelled(expected));
+}
+
 struct RangeCase {
     const char* name;
     const char* from;

@@ -325,10 +325,22 @@ void TerminalConsole::Impl::set_up() {
     // ncurses switches to the alternate screen at the first refresh; going straight back to the
     // main screen keeps the last screen visible after the program ends.
     doupdate();
-    if (const char* leave_alternate = capability("rmcup"))
+    if (const char* leave_alternate = capability("rmcup")) {
         write_all(options.out_fd, leave_alternate, std::strlen(leave_alternate));
+        // Leaving the alternate screen puts the cursor back where the shell left it, while
+        // ncurses believes it at the top left, where its refresh ended.
+        if (const char* home = capability("home")) {
+            write_all(options.out_fd, home, std::strlen(home));
+        } else if (const char* move = capability("cup")) {
+            write_all(options.out_fd, tiparm(move, 0, 0));
+        }
+    }
     // Alt as an Esc prefix (xterm's metaSendsEscape).
     write_all(options.out_fd, "\x1b[?1036h");
+    // The main screen still holds what the shell showed, while ncurses believes it blank (it
+    // cleared the alternate one): the first frame sends every cell, so that only the buffer is
+    // seen.
+    clearok(curscr, TRUE);
     forget_shown();
 }
 

@@ -88,6 +88,10 @@ TEST_F(TerminalConsoleTest, StartsOnTheMainScreenWithAltAsEscPrefix) {
     size_t leave = started_.rfind("\x1b[?1049l");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_TRUE(enter == std::string::npos || enter < leave);
+    // Leaving it puts the cursor back where the shell had it: it is sent to the top left, where
+    // ncurses believes it, before anything is drawn on the main screen.
+    size_t home = started_.find("\x1b[H", leave);
+    EXPECT_LT(home, started_.find("\x1b[?1036h", leave)) << started_;
 }
 
 TEST_F(TerminalConsoleTest, ShowsCodePage437AsUnicodeAndSendsOnlyChangedCells) {

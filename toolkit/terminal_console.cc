@@ -136,6 +136,14 @@ std::string stop_reason(int signal_number) {
     return "stopped by signal " + std::to_string(signal_number) + " (" + name + ")";
 }
 
+// The type to draw with when the terminfo database does not know the one named: an xterm with
+// 256 colours where the name or COLORTERM says the terminal has them, else the plain xterm.
+const char* fallback_terminal_type(const char* term) {
+    const char* colorterm = std::getenv("COLORTERM");
+    bool many_colours = std::strstr(term, "256") || (colorterm && *colorterm);
+    return many_colours ? "xterm-256color" : "xterm";
+}
+
 // Wide characters need a UTF-8 character type; the user's locale first, else C.UTF-8.
 bool select_utf8_ctype() {
     auto is_utf8 = [] {
@@ -295,6 +303,9 @@ void TerminalConsole::Impl::set_up() {
     const char* term = options.term ? options.term : std::getenv("TERM");
     if (!term || !*term) return;
     screen = newterm(term, out_file, in_file);
+    // A type the terminfo database lacks (a newer emulator's own name, or one set for another
+    // machine) is drawn as an xterm, which nearly every terminal emulator understands.
+    if (!screen) screen = newterm(fallback_terminal_type(term), out_file, in_file);
     if (!screen) return;
     set_term(screen);
     if (!capability("cup")) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ inline std::string describe(const CellStyle& s) {
     if (s.reverse) out += " reverse";
     if (s.blink) out += " blink";
     return out;
+}
+
+// Lets a failed comparison of renditions print them readably.
+inline void PrintTo(const CellStyle& s, std::ostream* out) {
+    *out << describe(s);
 }
 
 }  // namespace test_support

@@ -176,6 +176,28 @@ TEST_F(TerminalConsoleTest, AttributesAsCgaColoursOrMonochrome) {
     EXPECT_FALSE(plain.count(5) || plain.count(1) || plain.count(7) || plain.count(44));
 }
 
+// A type the terminfo database lacks is drawn as an xterm, with 256 colours where its name says
+// so: the screen is shown, not left blank.
+TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeIsDrawnAsAnXterm) {
+    const AttributeCase cases[] = {
+        {"no-such-terminal-256color", 0x1E, {93, 44}},  // 16 colours: bright from the palette
+        {"no-such-terminal", 0x1E, {33, 44, 1}},        // 8 colours: bright as bold
+    };
+    const char* colorterm = std::getenv("COLORTERM");
+    std::string kept = colorterm ? colorterm : "";
+    unsetenv("COLORTERM");
+    for (const AttributeCase& c : cases) {
+        open_console(c.term);
+        put(5, 5, "Q", c.attr);
+        std::string sent = update();
+        EXPECT_TRUE(contains(sent, "Q")) << c.term;
+        std::set<int> found = sgr_parameters(sent);
+        for (int parameter : c.sgr)
+            EXPECT_TRUE(found.count(parameter)) << c.term << " " << parameter;
+    }
+    if (colorterm) setenv("COLORTERM", kept.c_str(), 1);
+}
+
 TEST_F(TerminalConsoleTest, CursorIsPlacedHiddenShapedAndRestored) {
     open_console("xterm-256color");
     buffer().cursor_row = 5;

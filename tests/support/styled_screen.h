@@ -131,6 +131,29 @@ inline std::string describe(const CellStyle& s) {
     return out;
 }
 
+// What the eye sees of the screen, one line a row of `columns` cells: each cell's character and
+// rendition, where of a blank only its background counts (the foreground colour and bold of a
+// blank cannot be seen, and terminals record erased cells without them). Two screens that look
+// the same give the same text.
+inline std::string visible_screen(const std::vector<StyledRow>& rows, size_t columns) {
+    std::string out;
+    for (const StyledRow& row : rows) {
+        for (size_t c = 0; c < columns; ++c) {
+            std::string glyph = c < row.glyphs.size() ? row.glyphs[c] : " ";
+            CellStyle style = c < row.styles.size() ? row.styles[c] : CellStyle{};
+            if (glyph == " ") {
+                // A reversed blank shows its foreground colour (-2: the default foreground).
+                int background = style.reverse ? (style.fg == -1 ? -2 : style.fg) : style.bg;
+                style = CellStyle{};
+                style.bg = background;
+            }
+            out += glyph + "{" + describe(style) + "}";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 // Lets a failed comparison of renditions print them readably.
 inline void PrintTo(const CellStyle& s, std::ostream* out) {
     *out << describe(s);

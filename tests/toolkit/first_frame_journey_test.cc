@@ -1,13 +1,16 @@
 // The first frame on a terminal that still shows the shell's output: a program started after the
 // shell has filled the screen (and left the cursor in the middle of a row) shows exactly what it
-// shows on a blank terminal, cell for cell and with the same renditions, and so again after the
-// terminal shrinks and grows back (tmux then brings lines of its history back onto the screen).
-// Run in tmux for the accounts program and the toolkit's menu demo; skipped without tmux.
+// shows on a blank terminal, cell for cell and with the same renditions (of a blank, its
+// background), and so again after the terminal shrinks and grows back (tmux then brings lines of
+// its history back onto the screen). Run in tmux for the accounts program and the toolkit's menu
+// demo, with tmux's own terminal type and with types that have no alternate screen; skipped
+// without tmux.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "support/styled_screen.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -17,6 +20,7 @@ using test_support::wait_until;
 
 struct FirstFrameCase {
     const char* name;
+    const char* term;  // the terminal type the program draws with; null: tmux's own
     // The shell command that starts the program in the test's folder (given).
     std::string (*command)(const std::string& dir);
     const char* shown_when_ready;
@@ -54,13 +58,20 @@ class FirstFrameJourneyTest : public ::testing::TestWithParam<FirstFrameCase> {
     // Starts the program in a fresh terminal, after the shell command `before`.
     bool start(test_support::TmuxSession& term, const std::string& before) {
         const FirstFrameCase& c = GetParam();
+        std::string type = c.term ? std::string("TERM=") + c.term + "; " : "";
         std::string command =
-            "cd " + shell_quoted(dir_.path()) + " && " + before + c.command(dir_.path());
+            "cd " + shell_quoted(dir_.path()) + " && " + type + before + c.command(dir_.path());
         return term.start(command, "LC_ALL=C.UTF-8") && term.shows(c.shown_when_ready);
     }
 
-    // The screen with its renditions once it has stopped changing.
-    static std::string settled(const test_support::TmuxSession& term) {
+    // What the screen shows, with its renditions.
+    static std::string seen(const test_support::TmuxSession& term) {
+        return test_support::visible_screen(
+            test_support::parse_styled_screen(term.output("capture-pane -p -e")), 80);
+    }
+
+    // Waits until the screen has stopped changing.
+    static void settled(const test_support::TmuxSession& term) {
         std::string last;
         wait_until([&] {
             std::string now = term.output("capture-pane -p -e");
@@ -68,14 +79,14 @@ class FirstFrameJourneyTest : public ::testing::TestWithParam<FirstFrameCase> {
             last = now;
             return same;
         });
-        return last;
     }
 
     // The program's first screen on a blank terminal, with its renditions and as plain text.
     void read_clean_screen() {
         test_support::TmuxSession term;
         ASSERT_TRUE(start(term, "")) << term.screen();
-        clean_ = settled(term);
+        settled(term);
+        clean_ = seen(term);
         clean_text_ = term.screen();
     }
 
@@ -89,7 +100,7 @@ TEST_P(FirstFrameJourneyTest, NothingOfTheShellsOutputStaysOnTheScreen) {
 
     test_support::TmuxSession term;
     ASSERT_TRUE(start(term, kShellOutput)) << term.screen();
-    auto shows_clean_screen = [&] { return term.output("capture-pane -p -e") == clean_; };
+    auto shows_clean_screen = [&] { return seen(term) == clean_; };
     EXPECT_TRUE(wait_until(shows_clean_screen)) << "first frame:\n"
                                                 << term.screen() << "\nexpected:\n"
                                                 << clean_text_;
@@ -102,12 +113,15 @@ TEST_P(FirstFrameJourneyTest, NothingOfTheShellsOutputStaysOnTheScreen) {
     EXPECT_TRUE(wait_until(shows_clean_screen)) << "after the resize:\n" << term.screen();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FirstFrameJourneyTest,
-                         ::testing::Values(FirstFrameCase{"accounts", &accounts_command,
-                                                          "9 Pack data awaiting deletion"},
-                                           FirstFrameCase{"menudemo", &menudemo_command, "Q Quit"}),
-                         [](const ::testing::TestParamInfo<FirstFrameCase>& info) {
-                             return info.param.name;
-                         });
+// The Linux console and vt100 have no alternate screen to leave.
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FirstFrameJourneyTest,
+    ::testing::Values(FirstFrameCase{"accounts", nullptr, &accounts_command,
+                                     "9 Pack data awaiting deletion"},
+                      FirstFrameCase{"accounts_vt100", "vt100", &accounts_command,
+                                     "9 Pack data awaiting deletion"},
+                      FirstFrameCase{"menudemo", nullptr, &menudemo_command, "Q Quit"},
+                      FirstFrameCase{"menudemo_linux", "linux", &menudemo_command, "Q Quit"}),
+    [](const ::testing::TestParamInfo<FirstFrameCase>& info) { return info.param.name; });
 
 }  // namespace

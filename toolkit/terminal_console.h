@@ -16,8 +16,10 @@
 // A terminal type the terminfo database lacks is drawn as xterm (xterm-256color where the name
 // holds "256" or COLORTERM is set). A terminal smaller than 80 x 25 shows the part that fits and a
 // notice on its last row; a resize redraws everything. The main screen is used (not the alternate
-// one), so the last screen stays visible after the program ends. restore() gives the terminal back
-// (also from an exit handler): modes, cursor shape, Alt handling.
+// one), so the last screen stays visible after the program ends; what it showed before (the
+// shell's output) is drawn over by the first frame, which sends every cell, as the first frame
+// after a resize does. restore() gives the terminal back (also from an exit handler): modes,
+// cursor shape, Alt handling.
 //
 // The terminal going away and the signals that tell a program to stop end the program from its
 // wait for a key, through program_end_on_hangup (program_end.h): input that has ended (end of

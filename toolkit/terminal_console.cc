@@ -25,6 +25,14 @@
 #include "toolkit/keys.h"
 #include "toolkit/program_end.h"
 
+// From <term.h>, whose capability macros (bell, lines, columns, ...) would clash with names here.
+extern "C" {
+struct term;
+int setupterm(const char* term, int fd, int* status);
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
+}
+
 namespace toolkit {
 
 namespace {
@@ -134,6 +142,17 @@ std::string stop_reason(int signal_number) {
         if (stop.number == signal_number) name = stop.name;
     }
     return "stopped by signal " + std::to_string(signal_number) + " (" + name + ")";
+}
+
+// Whether the terminfo database knows the terminal type. Asked of setupterm, and the description
+// it read given back, because a newterm that fails keeps memory it took.
+bool terminal_type_known(const char* term, int fd) {
+    struct term* before = set_curterm(nullptr);
+    int status = 0;
+    bool known = setupterm(term, fd, &status) == OK;
+    struct term* probe = set_curterm(before);
+    if (known && probe) del_curterm(probe);
+    return known;
 }
 
 // The type to draw with when the terminfo database does not know the one named: an xterm with
@@ -302,10 +321,10 @@ void TerminalConsole::Impl::set_up() {
     if (!out_file || !in_file) return;
     const char* term = options.term ? options.term : std::getenv("TERM");
     if (!term || !*term) return;
-    screen = newterm(term, out_file, in_file);
     // A type the terminfo database lacks (a newer emulator's own name, or one set for another
     // machine) is drawn as an xterm, which nearly every terminal emulator understands.
-    if (!screen) screen = newterm(fallback_terminal_type(term), out_file, in_file);
+    if (!terminal_type_known(term, options.out_fd)) term = fallback_terminal_type(term);
+    screen = newterm(term, out_file, in_file);
     if (!screen) return;
     set_term(screen);
     if (!capability("cup")) {

@@ -1,5 +1,6 @@
 #include "toolkit/dos_handle.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +23,9 @@ namespace {
 struct DosHandleState {
     FILE* job = nullptr;  // the open printer job: a file, or a pipe to a command or the spooler
     bool job_is_pipe = false;
-    bool job_failed = false;  // the job could not be started or a write to it failed
-    int spooler_found = -1;   // -1: PATH not searched yet
+    bool job_failed = false;        // the job could not be started or a write to it failed
+    bool spooler_searched = false;  // PATH searched for the spooler
+    std::string spooler;            // the command giving a job to the spooler; empty: none
     bool exit_handler_registered = false;
 };
 
@@ -109,7 +111,8 @@ void console_stream_write(Console& screen, const char* data, size_t n) {
 
 // ---- handle 4, the printer ----
 
-bool spooler_on_path() {
+// Whether PATH holds the program as an executable file, as the shell looks it up.
+bool program_on_path(const char* name) {
     const char* path = std::getenv("PATH");
     if (!path) return false;
     std::string dirs = path;
@@ -118,11 +121,23 @@ bool spooler_on_path() {
         size_t end = dirs.find(':', start);
         std::string dir =
             dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::string program = dir.empty() ? std::string("./lp") : dir + "/lp";  // empty: "."
-        if (access(program.c_str(), X_OK) == 0) return true;
+        std::string program = (dir.empty() ? std::string(".") : dir) + "/" + name;  // empty: "."
+        struct stat info;
+        if (stat(program.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(program.c_str(), X_OK) == 0)
+            return true;
         if (end == std::string::npos) return false;
         start = end + 1;
     }
+}
+
+// The shell command that gives a job to the print spooler: System V's lp (CUPS), or the BSD lpr
+// where only that is installed; empty when there is none. The spooler's own messages go to
+// /dev/null.
+std::string find_spooler_command() {
+    if (program_on_path("lp")) return "exec lp -s >/dev/null 2>&1";
+    if (program_on_path("lpr")) return "exec lpr >/dev/null 2>&1";
+    return "";
 }
 
 // A write to a pipe whose reader has gone must fail, not kill the process.
@@ -155,9 +170,12 @@ bool printer_start_job(DosHandleState& s) {
     } else if (setting && setting[0]) {
         s.job = std::fopen(setting, "ab");
     } else {
-        if (s.spooler_found < 0) s.spooler_found = spooler_on_path() ? 1 : 0;
-        if (s.spooler_found) {
-            command = "exec lp -s >/dev/null 2>&1";
+        if (!s.spooler_searched) {
+            s.spooler = find_spooler_command();
+            s.spooler_searched = true;
+        }
+        if (!s.spooler.empty()) {
+            command = s.spooler;
         } else {
             s.job = std::fopen("PRN.TXT", "ab");
         }
@@ -247,7 +265,7 @@ void dos_flush() {
 
 void dos_handles_reset() {
     printer_end_job();
-    dos_state().spooler_found = -1;
+    dos_state().spooler_searched = false;
 }
 
 DosWriter set_dos_writer(DosWriter writer) {

@@ -3,8 +3,9 @@
 //   1  standard output: while the screen is in use, a console stream on the text buffer (text at
 //      the cursor, carriage return, line feed scrolling at the bottom, the bell);
 //   4  the printer: HOMEBOOKS_PRINTER names a file to append to, or "|command" to pipe each
-//      report to as one job; unset, each report goes to the print spooler (lp) as one job, or to
-//      PRN.TXT in the current directory where there is no spooler.
+//      report to as one job; unset (or empty), each report goes to the print spooler as one job
+//      (lp, or lpr where only that is on PATH), or to PRN.TXT in the current directory (the books
+//      folder) where there is no spooler.
 //
 // The console stream works like the DOS console on the text buffer: each byte goes at the
 // buffer's cursor with attribute 7 and the cursor advances, wrapping from column 79 to the next

@@ -25,6 +25,14 @@
 #include "toolkit/keys.h"
 #include "toolkit/program_end.h"
 
+// From <term.h>, whose capability macros (bell, lines, columns, ...) would clash with names here.
+extern "C" {
+struct term;
+int setupterm(const char* term, int fd, int* status);
+struct term* set_curterm(struct term* terminal);
+int del_curterm(struct term* terminal);
+}
+
 namespace toolkit {
 
 namespace {
@@ -134,6 +142,25 @@ std::string stop_reason(int signal_number) {
         if (stop.number == signal_number) name = stop.name;
     }
     return "stopped by signal " + std::to_string(signal_number) + " (" + name + ")";
+}
+
+// Whether the terminfo database knows the terminal type. Asked of setupterm, and the description
+// it read given back, because a newterm that fails keeps memory it took.
+bool terminal_type_known(const char* term, int fd) {
+    struct term* before = set_curterm(nullptr);
+    int status = 0;
+    bool known = setupterm(term, fd, &status) == OK;
+    struct term* probe = set_curterm(before);
+    if (known && probe) del_curterm(probe);
+    return known;
+}
+
+// The type to draw with when the terminfo database does not know the one named: an xterm with
+// 256 colours where the name or COLORTERM says the terminal has them, else the plain xterm.
+const char* fallback_terminal_type(const char* term) {
+    const char* colorterm = std::getenv("COLORTERM");
+    bool many_colours = std::strstr(term, "256") || (colorterm && *colorterm);
+    return many_colours ? "xterm-256color" : "xterm";
 }
 
 // Wide characters need a UTF-8 character type; the user's locale first, else C.UTF-8.
@@ -294,6 +321,9 @@ void TerminalConsole::Impl::set_up() {
     if (!out_file || !in_file) return;
     const char* term = options.term ? options.term : std::getenv("TERM");
     if (!term || !*term) return;
+    // A type the terminfo database lacks (a newer emulator's own name, or one set for another
+    // machine) is drawn as an xterm, which nearly every terminal emulator understands.
+    if (!terminal_type_known(term, options.out_fd)) term = fallback_terminal_type(term);
     screen = newterm(term, out_file, in_file);
     if (!screen) return;
     set_term(screen);
@@ -325,10 +355,22 @@ void TerminalConsole::Impl::set_up() {
     // ncurses switches to the alternate screen at the first refresh; going straight back to the
     // main screen keeps the last screen visible after the program ends.
     doupdate();
-    if (const char* leave_alternate = capability("rmcup"))
+    if (const char* leave_alternate = capability("rmcup")) {
         write_all(options.out_fd, leave_alternate, std::strlen(leave_alternate));
+        // Leaving the alternate screen puts the cursor back where the shell left it, while
+        // ncurses believes it at the top left, where its refresh ended.
+        if (const char* home = capability("home")) {
+            write_all(options.out_fd, home, std::strlen(home));
+        } else if (const char* move = capability("cup")) {
+            write_all(options.out_fd, tiparm(move, 0, 0));
+        }
+    }
     // Alt as an Esc prefix (xterm's metaSendsEscape).
     write_all(options.out_fd, "\x1b[?1036h");
+    // The main screen still holds what the shell showed, while ncurses believes it blank (it
+    // cleared the alternate one): the first frame sends every cell, so that only the buffer is
+    // seen.
+    clearok(curscr, TRUE);
     forget_shown();
 }
 

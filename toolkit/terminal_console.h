@@ -13,10 +13,13 @@
 // are two keys, and a lone Esc arrives at once; only a sequence begun in one read waits
 // kKeySequenceWaitMs at most for its rest.
 //
-// A terminal smaller than 80 x 25 shows the part that fits and a notice on its last row; a resize
-// redraws everything. The main screen is used (not the alternate one), so the last screen stays
-// visible after the program ends. restore() gives the terminal back (also from an exit handler):
-// modes, cursor shape, Alt handling.
+// A terminal type the terminfo database lacks is drawn as xterm (xterm-256color where the name
+// holds "256" or COLORTERM is set). A terminal smaller than 80 x 25 shows the part that fits and a
+// notice on its last row; a resize redraws everything. The main screen is used (not the alternate
+// one), so the last screen stays visible after the program ends; what it showed before (the
+// shell's output) is drawn over by the first frame, which sends every cell, as the first frame
+// after a resize does. restore() gives the terminal back (also from an exit handler): modes,
+// cursor shape, Alt handling.
 //
 // The terminal going away and the signals that tell a program to stop end the program from its
 // wait for a key, through program_end_on_hangup (program_end.h): input that has ended (end of
@@ -63,8 +66,8 @@ class TerminalConsole : public Console {
     void restore() override;
     bool in_use() const override;
 
-    // False when the terminal could not be set up (unknown type): nothing is drawn, keys are
-    // still read and decoded.
+    // False when the terminal could not be set up (it cannot place the cursor, or neither its
+    // type nor the xterm fallback is known): nothing is drawn, keys are still read and decoded.
     bool has_screen() const;
     // The terminal's size as last seen.
     int terminal_rows() const;

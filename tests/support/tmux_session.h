@@ -37,7 +37,11 @@ class TmuxSession {
   public:
     TmuxSession() : tmux_("tmux -f /dev/null -L hb-" + std::to_string(getpid()) + " ") {}
     ~TmuxSession() {
-        if (started_) tmux("kill-server");
+        if (!started_) return;
+        std::string pid = output("display -p '#{pid}'");
+        while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+        last_server_pid() = pid;
+        tmux("kill-server");
     }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -45,6 +49,7 @@ class TmuxSession {
     // Starts the shell command line in a detached 80 x 25 terminal. The environment (e.g.
     // "LC_ALL=C.UTF-8") is set for the tmux server and so for the program in it.
     bool start(const std::string& command, const std::string& environment = "") {
+        wait_for_last_server_to_go();
         std::string prefix = environment.empty() ? "" : environment + " ";
         std::string start =
             prefix + tmux_ + "new-session -d -x 80 -y 25 " + shell_quoted(command) + quiet;
@@ -85,6 +90,21 @@ class TmuxSession {
     }
 
   private:
+    // The server killed last by this process (its socket is this process's too), "" when none.
+    static std::string& last_server_pid() {
+        static std::string pid;
+        return pid;
+    }
+    // A killed server takes a moment to go, and would take a session started on it meanwhile
+    // with it: the next session waits for it to have gone.
+    static void wait_for_last_server_to_go() {
+        std::string& pid = last_server_pid();
+        if (pid.empty()) return;
+        std::string proc = "/proc/" + pid;
+        wait_until([&] { return access(proc.c_str(), F_OK) != 0; });
+        pid.clear();
+    }
+
     static constexpr const char* quiet = " >/dev/null 2>&1";
     std::string tmux_;
     bool started_ = false;

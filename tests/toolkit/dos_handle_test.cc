@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "toolkit/console.h"
@@ -175,9 +176,11 @@ class PrinterTest : public ::testing::Test {
         EXPECT_TRUE(work_.remove());
     }
 
-    void print_job(const std::string& text) {
+    void print_job(const std::string& text) { print_job_result(text); }
+    // Prints the text as one job; what the end of the job says.
+    int print_job_result(const std::string& text) {
         write_text(kHandlePrinter, text);
-        printer_end_job();
+        return printer_end_job();
     }
 
     test_support::WorkFolder work_;
@@ -244,6 +247,46 @@ TEST_F(PrinterTest, UnsetGoesToTheSpoolerAndItsMessagesAreHidden) {
     outputs.restore();
     EXPECT_EQ(read_file(dir_ + "/spooled.txt"), "page one\f<job>\npage two\f<job>\n");
     EXPECT_EQ(read_file("screen.txt"), "");
+}
+
+// Which spooler takes the jobs: lp before lpr; lpr where it is the only one; neither when PATH
+// holds only something else of the name (a folder), and then PRN.TXT.
+TEST_F(PrinterTest, UnsetChoosesTheSpoolerOnPath) {
+    unsetenv("HOMEBOOKS_PRINTER");
+    struct Case {
+        const char* name;
+        std::vector<const char*> programs;  // stand-in spoolers put in the folder on PATH
+        bool lp_is_a_folder;
+        const char* taken;  // what the job came out as
+    };
+    const Case cases[] = {
+        {"lp and lpr", {"lp", "lpr"}, false, "lp -s: report\r\n"},
+        {"lpr only", {"lpr"}, false, "lpr: report\r\n"},
+        {"a folder named lp", {}, true, "PRN.TXT: report\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bin = dir_ + "/bin-" + std::to_string(&c - cases);
+        ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+        for (const char* program : c.programs) {
+            std::string path = bin + "/" + program;
+            std::ofstream(path) << "#!/bin/sh\n{ printf '%s' \"" << program
+                                << "${1:+ $1}: \"; /bin/cat; } >> " << dir_ << "/taken.txt\n";
+            ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+        }
+        if (c.lp_is_a_folder) {
+            ASSERT_EQ(mkdir((bin + "/lp").c_str(), 0755), 0);
+        }
+        // Only the folder: a spooler installed on this machine must not be found.
+        setenv("PATH", bin.c_str(), 1);
+        dos_handles_reset();  // the spooler is looked up again
+        std::remove("taken.txt");
+        std::remove("PRN.TXT");
+        EXPECT_EQ(print_job_result("report\r\n"), 0);
+        std::string taken = read_file("taken.txt");
+        if (taken.empty()) taken = "PRN.TXT: " + read_file("PRN.TXT");
+        EXPECT_EQ(taken, c.taken);
+    }
 }
 
 TEST_F(PrinterTest, UnsetWithoutSpoolerAppendsToPrnTxtInTheCurrentDirectory) {

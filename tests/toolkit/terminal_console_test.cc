@@ -88,6 +88,10 @@ TEST_F(TerminalConsoleTest, StartsOnTheMainScreenWithAltAsEscPrefix) {
     size_t leave = started_.rfind("\x1b[?1049l");
     ASSERT_NE(leave, std::string::npos);
     EXPECT_TRUE(enter == std::string::npos || enter < leave);
+    // Leaving it puts the cursor back where the shell had it: it is sent to the top left, where
+    // ncurses believes it, before anything is drawn on the main screen.
+    size_t home = started_.find("\x1b[H", leave);
+    EXPECT_LT(home, started_.find("\x1b[?1036h", leave)) << started_;
 }
 
 TEST_F(TerminalConsoleTest, ShowsCodePage437AsUnicodeAndSendsOnlyChangedCells) {
@@ -170,6 +174,28 @@ TEST_F(TerminalConsoleTest, AttributesAsCgaColoursOrMonochrome) {
     put(5, 5, "Q", 7);
     std::set<int> plain = sgr_parameters(update());
     EXPECT_FALSE(plain.count(5) || plain.count(1) || plain.count(7) || plain.count(44));
+}
+
+// A type the terminfo database lacks is drawn as an xterm, with 256 colours where its name says
+// so: the screen is shown, not left blank.
+TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeIsDrawnAsAnXterm) {
+    const AttributeCase cases[] = {
+        {"no-such-terminal-256color", 0x1E, {93, 44}},  // 16 colours: bright from the palette
+        {"no-such-terminal", 0x1E, {33, 44, 1}},        // 8 colours: bright as bold
+    };
+    const char* colorterm = std::getenv("COLORTERM");
+    std::string kept = colorterm ? colorterm : "";
+    unsetenv("COLORTERM");
+    for (const AttributeCase& c : cases) {
+        open_console(c.term);
+        put(5, 5, "Q", c.attr);
+        std::string sent = update();
+        EXPECT_TRUE(contains(sent, "Q")) << c.term;
+        std::set<int> found = sgr_parameters(sent);
+        for (int parameter : c.sgr)
+            EXPECT_TRUE(found.count(parameter)) << c.term << " " << parameter;
+    }
+    if (colorterm) setenv("COLORTERM", kept.c_str(), 1);
 }
 
 TEST_F(TerminalConsoleTest, CursorIsPlacedHiddenShapedAndRestored) {

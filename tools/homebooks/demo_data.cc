@@ -80,7 +80,7 @@ class EntryWriter {
         : program_(program), sink_(sink), record_(program.entries) {}
 
     void write(int month, const Entry& e) {
-        char date[9];
+        char date[32];  // room for any int, so the compiler sees nothing cut; months are 1-12
         std::snprintf(date, sizeof date, "2024%02d%02d", month, e.day);
         record_.clear();
         record_.set_text("REF", e.ref.c_str());
@@ -102,7 +102,7 @@ class EntryWriter {
 };
 
 std::string ref(const char* prefix, int month, int n = 0) {
-    char text[8];
+    char text[48];  // room for any int; the references made are at most six characters
     std::snprintf(text, sizeof text, "%s%02d%d", prefix, month, n);
     return text;
 }

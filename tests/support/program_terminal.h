@@ -15,8 +15,10 @@ class ProgramTerminal : public TmuxSession {
   public:
     explicit ProgramTerminal(const std::string& dir) : dir_(dir) {}
 
-    bool start(const std::string& program) {
-        return TmuxSession::start("cd " + shell_quoted(dir_) + " && " + shell_quoted(program) +
+    bool start(const std::string& program) { return start_command(shell_quoted(program)); }
+    // As start, with a whole shell command line (variables, arguments) in place of the program.
+    bool start_command(const std::string& command_line) {
+        return TmuxSession::start("cd " + shell_quoted(dir_) + " && " + command_line +
                                   "; echo $? > exit_code; sleep 60");
     }
     // Waits up to 10 seconds for the text to be on the screen (to be gone from it).

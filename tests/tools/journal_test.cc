@@ -14,50 +14,11 @@
 #include "books/table_set.h"
 #include "support/table_records.h"
 #include "tables/file.h"
+#include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
 namespace {
-
-// A dBASE table read from its bytes: field name -> text of each record, deletion flag kept.
-struct RawRecord {
-    bool deleted = false;
-    std::map<std::string, std::string> fields;  // trailing blanks removed
-};
-
-std::vector<RawRecord> raw_records(const std::string& path) {
-    std::string dbf = read_file(path);
-    std::vector<RawRecord> records;
-    if (dbf.size() < 32) return records;
-    uint32_t count = u32_at(dbf, 4);
-    size_t header = u16_at(dbf, 8);
-    size_t length = u16_at(dbf, 10);
-    struct Field {
-        std::string name;
-        size_t offset;
-        size_t width;
-    };
-    std::vector<Field> fields;
-    size_t offset = 1;
-    for (size_t d = 32; d + 32 <= header && dbf[d] != 0x0D; d += 32) {
-        std::string name(dbf.c_str() + d);
-        size_t width = static_cast<uint8_t>(dbf[d + 16]);
-        fields.push_back({name.substr(0, std::min<size_t>(name.size(), 11)), offset, width});
-        offset += width;
-    }
-    for (uint32_t r = 0; r < count; ++r) {
-        size_t at = header + r * length;
-        RawRecord record;
-        record.deleted = dbf.at(at) == '*';
-        for (const Field& f : fields) {
-            std::string text = dbf.substr(at + f.offset, f.width);
-            while (!text.empty() && text.back() == ' ') text.pop_back();
-            record.fields[f.name] = text;
-        }
-        records.push_back(record);
-    }
-    return records;
-}
 
 int64_t cents_of(const std::string& text) {
     return std::llround(std::atof(text.c_str()) * 100.0);

@@ -45,9 +45,9 @@ class RulesReader {
         if (line.rfind("suspense ", 0) == 0) {
             return read_nominal(trimmed(line.substr(9)), &rules_->suspense);
         }
-        std::istringstream words(line);
-        std::string word;
-        while (words >> word) {
+        std::vector<std::string> words;
+        if (!split_words(line, &words)) return false;
+        for (const std::string& word : words) {
             if (!read_setting(word)) return false;
         }
         return true;
@@ -76,6 +76,29 @@ class RulesReader {
     }
 
   private:
+    // Words separated by blanks; a value in double quotes may hold blanks (format="D MMM YY").
+    bool split_words(const std::string& line, std::vector<std::string>* words) {
+        std::string word;
+        bool quoted = false;
+        bool in_word = false;
+        for (char c : line) {
+            if (c == '"') {
+                quoted = !quoted;
+                in_word = true;
+            } else if ((c == ' ' || c == '\t') && !quoted) {
+                if (in_word) words->push_back(word);
+                word.clear();
+                in_word = false;
+            } else {
+                word += c;
+                in_word = true;
+            }
+        }
+        if (quoted) return fail("a quote is not closed");
+        if (in_word) words->push_back(word);
+        return true;
+    }
+
     bool fail(const std::string& message) {
         *error_ = line_ > 0 ? "rules line " + std::to_string(line_) + ": " + message
                             : "rules: " + message;

@@ -7,10 +7,11 @@
 //   match SALARY nominal 100
 //   suspense 999
 //
-// Settings are KEY=VALUE words, any number to a line:
+// Settings are KEY=VALUE words, any number to a line (a value holding blanks in double quotes:
+// format="D MMM YYYY"):
 //   date=C format=F   the date's column and its format: DD, D (day, one or two digits), MM, M,
 //                     MMM (Jan..Dec), YYYY, YY and the characters between them, e.g. DD/MM/YYYY,
-//                     YYYY-MM-DD, D MMM YYYY
+//                     YYYY-MM-DD, "D MMM YYYY"
 //   description=C     the details (stored cut at the field's 15 characters)
 //   amount=C          a signed amount: more than 0 received into the book, less than 0 paid out
 //   paid=C received=C instead of amount: two columns, either of which may be blank

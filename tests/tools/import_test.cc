@@ -19,6 +19,7 @@
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
 #include "tables/table_state.h"
+#include "tools/homebooks/statement.h"
 #include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
@@ -403,6 +404,88 @@ TEST_F(ImportStopTest, AnImportStoppedAtAnyWriteLeavesAllItsEntriesOrNone) {
     tables::set_error_reporter(nullptr);
     EXPECT_TRUE(ran_through);
     EXPECT_GT(stops, 0);
+}
+
+struct AmountCase {
+    const char* text;
+    char decimal;
+    bool read;
+    int64_t cents;
+};
+
+const AmountCase kAmounts[] = {
+    {"12", '.', true, 1200},
+    {"-0.5", '.', true, -50},
+    {"+1,234.56", '.', true, 123456},
+    {"1.234,56", ',', true, 123456},
+    {"(12.00)", '.', true, -1200},
+    {"-(3)", '.', false, 0},
+    {" 7.10 ", '.', true, 710},
+    {".99", '.', true, 99},
+    {"12,50", '.', false, 0},
+    {"1.005", '.', false, 0},
+    {"12.3.4", '.', false, 0},
+    {"", '.', false, 0},
+    {"-", '.', false, 0},
+    {"1,", '.', false, 0},
+    {"£5", '.', false, 0},
+    {"1,23", '.', false, 0},
+    {"1234,567.00", '.', false, 0},
+    {"12,345,678", '.', false, 0},
+    {"12.345,6", ',', true, 1234560},
+    {"5 EUR", '.', false, 0},
+};
+
+TEST(StatementFieldsTest, AmountsInTheCommonWritingsAndNothingElse) {
+    for (const AmountCase& c : kAmounts) {
+        SCOPED_TRACE(c.text);
+        int64_t cents = -1;
+        EXPECT_EQ(homebooks::parse_statement_amount(c.text, c.decimal, &cents), c.read);
+        if (c.read) {
+            EXPECT_EQ(cents, c.cents);
+        }
+    }
+}
+
+struct DateCase {
+    const char* text;
+    const char* format;
+    const char* date;  // null: refused
+};
+
+const DateCase kDates[] = {
+    {"29/02/2024", "DD/MM/YYYY", "20240229"}, {"29/02/2023", "DD/MM/YYYY", nullptr},
+    {"2024-12-31", "YYYY-MM-DD", "20241231"}, {"12/31/2024", "MM/DD/YYYY", "20241231"},
+    {"31/12/2024", "MM/DD/YYYY", nullptr},    {"1.3.2024", "D.M.YYYY", "20240301"},
+    {"01.03.2024", "D.M.YYYY", "20240301"},   {"1/3/2024", "DD/MM/YYYY", nullptr},
+    {"5 mar 2024", "D MMM YYYY", "20240305"}, {"5 Mrz 2024", "D MMM YYYY", nullptr},
+    {"01/03/45", "DD/MM/YY", "20450301"},     {"01/03/46", "DD/MM/YY", "19460301"},
+    {"01/03/2024x", "DD/MM/YYYY", nullptr},   {"", "DD/MM/YYYY", nullptr},
+    {"00/03/2024", "DD/MM/YYYY", nullptr},    {"31/04/2024", "DD/MM/YYYY", nullptr},
+};
+
+// Two-digit years take the century that puts them from 80 years before this year to 19 after.
+TEST(StatementFieldsTest, DatesThroughTheirFormatToRealDaysOnly) {
+    for (const DateCase& c : kDates) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.format);
+        std::string date;
+        bool read = homebooks::parse_statement_date(c.text, c.format, 2026, &date);
+        EXPECT_EQ(read, c.date != nullptr);
+        if (c.date != nullptr) {
+            EXPECT_EQ(date, c.date);
+        }
+    }
+}
+
+TEST(ImportHelpTest, HelpListsTheJournalAndImportCommandsWithTheirOptions) {
+    RunResult r = run_homebooks({"--help"});
+    EXPECT_EQ(r.exit_code, 0);
+    for (const char* text :
+         {"export --journal [accounts|cashbook]", "Entries marked for deletion are left out",
+          "1900-01-01", "import accounts|cashbook --book N FILE.csv --rules RULES [--dry-run]",
+          "\"match TEXT nominal N\"", "\"suspense N\""}) {
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -206,14 +206,22 @@ bool parse_statement_amount(const std::string& text, char decimal, int64_t* cent
     int64_t whole = 0;
     size_t i = 0;
     size_t digits = 0;
-    while (i < s.size() && (is_digit(s[i]) || (s[i] == grouping && digits > 0))) {
-        if (s[i] != grouping) {
+    // Digits since the last grouping mark; -1 while there has been none. A mark groups three.
+    int group = -1;
+    while (i < s.size() && (is_digit(s[i]) || s[i] == grouping)) {
+        if (s[i] == grouping) {
+            if (digits == 0 || group > 3 || (group >= 0 && group != 3)) return false;
+            if (group < 0 && digits > 3) return false;
+            group = 0;
+        } else {
             whole = whole * 10 + (s[i] - '0');
             ++digits;
+            if (group >= 0) ++group;
             if (whole > kMaxEntryCents) return false;
         }
         ++i;
     }
+    if (group >= 0 && group != 3) return false;
     int64_t fraction = 0;
     size_t decimals = 0;
     if (i < s.size() && s[i] == decimal) {
@@ -225,7 +233,7 @@ bool parse_statement_amount(const std::string& text, char decimal, int64_t* cent
         }
         if (decimals == 1) fraction *= 10;
     }
-    if (i != s.size() || digits + decimals == 0 || (digits > 0 && s[i - 1] == grouping)) {
+    if (i != s.size() || digits + decimals == 0) {
         return false;
     }
     int64_t value = whole * 100 + fraction;

@@ -260,6 +260,20 @@ TEST_F(ImportRefusalTest, BooksInUseAreRefusedWithExitTwoAndNoByteChanges) {
     EXPECT_EQ(import("accounts", "1").exit_code, 0);
 }
 
+// Without one of its index files the table could not keep its keys: nothing is appended.
+TEST_F(ImportRefusalTest, AMissingIndexFileStopsTheImportBeforeAnyEntry) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    write_file("bank.rules", kBasicRules);
+    write_file("statement.csv", "01/01/2024,Ok,1.00\n");
+    std::remove("HACC3.NDX");
+    size_t before = entries_of("accounts").size();
+    RunResult r = import("accounts", "1");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("HACC3.NDX: cannot be used"), std::string::npos) << r.err;
+    EXPECT_EQ(entries_of("accounts").size(), before);
+    EXPECT_FALSE(tables::posix_file_system().exists("HACC3.NDX"));
+}
+
 using ImportRepeatTest = TempDirTest;
 
 const char kStatementA[] =

@@ -197,7 +197,10 @@ int import_statement(const ImportRequest& request, std::ostream& out, std::strin
     if (adding > 0 && !request.dry_run) {
         // Read again with the lock held: what the book holds now is what the lines are matched
         // against.
-        if (!open_entries(program, error)) return 1;
+        if (!open_entries(program, error)) {
+            table_close_all();
+            return 1;
+        }
         if (int result =
                 count_book_entries(program, request.book, LockHolder::kThisProcess, &counts, error);
             result != 0) {

@@ -21,7 +21,8 @@
 //   encoding=utf-8|latin-1 default utf-8
 //   decimal=.|,       the decimal mark of the amounts (default "."); the other one may group
 //                     thousands
-// Columns count from 1. "match TEXT nominal N": a line whose description contains TEXT (letters
+// Columns count from 1. The rules file is UTF-8; descriptions are compared as UTF-8 whatever
+// the statement's encoding. "match TEXT nominal N": a line whose description contains TEXT (letters
 // compared without case) goes to nominal N; the first matching rule wins. "suspense N": the
 // nominal of the lines no rule matches; required.
 #pragma once

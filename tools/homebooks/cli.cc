@@ -9,7 +9,9 @@
 #include "books/table_set.h"
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/export.h"
+#include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
+#include "tools/homebooks/journal.h"
 #include "tools/homebooks/reindex.h"
 #include "version.h"
 
@@ -38,6 +40,26 @@ constexpr const char* kHelp =
     "      header row of field names and a last column \"deleted\" (1 for a record marked\n"
     "      for deletion, 0 otherwise); values without padding, dates as CCYYMMDD, text in\n"
     "      UTF-8, rows ending in CR LF.\n"
+    "  export --journal [accounts|cashbook]\n"
+    "      write the books (of the program named, or the one whose entries table is here)\n"
+    "      as a journal that ledger and hledger read: one transaction per entry (date,\n"
+    "      \"*\" when reconciled, (REF), details), NETRECD minus NETPAID to the entry's\n"
+    "      account (assets:bank 0-99, assets:receivable 100-499, liabilities:payable\n"
+    "      500-999; cashbook: assets:bank) and the opposite to its nominal (income when\n"
+    "      its balance is a credit, expenses otherwise), named \"NUMBER NAME\" from the\n"
+    "      names table. Entries marked for deletion are left out. An entry with a blank\n"
+    "      or impossible date is dated 1900-01-01 (its stored date in a comment, one\n"
+    "      warning on standard error) so that every balance stays true.\n"
+    "  import accounts|cashbook --book N FILE.csv --rules RULES [--dry-run]\n"
+    "      add a bank statement's lines to book N (a bank or cash book 1-99 of accounts,\n"
+    "      a cashbook 1-9) as outstanding entries, the nominal of each from the rules\n"
+    "      (columns, date format, separator, encoding, \"match TEXT nominal N\" lines and\n"
+    "      \"suspense N\" for the rest; see README.md). A line whose date, amount and\n"
+    "      details an entry of the book already has is not added again. All lines are\n"
+    "      checked first: a bad line is named with its line number and nothing is added\n"
+    "      (exit 1); the new entries are appended as one unit. Characters the books'\n"
+    "      code page lacks are stored as \"?\". --dry-run shows what would be added and\n"
+    "      changes nothing.\n"
     "  reindex\n"
     "      rebuild every index file from its table (refused while a program has the\n"
     "      tables open).\n"
@@ -47,7 +69,7 @@ constexpr const char* kHelp =
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
-    "books open (check, export and reindex refuse them until it ends).\n";
+    "books open (check, export, import and reindex refuse them until it ends).\n";
 
 // The largest number of synthetic entries: far beyond any household, well inside a DBF's count.
 constexpr uint64_t kMaxEntries = 100000000;
@@ -115,10 +137,76 @@ int run_init(const std::vector<std::string>& args) {
     return 0;
 }
 
+int run_journal_export(const std::vector<std::string>& args) {
+    const books::ProgramSchema* program = nullptr;
+    if (args.size() > 2) return fail("export --journal takes at most a program name");
+    if (args.size() == 2) {
+        program = books::find_program(args[1]);
+        if (program == nullptr) {
+            return fail("unknown program \"" + args[1] + "\" (accounts or cashbook)");
+        }
+    }
+    std::string error;
+    int result = export_journal(program, std::cout, std::cerr, &error);
+    if (result != 0) {
+        fail(error);
+        return result;
+    }
+    return 0;
+}
+
 int run_export(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "--journal") return run_journal_export(args);
     if (args.size() != 1) return fail("export needs one table name, e.g. HOMEACC2");
     std::string error;
     int result = export_table(args[0], std::cout, &error);
+    if (result != 0) {
+        fail(error);
+        return result;
+    }
+    return 0;
+}
+
+int run_import(const std::vector<std::string>& args) {
+    if (args.empty()) return fail("import needs a program: accounts or cashbook");
+    ImportRequest request;
+    request.program = books::find_program(args[0]);
+    if (request.program == nullptr) {
+        return fail("unknown program \"" + args[0] + "\" (accounts or cashbook)");
+    }
+    const uint64_t highest = static_cast<uint64_t>(highest_import_book(*request.program));
+    bool book_given = false;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--dry-run") {
+            request.dry_run = true;
+        } else if (option == "--book" || option == "--rules") {
+            if (i + 1 >= args.size()) return fail(option + " needs a value");
+            const std::string& value = args[++i];
+            if (option == "--rules") {
+                request.rules_path = value;
+                continue;
+            }
+            uint64_t book = 0;
+            if (!parse_count(value, highest, &book) || book == 0) {
+                return fail("--book needs a book number from 1 to " + std::to_string(highest) +
+                            ", not \"" + value + "\"");
+            }
+            request.book = static_cast<int>(book);
+            book_given = true;
+        } else if (option.rfind("--", 0) == 0) {
+            return fail("unknown option \"" + option + "\" for import");
+        } else if (request.statement_path.empty()) {
+            request.statement_path = option;
+        } else {
+            return fail("import reads one statement file, not \"" + option + "\" as well");
+        }
+    }
+    if (!book_given) return fail("import needs --book N");
+    if (request.statement_path.empty()) return fail("import needs the statement FILE.csv");
+    if (request.rules_path.empty()) return fail("import needs --rules RULES");
+    std::string error;
+    int result = import_statement(request, std::cout, &error);
     if (result != 0) {
         fail(error);
         return result;
@@ -161,6 +249,7 @@ int run_cli(int argc, char** argv) {
     if (command == "check") return run_check(args);
     if (command == "export") return run_export(args);
     if (command == "reindex") return run_reindex(args);
+    if (command == "import") return run_import(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

@@ -1,0 +1,316 @@
+// `homebooks export --journal`: the journal read by hledger and ledger gives every account the
+// balance the entries give it, computed here from the table's bytes by a reader of this test's
+// own (received minus paid for books and ledger accounts, paid minus received for nominals);
+// the transaction text of awkward entries; deleted and undated entries; books in use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "books/table_set.h"
+#include "support/table_records.h"
+#include "tables/file.h"
+#include "tools/raw_table_support.h"
+#include "tools/tool_test_support.h"
+
+namespace tool_tests {
+namespace {
+
+int64_t cents_of(const std::string& text) {
+    return std::llround(std::atof(text.c_str()) * 100.0);
+}
+
+int number_of(const std::string& text) {
+    return std::atoi(text.c_str());
+}
+
+struct ProgramFiles {
+    const char* entries;
+    const char* names;
+    const char* book_field;   // in the entries
+    const char* names_field;  // in the names
+};
+
+ProgramFiles files_of(const std::string& program) {
+    if (program == "accounts") return {"HOMEACC2.DBF", "HOME33.DBF", "ACC_NO", "ACCOUNT"};
+    return {"HOMECB.DBF", "HOME3.DBF", "CB_NO", "CASHB_NO"};
+}
+
+// The account kind each book number belongs to, as the journal names it.
+std::string book_kind(const std::string& program, int number) {
+    if (program == "cashbook") return "assets:bank";
+    if (number >= 0 && number < 100) return "assets:bank";
+    if (number >= 100 && number < 500) return "assets:receivable";
+    if (number >= 500 && number < 1000) return "liabilities:payable";
+    return "equity:unclassified";
+}
+
+std::string with_name(int number, const std::map<int, std::string>& names) {
+    auto found = names.find(number);
+    return std::to_string(number) +
+           (found == names.end() || found->second.empty() ? "" : " " + found->second);
+}
+
+// Every account's balance in cents by its journal name, summed from the books' bytes.
+std::map<std::string, int64_t> balances_from_tables(const std::string& program) {
+    ProgramFiles files = files_of(program);
+    std::map<int, std::string> book_names;
+    std::map<int, std::string> nominal_names;
+    for (const RawRecord& n : raw_records(files.names)) {
+        if (n.deleted) continue;
+        if (int b = number_of(n.fields.at(files.names_field)); b != 0) {
+            book_names.emplace(b, n.fields.at("ALLNAMES"));
+        }
+        if (int m = number_of(n.fields.at("NOMINAL_NO")); m != 0) {
+            nominal_names.emplace(m, n.fields.at("ALLNAMES"));
+        }
+    }
+    std::map<int, int64_t> books;
+    std::map<int, int64_t> nominals;
+    for (const RawRecord& e : raw_records(files.entries)) {
+        if (e.deleted) continue;
+        int64_t net = cents_of(e.fields.at("NETRECD")) - cents_of(e.fields.at("NETPAID"));
+        books[number_of(e.fields.at(files.book_field))] += net;
+        nominals[number_of(e.fields.at("NL_NO"))] -= net;
+    }
+    std::map<std::string, int64_t> balances;
+    for (const auto& [number, cents] : books) {
+        balances[book_kind(program, number) + ":" + with_name(number, book_names)] = cents;
+    }
+    for (const auto& [number, cents] : nominals) {
+        balances[std::string(cents < 0 ? "income:" : "expenses:") +
+                 with_name(number, nominal_names)] = cents;
+    }
+    return balances;
+}
+
+bool command_exists(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The balance report's lines ("AMOUNT  ACCOUNT", flat, zero balances too, no total) read back.
+std::map<std::string, int64_t> balances_from_report(const std::string& report) {
+    std::map<std::string, int64_t> balances;
+    for (const std::string& line : test_support::text_lines(report)) {
+        size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        size_t gap = line.find("  ", start);
+        if (gap == std::string::npos) {
+            ADD_FAILURE() << "unexpected balance line: " << line;
+            continue;
+        }
+        std::string account = line.substr(line.find_first_not_of(' ', gap));
+        balances[account] = cents_of(line.substr(start, gap - start));
+    }
+    return balances;
+}
+
+struct Reader {
+    const char* command;
+    std::vector<std::string> balance_args;
+};
+
+const Reader kReaders[] = {
+    {"hledger", {"balance", "--flat", "--empty", "--no-total"}},
+    {"ledger", {"balance", "--flat", "--empty", "--no-total"}},
+};
+
+RunResult read_with(const Reader& reader, const std::string& journal) {
+    std::vector<std::string> args = {"-f", journal};
+    args.insert(args.end(), reader.balance_args.begin(), reader.balance_args.end());
+    return run_program("/usr/bin/env", [&] {
+        // The readers need a UTF-8 locale for names beyond ASCII.
+        std::vector<std::string> all = {"LC_ALL=C.UTF-8", reader.command};
+        all.insert(all.end(), args.begin(), args.end());
+        return all;
+    }());
+}
+
+// Exports the journal of the books here and compares each reader's balances with the tables'.
+void expect_readers_agree_with_tables(const std::string& program) {
+    RunResult exported = run_homebooks({"export", "--journal"});
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    EXPECT_EQ(exported.err, "");
+    write_file("books.journal", exported.out);
+    std::map<std::string, int64_t> expected = balances_from_tables(program);
+    ASSERT_FALSE(expected.empty());
+    int readers_run = 0;
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.command);
+        if (!command_exists(reader.command)) continue;
+        ++readers_run;
+        RunResult report = read_with(reader, "books.journal");
+        ASSERT_EQ(report.exit_code, 0) << report.err;
+        EXPECT_EQ(balances_from_report(report.out), expected);
+    }
+    if (readers_run == 0) GTEST_SKIP() << "neither hledger nor ledger is installed";
+}
+
+struct BooksCase {
+    const char* program;
+    std::vector<std::string> init_options;
+};
+
+const BooksCase kBooks[] = {
+    {"accounts", {"--demo"}},
+    {"cashbook", {"--demo"}},
+    {"accounts", {"--entries", "20000", "--seed", "7"}},
+    {"cashbook", {"--entries", "20000", "--seed", "3"}},
+    {"accounts", {"--demo", "--entries", "3000", "--seed", "11"}},
+};
+
+using JournalBalanceTest = TempDirTest;
+
+TEST_F(JournalBalanceTest, HledgerAndLedgerGiveEveryAccountTheBalanceOfItsEntries) {
+    for (const BooksCase& books : kBooks) {
+        std::vector<std::string> init = {"init", books.program};
+        init.insert(init.end(), books.init_options.begin(), books.init_options.end());
+        SCOPED_TRACE(testing::PrintToString(init));
+        for (const auto& [name, bytes] : snapshot_directory()) std::remove(name.c_str());
+        ASSERT_EQ(run_homebooks(init).exit_code, 0);
+        expect_readers_agree_with_tables(books.program);
+        if (HasFatalFailure() || IsSkipped()) return;
+    }
+}
+
+// The demonstration books' own figures, as the programs' reports show them: the current
+// account's balance and a nominal's, with their signs.
+TEST_F(JournalBalanceTest, DemoBooksShowTheProgramsSigns) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    std::map<std::string, int64_t> balances = balances_from_tables("accounts");
+    // Money in the bank and food bought are debits; salary earned is a credit.
+    EXPECT_GT(balances.at("assets:bank:1 Bank Current"), 0);
+    EXPECT_GT(balances.at("expenses:200 Food"), 0);
+    EXPECT_LT(balances.at("income:100 Salary"), 0);
+    // Invoices and payments of the lodger cancel; the control nominals of the cash postings too.
+    EXPECT_EQ(balances.at("assets:receivable:101 M Jones"), 0);
+    EXPECT_EQ(balances.at("expenses:880 Sales Control"), 0);
+    expect_readers_agree_with_tables("accounts");
+}
+
+using JournalTextTest = TempDirTest;
+
+const books::ProgramSchema& accounts() {
+    return books::accounts_schema();
+}
+
+// Entries that test what the format gives a meaning: a deleted one, undated ones, a cleared one,
+// text with ";", ":", "(", control bytes and code page 437 letters.
+void make_awkward_books() {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    ASSERT_TRUE(
+        test_support::append_text_records(accounts().names,
+                                          {{{"ALLNAMES", "Bank:  Main"}, {"ACCOUNT", "1"}},
+                                           {{"ALLNAMES", "Caf\x82 \x9C"}, {"NOMINAL_NO", "200"}},
+                                           {{"ALLNAMES", "Old name"}, {"ACCOUNT", "1"}},
+                                           {{"ALLNAMES", "Removed"}, {"NOMINAL_NO", "300"}}},
+                                          {4}));
+    ASSERT_TRUE(test_support::append_text_records(accounts().entries,
+                                                  {{{"REF", "A1"},
+                                                    {"ACC_NO", "1"},
+                                                    {"DATE", "20240131"},
+                                                    {"DETAILS", "Lunch; tip"},
+                                                    {"NETPAID", "12.5"},
+                                                    {"NL_NO", "200"},
+                                                    {"REC", "1"}},
+                                                   {{"REF", "GONE"},
+                                                    {"ACC_NO", "1"},
+                                                    {"DATE", "20240201"},
+                                                    {"DETAILS", "Deleted"},
+                                                    {"NETPAID", "99"},
+                                                    {"NL_NO", "200"}},
+                                                   {{"ACC_NO", "1"},
+                                                    {"DATE", "20240230"},
+                                                    {"DETAILS", "(no ref)\x01x"},
+                                                    {"NETRECD", "5"},
+                                                    {"NL_NO", "300"}},
+                                                   {{"REF", "B)2"},
+                                                    {"ACC_NO", "600"},
+                                                    {"DETAILS", "*undated"},
+                                                    {"NETRECD", "1.05"},
+                                                    {"NETPAID", "0.05"},
+                                                    {"NL_NO", "300"}}},
+                                                  {2}));
+}
+
+TEST_F(JournalTextTest, AwkwardEntriesBecomeTransactionsTheReadersTakeWhole) {
+    make_awkward_books();
+    RunResult exported = run_homebooks({"export", "--journal"});
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    const std::string expected =
+        "2024-01-31 * (A1) Lunch, tip\n"
+        "    assets:bank:1 Bank- Main  -12.50\n"
+        "    expenses:200 Café £  12.50\n"
+        "\n"
+        "1900-01-01 () (no ref) x\n"
+        "    ; record 3, date in the books: \"20240230\"\n"
+        "    assets:bank:1 Bank- Main  5.00\n"
+        "    income:300  -5.00\n"
+        "\n"
+        "1900-01-01 (B]2) *undated\n"
+        "    ; record 4, date in the books: \"        \"\n"
+        "    liabilities:payable:600  1.00\n"
+        "    income:300  -1.00\n"
+        "\n";
+    ASSERT_GE(exported.out.size(), expected.size());
+    EXPECT_EQ(exported.out.substr(exported.out.size() - expected.size()), expected);
+    EXPECT_EQ(exported.out.find("GONE"), std::string::npos);
+    EXPECT_EQ(exported.err,
+              "homebooks: 2 entries have a blank or impossible date (first: record 3): dated "
+              "1900-01-01, the date in the books in a comment\n");
+    write_file("books.journal", exported.out);
+    for (const Reader& reader : kReaders) {
+        if (!command_exists(reader.command)) continue;
+        SCOPED_TRACE(reader.command);
+        RunResult report = read_with(reader, "books.journal");
+        ASSERT_EQ(report.exit_code, 0) << report.err;
+        std::map<std::string, int64_t> want = {{"assets:bank:1 Bank- Main", -750},
+                                               {"expenses:200 Café £", 1250},
+                                               {"income:300", -600},
+                                               {"liabilities:payable:600", 100}};
+        EXPECT_EQ(balances_from_report(report.out), want);
+    }
+}
+
+TEST_F(JournalTextTest, ProgramIsFoundFromTheFilesOrNamed) {
+    RunResult none = run_homebooks({"export", "--journal"});
+    EXPECT_EQ(none.exit_code, 1);
+    EXPECT_NE(none.err.find("no books of accounts or cashbook"), std::string::npos) << none.err;
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    ASSERT_EQ(run_homebooks({"init", "cashbook", "--demo"}).exit_code, 0);
+    RunResult both = run_homebooks({"export", "--journal"});
+    EXPECT_EQ(both.exit_code, 1);
+    EXPECT_EQ(both.out, "");
+    EXPECT_NE(both.err.find("name the program"), std::string::npos) << both.err;
+    RunResult cashbook = run_homebooks({"export", "--journal", "cashbook"});
+    ASSERT_EQ(cashbook.exit_code, 0) << cashbook.err;
+    EXPECT_NE(cashbook.out.find("The cashbook books"), std::string::npos);
+    EXPECT_NE(cashbook.out.find("    assets:bank:3 Savings  100.00\n"), std::string::npos);
+    EXPECT_EQ(cashbook.out.find("receivable"), std::string::npos);
+}
+
+TEST_F(JournalTextTest, BooksInUseAreRefusedWithExitTwo) {
+    ASSERT_EQ(run_homebooks({"init", "cashbook", "--demo"}).exit_code, 0);
+    for (const char* table : {"HOMECB.DBF", "HOME3.DBF"}) {
+        SCOPED_TRACE(table);
+        int e = 0;
+        auto held = tables::posix_file_system().open(table, tables::OpenMode::kReadWrite, &e);
+        ASSERT_TRUE(held != nullptr);
+        ASSERT_EQ(held->lock(false), 0);
+        RunResult refused = run_homebooks({"export", "--journal"});
+        EXPECT_EQ(refused.exit_code, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find(std::string(table) + ": in use by another program"),
+                  std::string::npos)
+            << refused.err;
+        held->unlock();
+    }
+    EXPECT_EQ(run_homebooks({"export", "--journal"}).exit_code, 0);
+}
+
+}  // namespace
+}  // namespace tool_tests

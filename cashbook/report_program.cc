@@ -103,6 +103,8 @@ void options_review() {
 reports::ReportSettings read_cashbook_settings() {
     const CashbookRefs& r = refs();
     reports::ReportSettings settings;
+    // Without the options table every setting reads as the blank record would: 0 and blanks.
+    settings.yourn.assign(15, ' ');
     if (!reports::select_ordered(r.options, r.hom1)) return settings;
     table_seek_number(1);
     settings.from_acc = field_int(r.from_acc);

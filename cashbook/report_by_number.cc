@@ -69,7 +69,11 @@ Flow listing_body(const char* title, std::span<const reports::HeadingRow> headin
         line,
         entry_money(),
         reports::Side::kReceivedLessPaid,
-        {43, "--------- --------- ---------", {42, 52, 62}, true, 43,
+        {43,
+         "--------- --------- ---------",
+         {42, 52, 62},
+         true,
+         43,
          "========= ========= ========="},
     };
     return reports::grouped_listing(listing);

@@ -42,8 +42,7 @@ struct NameKey {
 };
 
 const NameKey kCashbookKey = {&CashbookRefs::hom6, &CashbookRefs::cashb_no, &CashbookRefs::cb_no};
-const NameKey kNominalKey = {&CashbookRefs::hom7, &CashbookRefs::nominal_no,
-                             &CashbookRefs::nl_no};
+const NameKey kNominalKey = {&CashbookRefs::hom7, &CashbookRefs::nominal_no, &CashbookRefs::nl_no};
 
 struct FoundName {
     bool found = false;

@@ -37,8 +37,15 @@ Flow summary_rest(const char* columns, const char* dashes, int index, FieldHandl
                   void (*begin_line)(), Side side) {
     const CashbookRefs& r = refs();
     const reports::GroupLines lines = {
-        r.entries, index, key, begin_line, entry_money(), side,
-        reports::LineEnd::kThreeAmounts, {22, 32, 42}, nullptr,
+        r.entries,
+        index,
+        key,
+        begin_line,
+        entry_money(),
+        side,
+        reports::LineEnd::kThreeAmounts,
+        {22, 32, 42},
+        nullptr,
     };
     reports::counted_line(1, columns);
     reports::counted_line(1, dashes);
@@ -111,7 +118,11 @@ Flow nominal_analysis_body() {
         line,
         entry_money(),
         Side::kPaidLessReceived,
-        {43, "--------- --------- ---------", {42, 52, 62}, false, 43,
+        {43,
+         "--------- --------- ---------",
+         {42, 52, 62},
+         false,
+         43,
          "========= ========= ========="},
     };
     return reports::grouped_listing(listing);

@@ -26,8 +26,15 @@ void begin_cashbook_line() {
 
 reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
                                  reports::Side debit_side) {
-    return {refs().entries, index, key,       begin_line, entry_money(), debit_side,
-            reports::LineEnd::kDebitOrCredit, {22, 32, 0}, &sides()};
+    return {refs().entries,
+            index,
+            key,
+            begin_line,
+            entry_money(),
+            debit_side,
+            reports::LineEnd::kDebitOrCredit,
+            {22, 32, 0},
+            &sides()};
 }
 
 Flow trial_balance_body() {
@@ -44,8 +51,8 @@ Flow trial_balance_body() {
     ++s.line_count;
     toolkit::window_write(reports::this_row() + 2, 1, "Bank/Cash Accounts");
     if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::GroupLinesResult cashbooks = reports::group_lines(balance_pass(
-        r.homind3, r.cb_no, &begin_cashbook_line, reports::Side::kReceivedLessPaid));
+    reports::GroupLinesResult cashbooks = reports::group_lines(
+        balance_pass(r.homind3, r.cb_no, &begin_cashbook_line, reports::Side::kReceivedLessPaid));
     if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
     if (cashbooks.lines > 0) ++s.line_count;
@@ -53,8 +60,8 @@ Flow trial_balance_body() {
     reports::counted_line(22, " --------- --------- ");
     int row = reports::next_row();
     reports::counted_line(1, "Totals");
-    reports::write_money(row, 22, sides().debit);
-    reports::write_money(row, reports::this_col(), sides().credit);
+    reports::write_cents(row, 22, sides().debit);
+    reports::write_cents(row, reports::this_col(), sides().credit);
     toolkit::window_write(reports::next_row(), 22, " ========= ========= ");
     return Flow::kGoOn;
 }

@@ -26,7 +26,7 @@ enum class LineEnd { kThreeAmounts, kDebitOrCredit };
 struct GroupLines {
     int table;
     int index;
-    FieldHandle key;      // the group's number (read as a whole number)
+    FieldHandle key;       // the group's number (read as a whole number)
     void (*begin_line)();  // begins a line on the next row: the group's number and name
     EntryMoney money;
     Side side;  // the balance of a summary line, or what is a debit in a trial balance

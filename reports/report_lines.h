@@ -65,6 +65,14 @@ Cents balance_of(Side side, Cents received, Cents paid);
 Cents first_of(Side side, Cents received, Cents paid);
 Cents second_of(Side side, Cents received, Cents paid);
 
+// An amount field of the current record in whole cents, read from its stored text when that is
+// the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
+// through field_double; a blank field is 0.
+Cents stored_cents(FieldHandle field);
+// A figure in whole cents right-aligned in 10 columns with 2 decimals, as window_write_double
+// writes it (no sign for zero, asterisks when it does not fit), without going through a double.
+void write_cents(int row, int col, Cents value);
+
 // Adds the current entry's amounts to the group and report totals.
 void totals_add_entry(EntryMoney money);
 

@@ -164,8 +164,8 @@ class ByNumberPagingTest : public test_support::CashbookReportTest {
         std::vector<cashbook_test::Row> entries;
         for (int cashbook = 1; cashbook <= 2; ++cashbook) {
             for (int n = 0; n < 10; ++n) {
-                std::string ref = std::string(1, cashbook == 1 ? 'A' : 'B') + "0" +
-                                  std::to_string(n);
+                std::string ref =
+                    std::string(1, cashbook == 1 ? 'A' : 'B') + "0" + std::to_string(n);
                 entries.push_back({{"REF", ref},
                                    {"CB_NO", std::to_string(cashbook)},
                                    {"DATE", "20261201"},

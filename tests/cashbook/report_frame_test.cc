@@ -45,10 +45,10 @@ struct Destination {
 class DestinationTest : public CashbookFrameTest,
                         public ::testing::WithParamInterface<Destination> {};
 
-const std::string kEmptyNames =
-    joined({"  Names Under Name Order.", " =========================",
-            "  Names           CBNO ANALYSIS", " ================ ==== ========", "",
-            "  Names          CBNO ANALYSIS", " ---------------------------------"});
+const std::string kEmptyNames = joined(
+    {"  Names Under Name Order.", " =========================", "  Names           CBNO ANALYSIS",
+     " ================ ==== ========", "", "  Names          CBNO ANALYSIS",
+     " ---------------------------------"});
 
 TEST_P(DestinationTest, TheReportGoesWhereTheReportTypeSays) {
     options({{"REPTYPE", GetParam().reptype}});
@@ -174,10 +174,10 @@ TEST_F(CashbookFrameTest, SevenHundredReportsInARowLeaveNothingBehind) {
     add_records("HOMECB", {{{"REF", "R1"}, {"CB_NO", "1"}, {"NL_NO", "10"}, {"NETRECD", "5"}}});
     options({{"REPTYPE", "2"}, {"FROM_ACC", "0"}, {"TO_ACC", "99"}});
     void (*const all[])() = {
-        &cashbook::report_by_number,      &cashbook::report_cashbook_summary,
+        &cashbook::report_by_number,        &cashbook::report_cashbook_summary,
         &cashbook::report_nominal_analysis, &cashbook::report_nominal_summary,
-        &cashbook::report_by_reference,   &cashbook::report_trial_balance,
-        &cashbook::report_names_list,     &cashbook::report_outstanding,
+        &cashbook::report_by_reference,     &cashbook::report_trial_balance,
+        &cashbook::report_names_list,       &cashbook::report_outstanding,
     };
     start();
     toolkit::set_dos_writer(&test_support::capture_printer_and_screen);

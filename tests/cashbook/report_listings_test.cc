@@ -48,9 +48,10 @@ class ByReferenceTest : public test_support::CashbookReportTest {
 const char kColumns[] = "Ref    CB DATE     Net Recd Net Paid Nom Detail          REC";
 
 std::string reference_heading() {
-    return cashbook_heading() + joined({" Cashbook Summary Under Reference code.",
-                                        "=======================================", kColumns,
-                                        "------ -- -------- -------- -------- --- --------------- ---"});
+    return cashbook_heading() +
+           joined({" Cashbook Summary Under Reference code.",
+                   "=======================================", kColumns,
+                   "------ -- -------- -------- -------- --- --------------- ---"});
 }
 
 const char kA1[] = "A1      1 01/12/26   100.00     0.00  10 Salary           0";
@@ -84,10 +85,10 @@ TEST_F(ByReferenceTest, ScreenPagesRepeatTheColumnHeadingsAfterAnyKeyButQ) {
     add_books();
     options({{"REPTYPE", "0"}, {"PAGE", "9"}});
     run_report(&cashbook::report_by_reference, {'x', toolkit::kKeyEnter});
-    std::string expected =
-        reference_heading() + joined({kA1, kB2, " Press Return( Q to Quit) ", kColumns,
-                                      "------ -- -------- -------- -------- --- --------------- -- ",
-                                      kC3, " Press return "});
+    std::string expected = reference_heading() +
+                           joined({kA1, kB2, " Press Return( Q to Quit) ", kColumns,
+                                   "------ -- -------- -------- -------- --- --------------- -- ",
+                                   kC3, " Press return "});
     EXPECT_EQ(spelled(shown()), spelled(expected));
     EXPECT_EQ(screen.keys_read(), 3);
 }
@@ -96,8 +97,8 @@ TEST_F(ByReferenceTest, QAtTheScreenPromptEndsTheReport) {
     add_books();
     options({{"REPTYPE", "0"}, {"PAGE", "9"}});
     run_report(&cashbook::report_by_reference, {'Q', toolkit::kKeyEnter});
-    std::string expected = reference_heading() +
-                           joined({kA1, kB2, " Press Return( Q to Quit) ", " Press return "});
+    std::string expected =
+        reference_heading() + joined({kA1, kB2, " Press Return( Q to Quit) ", " Press return "});
     EXPECT_EQ(spelled(shown()), spelled(expected));
     EXPECT_EQ(screen.keys_read(), 3);
 }
@@ -137,9 +138,9 @@ class NamesListTest : public test_support::CashbookReportTest {
 };
 
 std::string names_heading() {
-    return cashbook_heading() + joined({"  Names Under Name Order.", " =========================",
-                                        "  Names           CBNO ANALYSIS",
-                                        " ================ ==== ========"});
+    return cashbook_heading() +
+           joined({"  Names Under Name Order.", " =========================",
+                   "  Names           CBNO ANALYSIS", " ================ ==== ========"});
 }
 
 std::string second_heading() {

@@ -48,11 +48,8 @@ class MissingTableTest : public test_support::CashbookReportTest,
 TEST_P(MissingTableTest, ReportEndsWithItsFrameOrRunsWithoutTheFile) {
     // The name reads like the entry's figure, so that "5.00" shows whichever body ran.
     add_records("HOME3", {{{"ALLNAMES", "5.00"}, {"CASHB_NO", "1"}}});
-    add_records("HOMECB", {{{"REF", "R1"},
-                            {"CB_NO", "1"},
-                            {"NL_NO", "10"},
-                            {"NETRECD", "5"},
-                            {"REC", "0"}}});
+    add_records("HOMECB",
+                {{{"REF", "R1"}, {"CB_NO", "1"}, {"NL_NO", "10"}, {"NETRECD", "5"}, {"REC", "0"}}});
     options({{"FROM_ACC", "0"}, {"TO_ACC", "99"}});
     ASSERT_EQ(std::remove(GetParam().file), 0);
     size_t used = 0;
@@ -117,8 +114,7 @@ TEST_F(MissingTableTest, WithoutTheOptionsTableTheReportGoesToTheScreenWithPromp
     EXPECT_EQ(report_errors, 0);
     EXPECT_EQ(used, 1u);  // taken by the first page prompt: no review asked for X
     EXPECT_TRUE(printed().empty());
-    EXPECT_EQ(shown().find("\r\n Date & Time 24/12/26    09:05:07\r\n" + std::string(16, ' ')),
-              0u)
+    EXPECT_EQ(shown().find("\r\n Date & Time 24/12/26    09:05:07\r\n" + std::string(16, ' ')), 0u)
         << spelled(shown());
     EXPECT_EQ(shown().rfind(" Press return "), shown().size() - 14) << spelled(shown());
 }

@@ -98,12 +98,11 @@ TEST_F(SummariesTest, NominalSummaryShowsPaymentsAsDebits) {
 TEST_F(SummariesTest, SummaryOfNoEntriesWritesZerosOnTheEmptyRow) {
     options();
     run_report(&cashbook::report_cashbook_summary);
-    std::string expected =
-        cashbook_heading() + "\r\n" + blanks(16) + " Cashbook Summary" +
-        joined({" CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
-                " ---- ---------------  --------- --------- ---------",
-                " " + blanks(21) + "      0.00      0.00      0.00"}) +
-        summary_totals("      0.00      0.00      0.00") + "\f";
+    std::string expected = cashbook_heading() + "\r\n" + blanks(16) + " Cashbook Summary" +
+                           joined({" CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
+                                   " ---- ---------------  --------- --------- ---------",
+                                   " " + blanks(21) + "      0.00      0.00      0.00"}) +
+                           summary_totals("      0.00      0.00      0.00") + "\f";
     EXPECT_EQ(spelled(printed()), spelled(expected));
 }
 

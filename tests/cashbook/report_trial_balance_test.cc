@@ -15,8 +15,8 @@ using test_support::spelled;
 
 Row entry(const char* ref, const char* cashbook, const char* nominal, const char* recd,
           const char* paid) {
-    return {{"REF", ref},       {"CB_NO", cashbook}, {"DATE", "20261201"}, {"NL_NO", nominal},
-            {"NETRECD", recd},  {"NETPAID", paid},   {"REC", "0"}};
+    return {{"REF", ref},      {"CB_NO", cashbook}, {"DATE", "20261201"}, {"NL_NO", nominal},
+            {"NETRECD", recd}, {"NETPAID", paid},   {"REC", "0"}};
 }
 
 class TrialBalanceTest : public test_support::CashbookReportTest {
@@ -31,9 +31,9 @@ class TrialBalanceTest : public test_support::CashbookReportTest {
 };
 
 std::string trial_heading() {
-    return cashbook_heading() + joined({"  Trial Balance ",
-                                        " NLNO DETAILS          ---dr---  ---cr---  ",
-                                        " ---- ---------------  --------- --------- ", " "});
+    return cashbook_heading() +
+           joined({"  Trial Balance ", " NLNO DETAILS          ---dr---  ---cr---  ",
+                   " ---- ---------------  --------- --------- ", " "});
 }
 
 std::string trial_totals(const std::string& amounts) {

@@ -92,6 +92,21 @@ TEST_F(TrialBalanceTest, FirstCashbookStartsItsOwnRow) {
     EXPECT_EQ(spelled(printed()), spelled(expected));
 }
 
+// Cashbook 0 finds the first names record whose CASHB_NO is 0 (blank: one that names only a
+// nominal account) and prints 0 with that name.
+TEST_F(TrialBalanceTest, CashbookZeroTakesTheNameOfARecordWithoutACashbook) {
+    add_names();
+    add_records("HOMECB", {entry("R1", "0", "10", "100", "0")});
+    options();
+    run_report(&cashbook::report_trial_balance);
+    std::string expected =
+        trial_heading() +
+        joined({"  10 Wages          " + blanks(12) + "    100.00", "", " Bank/Cash Accounts",
+                "   0 Wages          " + blanks(2) + "    100.00"}) +
+        trial_totals("    100.00    100.00") + "\f";
+    EXPECT_EQ(spelled(printed()), spelled(expected));
+}
+
 TEST_F(TrialBalanceTest, NoEntriesShowTheHeadingsAndZeroTotals) {
     options();
     run_report(&cashbook::report_trial_balance);

@@ -1,0 +1,109 @@
+// Cash Book Analysed by Number (every entry of the cashbooks of the report range, cashbook by
+// cashbook, with a running balance) and Outstanding Cheques & Receipts (the same, listing and
+// totalling only the entries not yet reconciled: REC 0, blank or negative).
+#include "cashbook/refs.h"
+#include "cashbook/report_program.h"
+#include "cashbook/reports.h"
+#include "reports/grouped_listing.h"
+
+namespace cashbook {
+
+namespace {
+
+using reports::after;
+using reports::at;
+using reports::CellKind;
+using reports::Flow;
+
+const char kColumns[] =
+    "CASHREF DATE    CBNO NLNO DETAILS          --RECD-- --PAID--   BALANCE  REC";
+
+const reports::HeadingRow kAllHeading[] = {
+    {"===================================", false},
+    {"Cashbook No ", true},
+    {"-----------------------------------", false},
+    {kColumns, false},
+    {"------ -------- ---- ---  ---------------  -------- --------- ---------  --", false},
+};
+
+// Three dashes under REC.
+const reports::HeadingRow kOutstandingHeading[] = {
+    {"===================================", false},
+    {"Cashbook No ", true},
+    {"-----------------------------------", false},
+    {kColumns, false},
+    {"------ -------- ---- ---  ---------------  -------- --------- --------- ---", false},
+};
+
+bool outstanding() {
+    return field_int(refs().rec) <= 0;
+}
+
+Flow listing_body(const char* title, std::span<const reports::HeadingRow> heading,
+                  bool (*listed)()) {
+    const CashbookRefs& r = refs();
+    const reports::LineCell line[] = {
+        reports::field_cell(at(1), r.ref),
+        reports::date_cell(after(1), r.date, "DD MMM YY", 9),
+        reports::field_cell(after(1), r.cb_no),
+        reports::field_cell(after(3), r.nl_no),
+        reports::field_cell(after(2), r.details),
+        reports::money_cell(CellKind::kReceived, at(42)),
+        reports::money_cell(CellKind::kPaid, at(52)),
+        reports::money_cell(CellKind::kBalance, at(62)),
+        reports::field_cell(after(2), r.rec),
+    };
+    const reports::GroupedListing listing = {
+        title,
+        "From Cashbook ",
+        "To Cashbook ",
+        21,
+        2,
+        2,
+        r.entries,
+        r.homind3,
+        r.cb_no,
+        heading,
+        &cashbook_name,
+        listed,
+        line,
+        entry_money(),
+        reports::Side::kReceivedLessPaid,
+        {43,
+         "--------- --------- ---------",
+         {42, 52, 62},
+         true,
+         43,
+         "========= ========= ========="},
+    };
+    return reports::grouped_listing(listing);
+}
+
+Flow by_number_body() {
+    return listing_body(" Cashbook Analysed under Cashbook Number", kAllHeading, nullptr);
+}
+
+Flow outstanding_body() {
+    return listing_body(" Outstanding Cheques & Receipts", kOutstandingHeading, &outstanding);
+}
+
+void reset_for_report() {
+    reports::ReportState& s = reports::report_state();
+    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
+    s.line_count = 1;
+    s.prev_acc = 0;
+}
+
+}  // namespace
+
+void report_by_number() {
+    reset_for_report();
+    run_cashbook_report({1, 0, 23, 79}, &by_number_body);
+}
+
+void report_outstanding() {
+    reset_for_report();
+    run_cashbook_report({1, 0, 23, 79}, &outstanding_body);
+}
+
+}  // namespace cashbook

@@ -1,0 +1,49 @@
+// One line per group (cashbook or nominal account) over every entry, in the order of one index:
+// the walk shared by the summaries and by the passes of the trial balance. A line is begun (the
+// group's number and name on the next row) at the first entry of the walk and at each change of
+// number; before a new line begins, the one before is completed, counted, and the page checked,
+// so that a page ends between whole lines only. The last line is completed but neither counted
+// nor checked: what follows the walk does that.
+//
+// A line is completed in one of two ways: a summary's three amounts (the group's first and
+// second sums in the side's order and its balance), or a trial balance's one amount, the
+// balance in the debit column when it is above zero, its opposite in the credit column when
+// that is above zero, nothing when it is zero.
+#pragma once
+
+#include "reports/report_lines.h"
+
+namespace reports {
+
+// The debit and credit column totals of a trial balance.
+struct DebitCredit {
+    Cents debit = 0;
+    Cents credit = 0;
+};
+
+enum class LineEnd { kThreeAmounts, kDebitOrCredit };
+
+struct GroupLines {
+    int table;
+    int index;
+    FieldHandle key;       // the group's number (read as a whole number)
+    void (*begin_line)();  // begins a line on the next row: the group's number and name
+    EntryMoney money;
+    Side side;  // the balance of a summary line, or what is a debit in a trial balance
+    LineEnd end;
+    // kThreeAmounts: the columns of the two sums and the balance; kDebitOrCredit: the debit
+    // and the credit column (the third unused).
+    int cols[3];
+    DebitCredit* sides;  // kDebitOrCredit: where the amounts are added
+};
+
+// What the walk did: whether the table and its index opened (nothing is written when not),
+// how many lines it began, and kStopped when a page check ended the report.
+struct GroupLinesResult {
+    bool walked;
+    int lines;
+    Flow flow;
+};
+GroupLinesResult group_lines(const GroupLines& lines);
+
+}  // namespace reports

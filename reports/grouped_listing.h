@@ -1,0 +1,52 @@
+// A listing of the entries of a range of groups (cashbooks or nominal accounts), group by
+// group in the order of one index: a title directly after the user's name, the range line, a
+// heading per group with its number and name, one line per entry with the group's running
+// balance, and the report totals. Both programs' analyses by number run through it with their
+// own texts, columns and side.
+//
+// The walk starts at the table's first entry, or at the seek of from - 1 when that is above 0,
+// and ends at the first entry above the range, at the end of the table or on a failed move or
+// seek. An entry below the range is passed over but becomes the previous entry, so a group's
+// heading follows a change of number. The whole body is left out when the table or its index
+// did not open.
+#pragma once
+
+#include <span>
+
+#include "reports/report_lines.h"
+
+namespace reports {
+
+// A row of the group heading, written on the next row at column 1 and counted; with
+// name_after, the group's number and name follow directly after the text.
+struct HeadingRow {
+    const char* text;
+    bool name_after;
+};
+
+struct GroupedListing {
+    const char* title;  // directly after the user's name
+    // The range line: the from label at column 1 with the from number, the to label at to_col
+    // with the to number, both right-aligned in limit_width; range_counts lines counted.
+    const char* from_label;
+    const char* to_label;
+    int to_col;
+    int limit_width;
+    int range_counts;
+    int table;
+    int index;
+    FieldHandle key;  // the group's number (read as a whole number)
+    std::span<const HeadingRow> heading;
+    void (*group_name)();  // writes the group's number and name at the current position
+    // Whether the current entry is listed and totalled; null: every entry.
+    bool (*listed)();
+    std::span<const LineCell> line;  // the entry line, begun on the next row; counted
+    EntryMoney money;
+    Side side;
+    TotalsBlock totals;
+};
+
+// Writes the listing; kStopped when a page prompt or the paper-change box ended the report.
+Flow grouped_listing(const GroupedListing& listing);
+
+}  // namespace reports

@@ -1,0 +1,44 @@
+#include "reports/names_listing.h"
+
+#include "toolkit/window_output.h"
+
+namespace reports {
+
+namespace {
+
+bool all_open(const NamesListing& listing) {
+    if (listing.table < 0) return false;
+    for (const NamesSection& section : listing.sections) {
+        if (section.index < 0) return false;
+    }
+    return true;
+}
+
+Flow section(const NamesListing& listing, const NamesSection& section) {
+    if (!select_ordered(listing.table, section.index)) return Flow::kGoOn;
+    for (const SectionRow& row : section.heading) {
+        toolkit::window_write(this_row() + row.rows_down, 1, row.text);
+        ++report_state().line_count;
+    }
+    for (int position = table_top(); walk_on(position); position = table_skip(1)) {
+        if (section.listed_above_zero < 0 || field_int(section.listed_above_zero) > 0) {
+            int row = next_row();
+            ++report_state().line_count;
+            write_cells(row, listing.line, {-1, -1}, Side::kReceivedLessPaid);
+        }
+        if (page_check() == Flow::kStopped) return Flow::kStopped;
+    }
+    return Flow::kGoOn;
+}
+
+}  // namespace
+
+Flow names_listing(const NamesListing& listing) {
+    if (!all_open(listing)) return Flow::kGoOn;
+    for (const NamesSection& one : listing.sections) {
+        if (section(listing, one) == Flow::kStopped) return Flow::kStopped;
+    }
+    return Flow::kGoOn;
+}
+
+}  // namespace reports

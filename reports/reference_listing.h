@@ -1,0 +1,30 @@
+// Every entry in reference order, one line each, under counted heading rows, with the page end
+// of its own: at a full page on the screen a prompt, then the two column-heading rows again;
+// on the printer the paper-change box (with pause 1), a form feed and the two rows again (the
+// printer's may differ from the screen's). The line count is then 3. Both programs' listings
+// by reference run through it with their own texts and columns.
+#pragma once
+
+#include <span>
+
+#include "reports/report_lines.h"
+
+namespace reports {
+
+struct ReferenceListing {
+    int heading_col;
+    std::span<const char* const> heading;  // on the next rows at heading_col, each counted
+    int table;
+    int index;
+    std::span<const LineCell> line;  // the entry line, begun on the next row; counted
+    EntryMoney money;
+    const char* page_prompt;  // the screen's prompt at a full page
+    bool prompt_quits;        // whether q or Q at it ends the report
+    const char* screen_repeat[2];
+    const char* printer_repeat[2];
+};
+
+// Writes the listing; the whole body is left out when the table or its index did not open.
+Flow reference_listing(const ReferenceListing& listing);
+
+}  // namespace reports

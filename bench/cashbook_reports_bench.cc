@@ -27,7 +27,7 @@
 #include "toolkit/memory_console.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/homebooks/init.h"
-#include "tools/homebooks/schemas.h"
+#include "books/table_set.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -54,7 +54,7 @@ void add_name(const std::string& name, int cashbook, int nominal) {
 
 void make_books(long n) {
     homebooks::InitRequest request;
-    request.program = &homebooks::cashbook_schema();
+    request.program = &books::cashbook_schema();
     request.entries = static_cast<uint64_t>(n);
     request.seed = bench::kSeed;
     std::string error;

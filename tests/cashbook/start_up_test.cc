@@ -1,12 +1,11 @@
 // Opening the cashbook's tables and binding its references: every reference bound, the order
 // each table is left in, and HOME3 locked by the end although it was first opened without its
 // lock.
-#include "cashbook/refs.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cashbook/refs.h"
 #include "cashbook_fixture.h"
 #include "tables/error_numbers.h"
 #include "tables/file.h"

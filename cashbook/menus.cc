@@ -40,7 +40,7 @@ const books::MenuLine kMainLines[] = {
     {"8 Pack items awaiting deletion     ", LineKind::kInBackground, '8',
      "Program reduces data therefore backup data before using", &pack_all},
     {"Q Quit                             ", LineKind::kQuitProgram, 'Q', kBackupReminder,
-     &cashbook_quit},
+     &books::quit_tables},
 };
 
 const books::MenuSpec kMainMenu{" Brenmoor Home Cashbook  v2 ", kMenuBackground, 3, 20, kMainLines};
@@ -57,10 +57,6 @@ books::MenuWindows& main_menu_windows() {
 
 CashbookEnd main_menu() {
     return books::run_main_menu(main_windows, kMainMenu);
-}
-
-void cashbook_quit() {
-    books::quit_tables();
 }
 
 }  // namespace cashbook

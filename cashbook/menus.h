@@ -22,8 +22,6 @@ const books::MenuSpec& reports_menu_spec();
 CashbookEnd main_menu();
 // Runs the reports menu until "Q Quit Reports Menu", Esc or Ctrl-C; its windows are freed then.
 void reports_menu();
-// The "Q Quit" action: clears the screen and closes every table.
-void cashbook_quit();
 
 // The windows of the menu on show (-1 when none); actions free them through these (the options
 // review before a report frees the reports menu's background).

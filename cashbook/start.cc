@@ -76,11 +76,7 @@ void refresh_index_references() {
 }
 
 CashbookEnd cashbook_run() {
-    table_init();
-    cashbook_start();
-    CashbookEnd end = main_menu();
-    books::finish_run(end);
-    return end;
+    return books::run_program(&cashbook_start, &main_menu);
 }
 
 void cashbook_main() {

@@ -177,32 +177,38 @@ std::unique_ptr<tables::File> hold_lock(const std::string& path) {
     return file;
 }
 
+const char kWaitingForNames[] =
+    "Waiting for HOME3.DBF: another program is using it ... Esc gives up";
+
 // A second copy finds the names locked: opened without the lock at first, it waits for it when
-// start-up names the table again, says so, and shows the menu once the lock is free; or gives
-// up on Esc with exit code 0.
-TEST_F(CashbookTest, JourneyASecondCopyWaitsForTheNamesLock) {
+// start-up names the table again, says so, and shows the menu once the lock is free.
+TEST_F(CashbookTest, JourneyASecondCopyWaitsForTheNamesLockThenRuns) {
     if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    const char kWaiting[] = "Waiting for HOME3.DBF: another program is using it ... Esc gives up";
-    for (bool give_up : {false, true}) {
-        SCOPED_TRACE(give_up ? "give up" : "wait");
-        auto held = hold_lock(dir_ + "/HOME3.DBF");
-        ASSERT_TRUE(held != nullptr);
-        Terminal term(dir_);
-        ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/cashbook"));
-        ASSERT_TRUE(term.wait_for(kWaiting)) << term.screen();
-        if (give_up) {
-            term.keys("Escape");
-            EXPECT_EQ(term.exit_code(), 0);
-            EXPECT_TRUE(term.wait_for("gave up waiting for HOME3.DBF")) << term.screen();
-        } else {
-            held->unlock();
-            held.reset();
-            ASSERT_TRUE(term.wait_for(kMainMenu)) << term.screen();
-            term.keys("Q Enter");
-            EXPECT_EQ(term.exit_code(), 0);
-        }
-        std::remove((dir_ + "/exit_code").c_str());
-    }
+    auto held = hold_lock(dir_ + "/HOME3.DBF");
+    ASSERT_TRUE(held != nullptr);
+    Terminal term(dir_);
+    ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/cashbook"));
+    ASSERT_TRUE(term.wait_for(kWaitingForNames)) << term.screen();
+    EXPECT_EQ(term.screen().find(kMainMenu), std::string::npos) << "the menu came while waiting";
+    held->unlock();
+    held.reset();
+    ASSERT_TRUE(term.wait_for(kMainMenu)) << term.screen();
+    term.keys("Q Enter");
+    EXPECT_EQ(term.exit_code(), 0);
+}
+
+// Esc while waiting gives up: exit code 0 and one line saying so.
+TEST_F(CashbookTest, JourneyEscWhileWaitingForTheNamesGivesUp) {
+    if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
+    auto held = hold_lock(dir_ + "/HOME3.DBF");
+    ASSERT_TRUE(held != nullptr);
+    Terminal term(dir_);
+    ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/cashbook"));
+    ASSERT_TRUE(term.wait_for(kWaitingForNames)) << term.screen();
+    term.keys("Escape");
+    EXPECT_EQ(term.exit_code(), 0);
+    EXPECT_TRUE(term.wait_for("gave up waiting for HOME3.DBF")) << term.screen();
+    held->unlock();
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 // out, and running actions many times in a row without growing the stack or the toolkit's tables.
 #include "cashbook/menus.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cashbook/options_screen.h"
 #include "cashbook_fixture.h"
+#include "support/toolkit_growth.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
-#include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
 namespace cashbook_test {
@@ -248,46 +247,9 @@ TEST_F(CashbookTest, EveryReportItemReturnsToTheReportsMenu) {
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 
-// At every return to the main menu: the stack pointer and the live counts of the toolkit's
-// tables.
-struct Snapshot {
-    uintptr_t stack = 0;
-    int windows = 0, items = 0, fields = 0;
-    int window_capacity = 0, item_capacity = 0, field_capacity = 0;
-};
-
-Snapshot take_snapshot() {
-    volatile char marker = 0;
-    toolkit::ToolkitState& s = toolkit::toolkit_state();
-    Snapshot snap;
-    snap.stack = reinterpret_cast<uintptr_t>(&marker);
-    snap.windows = s.windows.live_count();
-    snap.items = s.items.live_count();
-    snap.fields = s.fields.live_count();
-    snap.window_capacity = s.windows.capacity();
-    snap.item_capacity = s.items.capacity();
-    snap.field_capacity = s.fields.capacity();
-    return snap;
-}
-
-// The snapshots taken at the first key of each round: the same at the last round as at the first,
-// and the tables no larger than one round made them.
-void expect_no_growth(const std::vector<Snapshot>& at_menu, int rounds, int items) {
-    ASSERT_EQ(static_cast<int>(at_menu.size()), rounds + 1);
-    const Snapshot& first = at_menu.front();
-    const Snapshot& last = at_menu.back();
-    EXPECT_EQ(last.stack, first.stack);
-    EXPECT_EQ(last.windows, first.windows);
-    EXPECT_EQ(last.items, first.items);
-    EXPECT_EQ(last.fields, first.fields);
-    const Snapshot& after_one = at_menu[1];
-    EXPECT_EQ(last.window_capacity, after_one.window_capacity);
-    EXPECT_EQ(last.item_capacity, after_one.item_capacity);
-    EXPECT_EQ(last.field_capacity, after_one.field_capacity);
-    EXPECT_EQ(first.windows, 3);  // the base window, the background and the menu
-    EXPECT_EQ(first.items, items);
-    EXPECT_EQ(first.fields, 0);
-}
+using test_support::expect_no_growth;
+using test_support::take_toolkit_snapshot;
+using test_support::ToolkitSnapshot;
 
 TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     struct Action {
@@ -314,11 +276,11 @@ TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
-        std::vector<Snapshot> at_menu;
+        std::vector<ToolkitSnapshot> at_menu;
         int reads = 0;
         const int per_round = static_cast<int>(action.keys.size());
         screen.set_on_read([&] {
-            if (reads++ % per_round == 0) at_menu.push_back(take_snapshot());
+            if (reads++ % per_round == 0) at_menu.push_back(take_toolkit_snapshot());
         });
         for (int round = 0; round < action.rounds; ++round) keys(action.keys);
         EXPECT_EQ(run(), CashbookEnd::kEscape);
@@ -349,12 +311,12 @@ TEST_F(CashbookTest, TheOptionsReviewFreesTheReportsMenuBackgroundFirst) {
     spec.lines = lines;
     const int rounds = 3000;
     const std::vector<int> round = {'1', kKeyEnter, 'X'};
-    std::vector<Snapshot> at_menu;
+    std::vector<ToolkitSnapshot> at_menu;
     int reads = 0;
     int backgrounds_during_review = 0;
     screen.set_on_read([&] {
         const int at = reads++ % static_cast<int>(round.size());
-        if (at == 0) at_menu.push_back(take_snapshot());
+        if (at == 0) at_menu.push_back(take_toolkit_snapshot());
         // At the review's first key: the menu's windows are gone.
         if (at == 2) {
             const books::MenuWindows& windows = cashbook::reports_menu_windows();

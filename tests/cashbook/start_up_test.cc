@@ -11,6 +11,7 @@
 #include "cashbook/refs.h"
 #include "cashbook/start.h"
 #include "cashbook_fixture.h"
+#include "support/error_watcher.h"
 #include "tables/error_numbers.h"
 #include "tables/file.h"
 #include "tables/tables.h"
@@ -114,28 +115,9 @@ TEST_F(CashbookTest, StartUpWithoutTheEntriesTableBindsTheOthers) {
     stop();
 }
 
-// Records the error screens shown while the program runs, answering each with a key; the main
-// menu is then left with Esc.
-struct ErrorWatcher {
-    std::vector<std::string> reports;  // the whole text of each error screen
-    bool menu_seen = false;
-
-    void install(toolkit::MemoryConsole& screen) {
-        screen.set_on_read([this, &screen] {
-            std::string text = screen.screen();
-            if (text.find("Error Number:") != std::string::npos) {
-                reports.push_back(text);
-                screen.push_key(' ');
-            } else if (text.find("Brenmoor Home Cashbook  v2") != std::string::npos) {
-                menu_seen = true;
-            }
-        });
-    }
-    int count_of(const std::string& wanted) const {
-        int n = 0;
-        for (const std::string& report : reports) n += report.find(wanted) != std::string::npos;
-        return n;
-    }
+// The error screens of a run, each answered with a blank, and whether the main menu came.
+struct ErrorWatcher : test_support::ErrorWatcher {
+    ErrorWatcher() : test_support::ErrorWatcher("Brenmoor Home Cashbook  v2") {}
 };
 
 TEST_F(CashbookTest, StartUpWithAllFilesShowsTheMainMenuWithoutMessage) {

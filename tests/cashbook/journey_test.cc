@@ -122,29 +122,20 @@ TEST_F(CashbookTest, JourneyNamesEntriesMultipleEntryClearedMonthPackAndQuit) {
     const std::string after = term.screen();
     EXPECT_EQ(after.substr(0, 6), "\n\nbye\n") << after;
 
-    struct Expected {
-        const char *ref, *cb, *date, *details, *recd, *paid, *nl, *rec;
+    // Each entry as exported: its fields, then whether it is marked.
+    auto entry = [](const char* ref, const char* cb, const char* date, const char* details,
+                    const char* recd, const char* paid, const char* nl, const char* rec) {
+        return Row{{"REF", ref},         {"CB_NO", cb},     {"DATE", date},
+                   {"DETAILS", details}, {"NETRECD", recd}, {"NETPAID", paid},
+                   {"NL_NO", nl},        {"REC", rec},      {"deleted", "0"}};
     };
-    const std::vector<Expected> expected = {
-        {"R1", "1", "20261201", "Salary", "100.00", "0.00", "10", "0"},
-        {"C1", "1", "20261203", "Rent", "0.00", "40.00", "20", "12"},
-        {"M1", "2", "20261205", "Groceries", "0.00", "25.00", "30", "0"},
-        {"M1", "2", "20261205", "Refund", "5.00", "0.00", "30", "0"},
+    const std::vector<Row> expected_entries = {
+        entry("R1", "1", "20261201", "Salary", "100.00", "0.00", "10", "0"),
+        entry("C1", "1", "20261203", "Rent", "0.00", "40.00", "20", "12"),
+        entry("M1", "2", "20261205", "Groceries", "0.00", "25.00", "30", "0"),
+        entry("M1", "2", "20261205", "Refund", "5.00", "0.00", "30", "0"),
     };
-    std::vector<Row> entries = rows("HOMECB");
-    ASSERT_EQ(entries.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(entries[i].at("REF"), expected[i].ref);
-        EXPECT_EQ(entries[i].at("CB_NO"), expected[i].cb);
-        EXPECT_EQ(entries[i].at("DATE"), expected[i].date);
-        EXPECT_EQ(entries[i].at("DETAILS"), expected[i].details);
-        EXPECT_EQ(entries[i].at("NETRECD"), expected[i].recd);
-        EXPECT_EQ(entries[i].at("NETPAID"), expected[i].paid);
-        EXPECT_EQ(entries[i].at("NL_NO"), expected[i].nl);
-        EXPECT_EQ(entries[i].at("REC"), expected[i].rec);
-        EXPECT_EQ(entries[i].at("deleted"), "0");
-    }
+    EXPECT_EQ(rows("HOMECB"), expected_entries);
     const std::vector<Row> names = rows("HOME3");
     const std::vector<Row> expected_names = {
         {{"ALLNAMES", "Current Acct"}, {"CASHB_NO", "1"}, {"NOMINAL_NO", "0"}, {"deleted", "0"}},

@@ -30,10 +30,20 @@ std::string screen_at_read(toolkit::MemoryConsole& screen, int at) {
     return seen;
 }
 
-// A whole screen: the rows given from row `top` down, every other row empty.
-std::string screen_with(int top, const std::vector<std::string>& rows, const std::string& help) {
+// A whole screen with a menu window at column 20: its top border (with the title) on row
+// `top`, one row for each text between single side lines, the bottom border, and the help line
+// on row 24; every other row empty.
+std::string menu_screen(int top, const std::string& top_border,
+                        const std::vector<std::string>& texts, const std::string& help) {
+    const std::string margin(20, ' ');
     std::vector<std::string> lines(toolkit::kScreenRows);
-    for (size_t i = 0; i < rows.size(); ++i) lines[top + i] = rows[i];
+    lines[top] = margin + top_border;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::string padded = " " + texts[i];
+        padded.resize(37, ' ');
+        lines[top + 1 + i] = margin + "│" + padded + "│";
+    }
+    lines[top + 1 + texts.size()] = margin + "╘═════════════════════════════════════╛";
     lines[24] = help;
     std::string text;
     for (size_t r = 0; r < lines.size(); ++r) {
@@ -43,71 +53,30 @@ std::string screen_with(int top, const std::vector<std::string>& rows, const std
     return text;
 }
 
-// A line of the menu window at column 20: the text between single side lines.
-std::string menu_row(const std::string& text) {
-    std::string padded = " " + text;
-    padded.resize(37, ' ');
-    return std::string(20, ' ') + "\u2502" + padded + "\u2502";
-}
-
 TEST_F(CashbookTest, MainMenuScreenIsTheMenuWithItsTextsAtRowThree) {
     const std::string seen = screen_at_read(screen, 0);
-    const std::string top = std::string(20, ' ') +
-                            "\u2552\u2550\u2550\u2550\u2550 Brenmoor Home Cashbook  v2 "
-                            "\u2550\u2550\u2550\u2550\u2550\u2555";
-    std::string bottom = std::string(20, ' ') + "\u2558";
-    for (int i = 0; i < 37; ++i) bottom += "\u2550";
-    bottom += "\u255b";
-    const std::vector<std::string> rows = {
-        top,
-        menu_row("Use cursor keys and press enter"),
-        menu_row(""),
-        menu_row("Enter or Browse:-"),
-        menu_row("1 Names"),
-        menu_row("2 Cashbook"),
-        menu_row("3 Multiple Entry Cashbook Analysis"),
-        menu_row("4 Browse Cashbook"),
-        menu_row("5 Option & Setup etc"),
-        menu_row(""),
-        menu_row("6 Reports Menu"),
-        menu_row(""),
-        menu_row("Other:-"),
-        menu_row("7 Reindex Options,Cashbook & Names"),
-        menu_row("8 Pack items awaiting deletion"),
-        menu_row("Q Quit"),
-        bottom,
-    };
-    EXPECT_EQ(seen, screen_with(3, rows, "")) << seen;
+    EXPECT_EQ(seen, menu_screen(3, "╒════ Brenmoor Home Cashbook  v2 ═════╕",
+                                {"Use cursor keys and press enter", "", "Enter or Browse:-",
+                                 "1 Names", "2 Cashbook", "3 Multiple Entry Cashbook Analysis",
+                                 "4 Browse Cashbook", "5 Option & Setup etc", "", "6 Reports Menu",
+                                 "", "Other:-", "7 Reindex Options,Cashbook & Names",
+                                 "8 Pack items awaiting deletion", "Q Quit"},
+                                ""))
+        << seen;
 }
 
 TEST_F(CashbookTest, ReportsMenuScreenIsTheMenuWithItsTextsAtRowFive) {
     keys({'6', kKeyEnter});
     const std::string seen = screen_at_read(screen, 2);
-    const std::string top = std::string(20, ' ') +
-                            "\u2552\u2550\u2550\u2550\u2550\u2550 Brenmoor Home Cashbook v2 "
-                            "\u2550\u2550\u2550\u2550\u2550\u2555";
-    std::string bottom = std::string(20, ' ') + "\u2558";
-    for (int i = 0; i < 37; ++i) bottom += "\u2550";
-    bottom += "\u255b";
-    const std::vector<std::string> rows = {
-        top,
-        menu_row("Use cursor keys and press enter"),
-        menu_row(""),
-        menu_row("Reports:-"),
-        menu_row("1 Cash Book Analysed by Number"),
-        menu_row("2 Cash Book Summary"),
-        menu_row("3 Nominal Ledger Analysis"),
-        menu_row("4 Nominal Ledger Summary"),
-        menu_row("5 Transactions by Reference"),
-        menu_row("6 Trial Balance"),
-        menu_row("7 Names"),
-        menu_row("8 Outstanding Cheques & Receipts"),
-        menu_row(""),
-        menu_row("Q Quit Reports Menu"),
-        bottom,
-    };
     // The bar starts on the first item, whose help line shows at once.
-    EXPECT_EQ(seen, screen_with(5, rows, "In cashbook number order")) << seen;
+    EXPECT_EQ(seen, menu_screen(5, "╒═════ Brenmoor Home Cashbook v2 ═════╕",
+                                {"Use cursor keys and press enter", "", "Reports:-",
+                                 "1 Cash Book Analysed by Number", "2 Cash Book Summary",
+                                 "3 Nominal Ledger Analysis", "4 Nominal Ledger Summary",
+                                 "5 Transactions by Reference", "6 Trial Balance", "7 Names",
+                                 "8 Outstanding Cheques & Receipts", "", "Q Quit Reports Menu"},
+                                "In cashbook number order"))
+        << seen;
 }
 
 // The selectable texts are 35 characters: both windows are 37 wide, 15 and 13 rows high.

@@ -94,11 +94,7 @@ void refresh_index_references() {
 }
 
 AccountsEnd accounts_run() {
-    table_init();
-    accounts_start();
-    AccountsEnd end = main_menu();
-    books::finish_run(end);
-    return end;
+    return books::run_program(&accounts_start, &main_menu);
 }
 
 void accounts_main() {

@@ -68,6 +68,14 @@ void refresh_index_references(const std::vector<TableSlots>& tables) {
     }
 }
 
+RunEnd run_program(void (*start_up)(), RunEnd (*main_menu)()) {
+    table_init();
+    start_up();
+    const RunEnd end = main_menu();
+    finish_run(end);
+    return end;
+}
+
 void quit_tables() {
     toolkit::window_clear(-1);
     table_close_all();

@@ -109,6 +109,10 @@ enum class RunEnd {
     kQuit,    // the Quit item: screen cleared, tables closed; the farewell is still to be written
 };
 
+// A whole run short of ending the process: table_init, the program's start-up, its main menu,
+// then finish_run; returns how the user left.
+RunEnd run_program(void (*start_up)(), RunEnd (*main_menu)());
+
 // The work of the main menu's Quit item: clears the whole screen and closes every table.
 void quit_tables();
 // What follows the main menu, short of ending the process: after Quit the console's screen is

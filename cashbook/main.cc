@@ -1,3 +1,6 @@
-// The cashbook program. Its menus and screens arrive in later steps; for now it only starts and
-// ends.
-int main() { return 0; }
+// The cashbook program: its data files are in the current directory; arguments are ignored.
+#include "cashbook/start.h"
+
+int main() {
+    cashbook::cashbook_main();
+}

@@ -1,11 +1,11 @@
 // The options screen and its layouts.
 #include "cashbook/options_screen.h"
 
-#include "books/name_lookup.h"
+#include "books/options_review.h"
 #include "books/screen_lines.h"
+#include "cashbook/menus.h"
 #include "cashbook/refs.h"
 #include "tables/tables.h"
-#include "toolkit/browse.h"
 #include "toolkit/form.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
@@ -16,13 +16,18 @@ namespace {
 
 const char kAnalysisOnly[] = "For Analysis reports only.";
 
+// The review shows the same edit view as the screen.
+const books::OptionsScreen kOptions{"HOME1", "HOM1", &options_browse_layout, &options_edit_layout,
+                                    &options_edit_layout};
+
 }  // namespace
 
 void options_screen() {
-    table_use("HOME1");
-    index_use("HOM1");
-    toolkit::browse_set_hook(&books::empty_hook);
-    toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
+    books::run_options_screen(kOptions);
+}
+
+void review_options_before_report() {
+    books::run_options_review(kOptions, reports_menu_windows());
 }
 
 int options_browse_layout() {

@@ -1,7 +1,9 @@
 // The fixture of the cashbook tests: a fresh temporary directory holding the data files that
 // `homebooks init cashbook` makes, fresh program, toolkit and table-layer state, the in-memory
-// console and a pinned clock. start() opens the tables as the program does and binds the
-// references; the screens are then driven in-process with queued keys.
+// console and a pinned clock. start() opens the tables as the program's start-up does and binds
+// the references; the screens are then driven in-process with queued keys. run() runs the whole
+// program in-process through cashbook_run with the keys queued (or chosen one by one by a driver
+// that looks at the screen).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "cashbook/start.h"
 #include "support/files.h"
+#include "toolkit/console.h"
 #include "toolkit/memory_console.h"
 
 namespace cashbook_test {
@@ -33,25 +37,35 @@ class CashbookTest : public ::testing::Test {
     void start();
     // Closes every table (the program's end).
     void stop();
+    // Runs the whole program on the queued keys; after the queue runs dry every key is Esc,
+    // which leaves the main menu.
+    cashbook::CashbookEnd run();
 
     void keys(const std::vector<int>& codes);
+    // Queues the characters of the text, one key each.
+    void text(const std::string& typed);
 
     // The records of a table of the current directory, read with `homebooks export`.
     std::vector<Row> rows(const std::string& table);
     // `homebooks check` on the current directory: 0 when every file is consistent.
     int check(std::string* report = nullptr);
     // Appends records to a table through the table layer before start(); each map gives field
-    // values as text.
-    void add_records(const std::string& table, const std::vector<Row>& records);
+    // values as text. The records numbered in `marked` get the deletion mark.
+    void add_records(const std::string& table, const std::vector<Row>& records,
+                     const std::vector<int>& marked = {});
+    bool file_exists(const std::string& name) const;
 
     // The screen with the free-memory figure at (row, col) replaced by "######" (it follows the
     // machine), as UTF-8 lines.
     std::string screen_masking_memory(int row, int col) const;
+    // A screen row as text, trailing blanks removed.
+    std::string row(int r) const { return screen.picture(r, 0, 1, toolkit::kScreenCols); }
     // Whether some screen row holds the text.
     bool screen_has(const std::string& text) const;
 
     toolkit::MemoryConsole screen;
     test_support::WorkFolder work_;
+    std::string dir_;
 };
 
 // "date()" and "time()" in these tests: 24/12/26 09:05:07.

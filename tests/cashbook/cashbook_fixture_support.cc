@@ -1,9 +1,12 @@
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
-#include "cashbook/multiple_cashbook.h"
-#include "cashbook/refs.h"
+#include "books/table_set.h"
+#include "cashbook/start.h"
 #include "cashbook_fixture.h"
+#include "reports/report_frame.h"
+#include "support/table_records.h"
 #include "tables/expression.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -31,8 +34,8 @@ void reset_everything() {
     toolkit::toolkit_state_reset();
     toolkit::form_state_reset();
     toolkit::browse_state_reset();
-    cashbook::refs_reset();
-    cashbook::multiple_cashbook_reset();
+    cashbook::cashbook_state_reset();
+    reports::report_frame_reset();
 }
 
 // Splits CSV text of `homebooks export` (no quoted commas in these tests' data).
@@ -67,6 +70,7 @@ void append(std::vector<int>& keys, const std::vector<int>& more) {
 
 void CashbookTest::SetUp() {
     ASSERT_TRUE(work_.enter("/tmp/cashbook-test-"));
+    dir_ = work_.path();
     homebooks::InitRequest request;
     request.program = &books::cashbook_schema();
     std::string error;
@@ -87,8 +91,11 @@ void CashbookTest::TearDown() {
 
 void CashbookTest::start() {
     table_init();
-    toolkit::window_clear(-1);
-    cashbook::open_and_bind_tables();
+    cashbook::cashbook_start();
+}
+
+cashbook::CashbookEnd CashbookTest::run() {
+    return cashbook::cashbook_run();
 }
 
 void CashbookTest::stop() {
@@ -97,6 +104,14 @@ void CashbookTest::stop() {
 
 void CashbookTest::keys(const std::vector<int>& codes) {
     for (int code : codes) screen.push_key(code);
+}
+
+void CashbookTest::text(const std::string& typed) {
+    screen.push_text(typed.c_str());
+}
+
+bool CashbookTest::file_exists(const std::string& name) const {
+    return std::filesystem::exists(dir_ + "/" + name);
 }
 
 std::vector<Row> CashbookTest::rows(const std::string& table) {
@@ -123,31 +138,12 @@ int CashbookTest::check(std::string* report) {
     return code;
 }
 
-void CashbookTest::add_records(const std::string& table, const std::vector<Row>& records) {
+void CashbookTest::add_records(const std::string& table, const std::vector<Row>& records,
+                               const std::vector<int>& marked) {
     // The table layer on its own, with every index of the table open so their keys are added.
-    table_init();
-    const cashbook::CashbookTable* description = nullptr;
-    for (const cashbook::CashbookTable& t : cashbook::cashbook_tables()) {
-        if (table == t.table) description = &t;
-    }
-    ASSERT_NE(description, nullptr) << table;
-    ASSERT_GE(table_use(table.c_str()), 0);
-    for (const cashbook::CashbookIndex& index : description->first_opening) {
-        ASSERT_GE(index_use(index.index), 0);
-    }
-    for (const Row& record : records) {
-        record_blank();
-        for (const auto& [name, value] : record) {
-            FieldHandle field = f4ref(name.c_str());
-            if (field_type(field) == 'N') {
-                field_assign_double(field, std::atof(value.c_str()));
-            } else {
-                field_assign_str(field, value.c_str());
-            }
-        }
-        ASSERT_EQ(table_append(), 0);
-    }
-    ASSERT_EQ(table_close_all(), 0);
+    const books::TableSchema* schema = books::cashbook_schema().find_table(table);
+    ASSERT_NE(schema, nullptr) << table;
+    ASSERT_TRUE(test_support::append_text_records(*schema, records, marked)) << table;
     reset_everything();
     tables::set_clock(&pinned_clock);
 }
@@ -178,8 +174,7 @@ std::string CashbookTest::screen_masking_memory(int row, int col) const {
 
 bool CashbookTest::screen_has(const std::string& wanted) const {
     for (int r = 0; r < toolkit::kScreenRows; ++r) {
-        if (screen.picture(r, 0, 1, toolkit::kScreenCols).find(wanted) != std::string::npos)
-            return true;
+        if (row(r).find(wanted) != std::string::npos) return true;
     }
     return false;
 }

@@ -241,5 +241,41 @@ TEST_F(MultipleCashbookTest, AnImpossibleDateIsNeverPosted) {
     }
 }
 
+// Through the main menu: a form with an impossible date, abandoned at the guard's box, posts
+// nothing and the main menu comes back; a corrected one posts its line.
+TEST_F(CashbookTest, TheMainMenusMultipleEntryKeepsTheDateGuard) {
+    for (bool correct : {false, true}) {
+        SCOPED_TRACE(correct ? "corrected" : "abandoned");
+        std::vector<int> script = {'3', kKeyEnter};
+        append(script, field_keys("M1", 6));
+        append(script, field_keys("2", 1));
+        append(script, field_keys("310224", 6));  // 31/02/24
+        append(script, {'k', kKeyEsc, ' ', kKeyEsc});
+        if (correct) {
+            append(script, {'k'});
+            append(script, field_keys("010324", 6));
+            append(script, field_keys("Food", 15));
+            append(script, field_keys("10", 8));
+            append(script, {kKeyEsc, 'y', 'n'});
+        } else {
+            append(script, {kKeyEsc});
+        }
+        append(script, {'Q', kKeyEnter});
+        keys(script);
+        bool guard_seen = false;
+        screen.set_on_read([&] { guard_seen = guard_seen || screen_has(" Illegal Date: "); });
+        EXPECT_EQ(run(), cashbook::CashbookEnd::kQuit);
+        EXPECT_TRUE(guard_seen);
+        EXPECT_EQ(screen.keys_left(), 0u);
+        const std::vector<Row> entries = rows("HOMECB");
+        ASSERT_EQ(entries.size(), correct ? 1u : 0u);
+        if (correct) {
+            EXPECT_EQ(entries[0].at("DATE"), "20240301");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 }  // namespace cashbook_test

@@ -1,0 +1,64 @@
+// The reports menu: its items, texts, hot keys and help lines, and where it stands on the
+// screen. Each report line's work is one of the report_item functions below; they return at once
+// until the reports are written, and then each is replaced by its report.
+#include "cashbook/menus.h"
+
+namespace cashbook {
+
+namespace {
+
+using books::LineKind;
+
+books::MenuWindows report_windows;
+
+void report_item_1() {}  // Cash Book Analysed by Number
+void report_item_2() {}  // Cash Book Summary
+void report_item_3() {}  // Nominal Ledger Analysis
+void report_item_4() {}  // Nominal Ledger Summary
+void report_item_5() {}  // Transactions by Reference
+void report_item_6() {}  // Trial Balance
+void report_item_7() {}  // Names
+void report_item_8() {}  // Outstanding Cheques & Receipts
+
+const char kCashbookOrder[] = "In cashbook number order";
+
+// The selectable texts are padded to 35 characters, so the menu window is 37 columns wide and,
+// with its thirteen lines, 13 rows high. A report writes into the background window, which its
+// options review frees first.
+const books::MenuLine kReportsLines[] = {
+    {"Use cursor keys and press enter  ", LineKind::kLabel, 0, nullptr, nullptr},
+    {"", LineKind::kLabel, 0, nullptr, nullptr},
+    {"Reports:-", LineKind::kLabel, 0, nullptr, nullptr},
+    {"1 Cash Book Analysed by Number     ", LineKind::kInBackground, '1', kCashbookOrder,
+     &report_item_1},
+    {"2 Cash Book Summary                ", LineKind::kInBackground, '2', kCashbookOrder,
+     &report_item_2},
+    {"3 Nominal Ledger Analysis          ", LineKind::kInBackground, '3', nullptr, &report_item_3},
+    {"4 Nominal Ledger Summary           ", LineKind::kInBackground, '4', nullptr, &report_item_4},
+    {"5 Transactions by Reference        ", LineKind::kInBackground, '5', nullptr, &report_item_5},
+    {"6 Trial Balance                    ", LineKind::kInBackground, '6', nullptr, &report_item_6},
+    {"7 Names                            ", LineKind::kInBackground, '7',
+     "Reports in Names order,Cashbook No order & nominal No order.", &report_item_7},
+    {"8 Outstanding Cheques & Receipts   ", LineKind::kInBackground, '8', nullptr, &report_item_8},
+    {"", LineKind::kLabel, 0, nullptr, nullptr},
+    {"Q Quit Reports Menu                ", LineKind::kLeaveMenu, 'Q', kBackupReminder, nullptr},
+};
+
+const books::MenuSpec kReportsMenu{" Brenmoor Home Cashbook v2 ", kMenuBackground, 5, 20,
+                                   kReportsLines};
+
+}  // namespace
+
+const books::MenuSpec& reports_menu_spec() {
+    return kReportsMenu;
+}
+
+books::MenuWindows& reports_menu_windows() {
+    return report_windows;
+}
+
+void reports_menu() {
+    books::run_sub_menu(report_windows, kReportsMenu);
+}
+
+}  // namespace cashbook

@@ -1,0 +1,237 @@
+// Start-up: every reference bound, the order each table is left in, HOME3 locked by the end
+// although it was first opened without its lock, and missing or damaged files (the error
+// display, then the menus, every action surviving).
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "books/table_set.h"
+#include "cashbook/refs.h"
+#include "cashbook/start.h"
+#include "cashbook_fixture.h"
+#include "support/error_watcher.h"
+#include "tables/error_numbers.h"
+#include "tables/file.h"
+#include "tables/tables.h"
+#include "toolkit/keys.h"
+
+namespace cashbook_test {
+namespace {
+
+using cashbook::CashbookEnd;
+using cashbook::refs;
+using toolkit::kKeyEnter;
+using toolkit::kKeyEsc;
+
+// Whether another open file description of the file finds it locked.
+int locked_elsewhere(const char* file) {
+    int error = 0;
+    auto probe = tables::posix_file_system().open(file, tables::OpenMode::kReadWrite, &error);
+    return probe ? probe->locked_elsewhere() : -1;
+}
+
+TEST_F(CashbookTest, StartUpBindsEveryReferenceAndLeavesTheTablesInTheirOrders) {
+    start();
+    const cashbook::CashbookRefs& r = refs();
+    EXPECT_GE(r.options, 0);
+    EXPECT_GE(r.entries, 0);
+    EXPECT_GE(r.names, 0);
+    // Each field handle names its field of its table: the width tells them apart.
+    struct Field {
+        FieldHandle handle;
+        int table;
+        int width;
+    };
+    const std::vector<Field> fields = {
+        {r.option, r.options, 1},  {r.yourn, r.options, 15},   {r.from_acc, r.options, 2},
+        {r.to_acc, r.options, 2},  {r.page, r.options, 2},     {r.pause, r.options, 1},
+        {r.reptype, r.options, 1}, {r.ref, r.entries, 6},      {r.cb_no, r.entries, 1},
+        {r.date, r.entries, 8},    {r.details, r.entries, 15}, {r.netrecd, r.entries, 8},
+        {r.netpaid, r.entries, 8}, {r.nl_no, r.entries, 2},    {r.rec, r.entries, 2},
+        {r.allnames, r.names, 15}, {r.cashb_no, r.names, 1},   {r.nominal_no, r.names, 2},
+    };
+    for (size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fields[i].handle >> 16, fields[i].table);
+        EXPECT_EQ(field_len(fields[i].handle), fields[i].width);
+    }
+    struct Index {
+        int ref;
+        const char* name;
+    };
+    for (Index index : std::vector<Index>{{r.hom1, "HOM1.NDX"},
+                                          {r.homind2, "HOMIND2.NDX"},
+                                          {r.homind3, "HOMIND3.NDX"},
+                                          {r.homind4, "HOMIND4.NDX"},
+                                          {r.hom5, "HOM5.NDX"},
+                                          {r.hom6, "HOM6.NDX"},
+                                          {r.hom7, "HOM7.NDX"}}) {
+        EXPECT_EQ(std::string(index_name(index.ref)), index.name);
+    }
+    // The names are selected; each table is ordered by the index it opened last.
+    EXPECT_EQ(table_select(r.options), r.names);
+    EXPECT_EQ(index_current(), r.hom1);
+    table_select(r.entries);
+    EXPECT_EQ(index_current(), r.homind2);
+    table_select(r.names);
+    EXPECT_EQ(index_current(), r.hom5);
+    // All three locked, HOME3 too.
+    EXPECT_EQ(locked_elsewhere("HOME1.DBF"), 1);
+    EXPECT_EQ(locked_elsewhere("HOMECB.DBF"), 1);
+    EXPECT_EQ(locked_elsewhere("HOME3.DBF"), 1);
+    stop();
+    EXPECT_EQ(locked_elsewhere("HOME3.DBF"), 0);
+}
+
+// A table whose file is missing is reported when it is first opened, not a second time; the other
+// tables are bound.
+TEST_F(CashbookTest, StartUpWithoutTheEntriesTableBindsTheOthers) {
+    std::remove("HOMECB.DBF");
+    std::vector<std::string> errors;
+    screen.set_on_read([&] {
+        for (int row = 0; row < 25; ++row) {
+            std::string line = screen.row_text(row);
+            if (line.find("Error Number:") != std::string::npos) errors.push_back(line);
+        }
+    });
+    start();
+    EXPECT_EQ(refs().entries, -1);
+    EXPECT_EQ(refs().homind2, -1);
+    EXPECT_EQ(refs().cb_no, -1);
+    EXPECT_GE(refs().options, 0);
+    EXPECT_GE(refs().names, 0);
+    EXPECT_GE(refs().hom7, 0);
+    EXPECT_GE(refs().nominal_no, 0);
+    // One opening error, then the three indexes' and eight fields' own.
+    ASSERT_EQ(errors.size(), 12u);
+    EXPECT_NE(errors[0].find(std::to_string(tables::kErrorOpeningFile)), std::string::npos)
+        << errors[0];
+    for (size_t i = 1; i < errors.size(); ++i) {
+        EXPECT_NE(errors[i].find(std::to_string(tables::kErrorNoOpenDatabase)), std::string::npos)
+            << errors[i];
+    }
+    stop();
+}
+
+// The error screens of a run, each answered with a blank, and whether the main menu came.
+struct ErrorWatcher : test_support::ErrorWatcher {
+    ErrorWatcher() : test_support::ErrorWatcher("Brenmoor Home Cashbook  v2") {}
+};
+
+TEST_F(CashbookTest, StartUpWithAllFilesShowsTheMainMenuWithoutMessage) {
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), CashbookEnd::kEscape);
+    EXPECT_TRUE(watcher.reports.empty());
+    EXPECT_TRUE(watcher.menu_seen);
+}
+
+// The whole program: a missing file is named once (error 120), a damaged one is not a database
+// (error 200); each table's own indexes and fields then report theirs, and the menu comes.
+TEST_F(CashbookTest, MissingAndDamagedFilesAreShownThenTheMenuComes) {
+    struct Case {
+        const char* file;
+        bool damaged;  // else missing
+        const char* text;
+        size_t errors;  // the file's, then its table's indexes' and fields' own
+    };
+    const Case cases[] = {
+        {"HOMECB.DBF", false, "Opening File", 1 + 3 + 8},
+        {"HOME3.DBF", false, "Opening File", 1 + 3 + 3},
+        {"HOME1.DBF", false, "Opening File", 1 + 1 + 7},
+        {"HOM6.NDX", false, "Opening File", 1},
+        {"HOME3.DBF", true, "File is not a Database", 1 + 3 + 3},
+        {"HOMECB.DBF", true, "File is not a Database", 1 + 3 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.damaged ? " damaged" : " missing"));
+        if (c.damaged) {
+            std::ofstream garbage(c.file, std::ios::binary | std::ios::trunc);
+            garbage << "this is no table";
+        } else {
+            std::remove(c.file);
+        }
+        ErrorWatcher watcher;
+        watcher.install(screen);
+        EXPECT_EQ(run(), CashbookEnd::kEscape);
+        ASSERT_FALSE(watcher.reports.empty());
+        EXPECT_NE(watcher.reports[0].find(c.text), std::string::npos) << watcher.reports[0];
+        EXPECT_NE(watcher.reports[0].find(c.file), std::string::npos) << watcher.reports[0];
+        EXPECT_EQ(watcher.count_of(c.file), 1);
+        EXPECT_EQ(watcher.reports.size(), c.errors);
+        EXPECT_TRUE(watcher.menu_seen);
+        TearDown();
+        SetUp();
+    }
+}
+
+// With a file missing, every main-menu action and every report item still runs to its end and
+// the program ends normally: each error display is answered and the menus come back.
+TEST_F(CashbookTest, EveryActionSurvivesAMissingFile) {
+    const std::vector<std::vector<int>> actions = {
+        {'1', kKeyEnter, 'X'},                              // names
+        {'2', kKeyEnter, 'X'},                              // cashbook entry, names hook
+        {'3', kKeyEnter, kKeyEsc, ' ', kKeyEsc, 'y', 'n'},  // multiple cashbook
+        {'4', kKeyEnter, 'X'},                              // browse cashbook
+        {'5', kKeyEnter, 'X'},                              // options
+        {'6', kKeyEnter, '1', kKeyEnter, '8', kKeyEnter, 'Q', kKeyEnter},  // reports menu
+        {'7', kKeyEnter},                                                  // reindex
+        {'8', kKeyEnter, ' '},                                             // pack
+    };
+    for (const char* missing :
+         {"HOMECB.DBF", "HOME3.DBF", "HOME1.DBF", "HOM6.NDX", "HOMIND2.NDX"}) {
+        SCOPED_TRACE(missing);
+        std::remove(missing);
+        std::vector<int> script;
+        for (const auto& action : actions)
+            script.insert(script.end(), action.begin(), action.end());
+        script.insert(script.end(), {'Q', kKeyEnter});
+        size_t next = 0;
+        int error_screens = 0;
+        screen.set_underflow([&]() -> int {
+            if (screen.screen().find("Error Number:") != std::string::npos) {
+                ++error_screens;
+                return ' ';
+            }
+            return next < script.size() ? script[next++] : kKeyEsc;
+        });
+        EXPECT_EQ(run(), CashbookEnd::kQuit);
+        EXPECT_EQ(next, script.size());
+        EXPECT_GT(error_screens, 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Start-up binds every table and index file of the cashbook description, each once, in the
+// description's order of tables, and every field of each table: so the files the program opens
+// are the ones `homebooks init` makes and `check` verifies, with the same keys.
+TEST(CashbookBindings, CoverTheDescriptionOnce) {
+    const auto bindings = cashbook::cashbook_bindings();
+    const std::vector<const books::TableSchema*> files = books::cashbook_schema().tables();
+    ASSERT_EQ(bindings.size(), files.size());
+    for (size_t t = 0; t < files.size(); ++t) {
+        SCOPED_TRACE(files[t]->name);
+        EXPECT_EQ(bindings[t].table, files[t]->name);
+        // The index files in an opening order of their own: compared as sets.
+        std::vector<std::string> bound_indexes;
+        for (const auto& index : bindings[t].indexes) bound_indexes.push_back(index.index);
+        std::sort(bound_indexes.begin(), bound_indexes.end());
+        std::vector<std::string> described_indexes;
+        for (const auto& index : files[t]->indexes) described_indexes.push_back(index.name);
+        std::sort(described_indexes.begin(), described_indexes.end());
+        EXPECT_EQ(bound_indexes, described_indexes);
+        std::vector<std::string> bound_fields;
+        for (const auto& field : bindings[t].fields) bound_fields.push_back(field.field);
+        std::sort(bound_fields.begin(), bound_fields.end());
+        std::vector<std::string> described_fields;
+        for (const auto& field : files[t]->fields) described_fields.push_back(field.name);
+        std::sort(described_fields.begin(), described_fields.end());
+        EXPECT_EQ(bound_fields, described_fields);
+    }
+}
+
+}  // namespace
+}  // namespace cashbook_test

@@ -15,8 +15,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/sqlite_rows.h"
+#include "books/table_set.h"
 #include "cashbook/refs.h"
 #include "cashbook/reports.h"
+#include "cashbook/start.h"
 #include "reports/report_frame.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -27,7 +29,6 @@
 #include "toolkit/memory_console.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/homebooks/init.h"
-#include "books/table_set.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -91,7 +92,7 @@ double time_report(void (*report)()) {
     toolkit::set_console(&screen);
     toolkit::toolkit_attach_to_tables();
     table_init();
-    cashbook::open_and_bind_tables();
+    cashbook::cashbook_start();
     screen.push_keys({'X'});
     bench::Stopwatch clock;
     report();

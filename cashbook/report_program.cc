@@ -29,9 +29,8 @@ const reports::ReportTexts kTexts = {
     "Check the printer setting (HOMEBOOKS_PRINTER) and try again.",
 };
 
-const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_cashbook_settings};
-
-int* reports_menu_background = nullptr;
+const reports::ReportProgram kProgram = {&kTexts, &review_options_before_report,
+                                         &read_cashbook_settings};
 
 // Where a look-up finds a number's name: the index ordering the names by it, the number field
 // compared, and the entry's field holding the number sought.
@@ -81,22 +80,6 @@ void write_name(int row, int col, const FoundName& name, const char* not_found) 
 
 void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)()) {
     reports::report_run(kProgram, window, true, body);
-}
-
-void set_reports_menu_background(int* background) {
-    reports_menu_background = background;
-}
-
-void options_review() {
-    if (reports_menu_background && *reports_menu_background >= 0) {
-        toolkit::window_deactivate(*reports_menu_background);
-        toolkit::window_close(*reports_menu_background);
-        *reports_menu_background = -1;
-    }
-    const CashbookRefs& r = refs();
-    if (!reports::select_ordered(r.options, r.hom1)) return;
-    toolkit::browse_set_hook(&books::empty_hook);
-    toolkit::browse_edit(&options_browse_layout, &options_edit_layout);
 }
 
 reports::ReportSettings read_cashbook_settings() {

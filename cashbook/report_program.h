@@ -1,6 +1,7 @@
 // What the cashbook's reports give the shared report frame: their texts, the options review run
-// before each report, and the settings read from the options record HOME1; and the pieces more
-// than one cashbook report uses: the entries' amounts and the three name look-ups.
+// before each report (review_options_before_report, cashbook/options_screen.h), and the settings
+// read from the options record HOME1; and the pieces more than one cashbook report uses: the
+// entries' amounts and the three name look-ups.
 #pragma once
 
 #include "reports/report_lines.h"
@@ -11,12 +12,6 @@ namespace cashbook {
 // settings, the heading, the body and the end.
 void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)());
 
-// Where the reports menu keeps the ref of its background window while a report runs (null or
-// -1: none); the options review frees that window first.
-void set_reports_menu_background(int* background);
-// The browse and edit screen on the options record, starting on the edit view; returns when
-// the user leaves it. Nothing to review when HOME1 did not open.
-void options_review();
 // The settings of the options record found under the key 1 of HOM1 (or where that seek stopped).
 reports::ReportSettings read_cashbook_settings();
 

@@ -1,7 +1,7 @@
 // The reports menu: its items, texts, hot keys and help lines, and where it stands on the
-// screen. Each report line's work is one of the report_item functions below; they return at once
-// until the reports are written, and then each is replaced by its report.
+// screen. Each report line's work is its report (cashbook/reports.h).
 #include "cashbook/menus.h"
+#include "cashbook/reports.h"
 
 namespace cashbook {
 
@@ -10,15 +10,6 @@ namespace {
 using books::LineKind;
 
 books::MenuWindows report_windows;
-
-void report_item_1() {}  // Cash Book Analysed by Number
-void report_item_2() {}  // Cash Book Summary
-void report_item_3() {}  // Nominal Ledger Analysis
-void report_item_4() {}  // Nominal Ledger Summary
-void report_item_5() {}  // Transactions by Reference
-void report_item_6() {}  // Trial Balance
-void report_item_7() {}  // Names
-void report_item_8() {}  // Outstanding Cheques & Receipts
 
 const char kCashbookOrder[] = "In cashbook number order";
 
@@ -30,16 +21,21 @@ const books::MenuLine kReportsLines[] = {
     {"", LineKind::kLabel, 0, nullptr, nullptr},
     {"Reports:-", LineKind::kLabel, 0, nullptr, nullptr},
     {"1 Cash Book Analysed by Number     ", LineKind::kInBackground, '1', kCashbookOrder,
-     &report_item_1},
+     &report_by_number},
     {"2 Cash Book Summary                ", LineKind::kInBackground, '2', kCashbookOrder,
-     &report_item_2},
-    {"3 Nominal Ledger Analysis          ", LineKind::kInBackground, '3', nullptr, &report_item_3},
-    {"4 Nominal Ledger Summary           ", LineKind::kInBackground, '4', nullptr, &report_item_4},
-    {"5 Transactions by Reference        ", LineKind::kInBackground, '5', nullptr, &report_item_5},
-    {"6 Trial Balance                    ", LineKind::kInBackground, '6', nullptr, &report_item_6},
+     &report_cashbook_summary},
+    {"3 Nominal Ledger Analysis          ", LineKind::kInBackground, '3', nullptr,
+     &report_nominal_analysis},
+    {"4 Nominal Ledger Summary           ", LineKind::kInBackground, '4', nullptr,
+     &report_nominal_summary},
+    {"5 Transactions by Reference        ", LineKind::kInBackground, '5', nullptr,
+     &report_by_reference},
+    {"6 Trial Balance                    ", LineKind::kInBackground, '6', nullptr,
+     &report_trial_balance},
     {"7 Names                            ", LineKind::kInBackground, '7',
-     "Reports in Names order,Cashbook No order & nominal No order.", &report_item_7},
-    {"8 Outstanding Cheques & Receipts   ", LineKind::kInBackground, '8', nullptr, &report_item_8},
+     "Reports in Names order,Cashbook No order & nominal No order.", &report_names_list},
+    {"8 Outstanding Cheques & Receipts   ", LineKind::kInBackground, '8', nullptr,
+     &report_outstanding},
     {"", LineKind::kLabel, 0, nullptr, nullptr},
     {"Q Quit Reports Menu                ", LineKind::kLeaveMenu, 'Q', kBackupReminder, nullptr},
 };

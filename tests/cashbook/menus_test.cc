@@ -7,6 +7,7 @@
 
 #include "cashbook/options_screen.h"
 #include "cashbook_fixture.h"
+#include "support/cashbook_report_books.h"
 #include "support/toolkit_growth.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
@@ -203,8 +204,10 @@ TEST_F(CashbookTest, EveryWayOutOfTheReportsMenuReturnsToTheMainMenu) {
 
 // Every report item returns to the reports menu, built anew.
 TEST_F(CashbookTest, EveryReportItemReturnsToTheReportsMenu) {
+    test_support::set_cashbook_options({{"REPTYPE", "2"}});  // reports without prompts
     std::vector<int> script = {'6', kKeyEnter};
-    for (int item = '1'; item <= '8'; ++item) script.insert(script.end(), {item, kKeyEnter});
+    // Each report begins with the options review, left with X.
+    for (int item = '1'; item <= '8'; ++item) script.insert(script.end(), {item, kKeyEnter, 'X'});
     script.insert(script.end(), {'Q', kKeyEnter, 'Q', kKeyEnter});
     keys(script);
     int reports_menus = 0;
@@ -230,8 +233,9 @@ TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
         {"reports menu", {'6', kKeyEnter, 'Q', kKeyEnter}, 5000},
         {"reports menu left with Esc", {'6', kKeyEnter, kKeyEsc}, 2000},
         {"every report item",
-         {'6', kKeyEnter, '1', kKeyEnter, '2', kKeyEnter, '3', kKeyEnter, '4', kKeyEnter,
-          '5', kKeyEnter, '6', kKeyEnter, '7', kKeyEnter, '8', kKeyEnter, 'Q', kKeyEnter},
+         {'6', kKeyEnter, '1', kKeyEnter, 'X', '2', kKeyEnter, 'X', '3', kKeyEnter, 'X', '4',
+          kKeyEnter, 'X', '5', kKeyEnter, 'X', '6', kKeyEnter, 'X', '7', kKeyEnter, 'X', '8',
+          kKeyEnter, 'X', 'Q', kKeyEnter},
          1000},
         {"names", {'1', kKeyEnter, 'X'}, 1000},
         {"cashbook entry", {'2', kKeyEnter, 'X'}, 1000},
@@ -245,6 +249,7 @@ TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     };
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
+        test_support::set_cashbook_options({{"REPTYPE", "2"}});  // reports without prompts
         std::vector<ToolkitSnapshot> at_menu;
         int reads = 0;
         const int per_round = static_cast<int>(action.keys.size());

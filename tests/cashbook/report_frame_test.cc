@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cashbook/menus.h"
 #include "cashbook/report_program.h"
 #include "cashbook/reports.h"
 #include "support/cashbook_report_books.h"
@@ -23,7 +24,7 @@ using test_support::spelled;
 class CashbookFrameTest : public test_support::CashbookReportTest {
   protected:
     void TearDown() override {
-        cashbook::set_reports_menu_background(nullptr);
+        cashbook::reports_menu_windows() = books::MenuWindows{};
         CashbookReportTest::TearDown();
     }
     // How many key waits showed a text somewhere on the screen.
@@ -103,12 +104,12 @@ TEST_F(CashbookFrameTest, TheReviewFreesTheReportsMenuBackground) {
     int background = toolkit::window_define(1, 1, 22, 78);
     toolkit::window_activate(background);
     int windows = toolkit::toolkit_state().windows.live_count();
-    cashbook::set_reports_menu_background(&background);
+    cashbook::reports_menu_windows().background = background;
     keys({'X'});
     toolkit::set_dos_writer(&test_support::capture_printer_and_screen);
     cashbook::report_names_list();
     stop();
-    EXPECT_EQ(background, -1);
+    EXPECT_EQ(cashbook::reports_menu_windows().background, -1);
     EXPECT_EQ(toolkit::toolkit_state().windows.live_count(), windows - 1);
 }
 

@@ -104,15 +104,16 @@ INSTANTIATE_TEST_SUITE_P(Files, MissingTableTest, ::testing::ValuesIn(missing_ca
                              return name + "_" + info.param.report_name;
                          });
 
-// Without the options table there is nothing to review and every setting reads as 0: the
+// Without the options table the review still runs (the table is named again, which the error
+// display reports, and X leaves a screen with no record), and every setting then reads as 0: the
 // screen with prompts, a page of 0, no name.
 TEST_F(MissingTableTest, WithoutTheOptionsTableTheReportGoesToTheScreenWithPrompts) {
     ASSERT_EQ(std::remove("HOME1.DBF"), 0);
     size_t used = 0;
-    run_answering_errors(&cashbook::report_trial_balance, {toolkit::kKeyEnter}, &used);
+    run_answering_errors(&cashbook::report_trial_balance, {'X', toolkit::kKeyEnter}, &used);
     EXPECT_GT(start_errors, 0);
-    EXPECT_EQ(report_errors, 0);
-    EXPECT_EQ(used, 1u);  // taken by the first page prompt: no review asked for X
+    EXPECT_GT(report_errors, 0);  // the review's naming of HOME1 and its screen on no table
+    EXPECT_EQ(used, 2u);          // X for the review, Enter at the first page prompt
     EXPECT_TRUE(printed().empty());
     EXPECT_EQ(shown().find("\r\n Date & Time 24/12/26    09:05:07\r\n" + std::string(16, ' ')), 0u)
         << spelled(shown());

@@ -176,9 +176,10 @@ TEST_F(CashbookTest, EveryActionSurvivesAMissingFile) {
         {'3', kKeyEnter, kKeyEsc, ' ', kKeyEsc, 'y', 'n'},  // multiple cashbook
         {'4', kKeyEnter, 'X'},                              // browse cashbook
         {'5', kKeyEnter, 'X'},                              // options
-        {'6', kKeyEnter, '1', kKeyEnter, '8', kKeyEnter, 'Q', kKeyEnter},  // reports menu
-        {'7', kKeyEnter},                                                  // reindex
-        {'8', kKeyEnter, ' '},                                             // pack
+        // reports menu: two reports, each after its options review (left with X)
+        {'6', kKeyEnter, '1', kKeyEnter, 'X', '8', kKeyEnter, 'X', 'Q', kKeyEnter},
+        {'7', kKeyEnter},       // reindex
+        {'8', kKeyEnter, ' '},  // pack
     };
     for (const char* missing :
          {"HOMECB.DBF", "HOME3.DBF", "HOME1.DBF", "HOM6.NDX", "HOMIND2.NDX"}) {
@@ -191,10 +192,16 @@ TEST_F(CashbookTest, EveryActionSurvivesAMissingFile) {
         size_t next = 0;
         int error_screens = 0;
         screen.set_underflow([&]() -> int {
-            if (screen.screen().find("Error Number:") != std::string::npos) {
+            const std::string shown = screen.screen();
+            if (shown.find("Error Number:") != std::string::npos) {
                 ++error_screens;
                 return ' ';
             }
+            // A report's prompts wait on the cursor's row: q ends the report at a full page,
+            // Enter at its end.
+            const std::string cursor_row = screen.picture(screen.cursor_row(), 0, 1, 80);
+            if (cursor_row.find("Press Return( Q to Quit)") != std::string::npos) return 'q';
+            if (cursor_row.find("Press return") != std::string::npos) return kKeyEnter;
             return next < script.size() ? script[next++] : kKeyEsc;
         });
         EXPECT_EQ(run(), CashbookEnd::kQuit);

@@ -9,35 +9,16 @@
 // the main menu.
 #pragma once
 
-#include <cstdint>
+#include "books/multiple_entry_form.h"
 
 namespace accounts {
 
-constexpr int kMultipleEntryLines = 10;
-
-struct MultipleEntryLine {
-    char details[16];
-    double receivable = 0;
-    double payable = 0;
-    int16_t analysis = 0;
-};
-
-// The form's values, set to their initial values each time the form is built.
-struct MultipleEntryValues {
-    char reference[7];
-    int32_t account = 0;
-    char date[9];
-    MultipleEntryLine lines[kMultipleEntryLines];
-    double receivable_total = 0;
-    double payable_total = 0;
-    double difference = 0;
-};
+using books::kMultipleEntryLines;
+using books::MultipleEntryLine;
+using MultipleEntryValues = books::MultipleEntryValues;  // book: the account of every line
 
 MultipleEntryValues& multiple_entry_values();
 void multiple_entry_reset();
-
-// True when a line is posted: its amounts add up to more than 0.
-bool line_is_posted(const MultipleEntryLine& line);
 
 // The main-menu action: selects HOMEACC2 and runs forms until the user wants no more.
 void multiple_entry_screen();

@@ -9,37 +9,15 @@
 // the impossible-date guard (Esc at its box) posts nothing and goes back to the main menu.
 #pragma once
 
-#include <cstdint>
+#include "books/multiple_entry_form.h"
 
 namespace cashbook {
 
-constexpr int kMultipleCashbookLines = 10;
-
-struct MultipleCashbookLine {
-    char details[16];
-    double received = 0;
-    double paid = 0;
-    int16_t analysis = 0;
-};
-
-// The form's values, set to their initial values each time the form is built.
-struct MultipleCashbookValues {
-    char reference[7];
-    int32_t cashbook_no = 0;
-    char date[9];
-    MultipleCashbookLine lines[kMultipleCashbookLines];
-    double received_total = 0;
-    double paid_total = 0;
-    double difference = 0;
-};
+using MultipleCashbookValues = books::MultipleEntryValues;  // book: the cashbook of every line
 
 MultipleCashbookValues& multiple_cashbook_values();
 // Puts every value back at its initial value (blanks and zeros).
 void multiple_cashbook_reset();
-
-// True when a line is posted: its amounts add up to more than 0 (a negative amount is posted as
-// entered when the sum is still above 0).
-bool cashbook_line_is_posted(const MultipleCashbookLine& line);
 
 // The main-menu action: selects HOMECB and runs forms until the user wants no more.
 void multiple_cashbook_screen();

@@ -36,26 +36,6 @@ std::vector<int> form_keys(const std::vector<Line>& lines, int end_key) {
     return keys;
 }
 
-TEST(MultipleEntryLine, IsPostedWhenItsAmountsAddUpToMoreThanZero) {
-    struct Case {
-        double receivable, payable;
-        bool posted;
-    };
-    for (Case c : std::vector<Case>{{10, 0, true},
-                                    {0, 0.01, true},
-                                    {0, 0, false},
-                                    {-10, 0, false},
-                                    {-10, 15, true},
-                                    {-10, 10, false},
-                                    {5, -5, false},
-                                    {20, -19.99, true}}) {
-        accounts::MultipleEntryLine line{};
-        line.receivable = c.receivable;
-        line.payable = c.payable;
-        EXPECT_EQ(accounts::line_is_posted(line), c.posted) << c.receivable << " " << c.payable;
-    }
-}
-
 TEST_F(AccountsTest, LinesWithAmountsArePostedInOrderAndOthersSkipped) {
     const std::vector<Line> lines = {
         {"Rent", "", "300", "400"},    {"Nothing", "", "", "401"},  // no amounts: skipped

@@ -92,12 +92,12 @@ void post_ten_lines(AccountsTest& test) {
     accounts::MultipleEntryValues& v = accounts::multiple_entry_values();
     accounts::multiple_entry_reset();
     std::memcpy(v.reference, "MULT01", 6);
-    v.account = 7;
+    v.book = 7;
     std::memcpy(v.date, "20240305", 8);
     for (int n = 0; n < accounts::kMultipleEntryLines; ++n) {
         std::snprintf(v.lines[n].details, sizeof v.lines[n].details, "Line %-10d", n + 1);
-        v.lines[n].receivable = 10 + n;
-        v.lines[n].payable = n % 3;
+        v.lines[n].received = 10 + n;
+        v.lines[n].paid = n % 3;
         v.lines[n].analysis = int16_t(300 + n);
     }
     static_cast<PostingStopTest&>(test).answer_post_and_no_more();

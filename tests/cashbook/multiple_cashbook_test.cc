@@ -50,27 +50,6 @@ class MultipleCashbookTest : public CashbookTest {
     }
 };
 
-TEST(MultipleCashbookLine, IsPostedWhenItsAmountsAddUpToMoreThanZero) {
-    struct Case {
-        double received, paid;
-        bool posted;
-    };
-    for (Case c : std::vector<Case>{{10, 0, true},
-                                    {0, 0.01, true},
-                                    {0, 0, false},
-                                    {-10, 0, false},
-                                    {0, -0.01, false},
-                                    {-10, 15, true},
-                                    {-10, 10, false},
-                                    {5, -5, false},
-                                    {20, -19.99, true}}) {
-        cashbook::MultipleCashbookLine line{};
-        line.received = c.received;
-        line.paid = c.paid;
-        EXPECT_EQ(cashbook::cashbook_line_is_posted(line), c.posted) << c.received << " " << c.paid;
-    }
-}
-
 TEST_F(MultipleCashbookTest, LinesWithAmountsArePostedInOrderAndOthersSkipped) {
     struct Case {
         Line line;

@@ -1,7 +1,8 @@
-// The start script ./run on this build (HOMEBOOKS_BUILD_DIR names it, so the script only checks
-// that it is up to date): --demo makes the first books of a folder the demo books and starts the
-// program on them; a folder that already holds books is refused and left byte for byte as it
-// was; wrong arguments are refused with the usage line before anything is done.
+// The start script ./run on this build (HOMEBOOKS_BUILD_DIR names it; HOMEBOOKS_SKIP_BUILD keeps
+// the script from building while other tests run its programs): --demo makes the first books of a
+// folder the demo books and starts the program on them; a folder that already holds books is
+// refused and left byte for byte as it was; wrong arguments are refused with the usage line before
+// anything is done.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -23,7 +24,7 @@ const std::string kRunScript = std::string(HOMEBOOKS_SOURCE_DIR) + "/run";
 
 // The environment and the script, for a shell command line.
 std::string run_command(const std::string& books, const std::string& arguments) {
-    return "HOMEBOOKS_BUILD_DIR=" + shell_quoted(kBuildDir) +
+    return "HOMEBOOKS_SKIP_BUILD=1 HOMEBOOKS_BUILD_DIR=" + shell_quoted(kBuildDir) +
            " HOMEBOOKS_DIR=" + shell_quoted(books) + " " + shell_quoted(kRunScript) + " " +
            arguments;
 }

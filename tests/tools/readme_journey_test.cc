@@ -1,8 +1,10 @@
 // The first steps of README.md, followed literally in a real terminal for each program: the demo
 // command of its fenced block (with the test's own books folder and this build), then the keys of
-// its table, row by row, waiting for what the table says the screen then shows. The trial
-// balance printed on the way must hold its heading and equal debit and credit totals. A change
-// of the README that breaks the steps fails here. Skipped where tmux is not installed.
+// its table, row by row, waiting for what the table says the screen then shows. The main menu
+// and the reports menu on the way must be drawn as the program's own section of the README
+// pictures them, and the trial balance printed must hold its heading and equal debit and credit
+// totals. A change of the README that breaks the steps fails here. Skipped where tmux is not
+// installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,19 +45,30 @@ std::vector<std::string> readme_section(const std::string& title) {
     return section;
 }
 
-// The lines of the section's first fenced block.
-std::vector<std::string> first_fenced_block(const std::vector<std::string>& section) {
-    std::vector<std::string> block;
+// The lines of the section's fenced blocks, in their order.
+std::vector<std::vector<std::string>> fenced_blocks(const std::vector<std::string>& section) {
+    std::vector<std::vector<std::string>> blocks;
     bool inside = false;
     for (const std::string& line : section) {
         if (line.rfind("```", 0) == 0) {
-            if (inside) break;
-            inside = true;
+            inside = !inside;
+            if (inside) blocks.emplace_back();
             continue;
         }
-        if (inside) block.push_back(line);
+        if (inside) blocks.back().push_back(line);
     }
-    return block;
+    return blocks;
+}
+
+// Whether the picture's lines stand on the screen, one under the other, from its left edge.
+bool screen_shows_picture(const std::string& screen, const std::vector<std::string>& picture) {
+    if (picture.empty()) return false;
+    std::vector<std::string> rows = test_support::text_lines(screen);
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    for (size_t top = 0; top + picture.size() <= rows.size(); ++top) {
+        if (std::equal(picture.begin(), picture.end(), rows.begin() + long(top))) return true;
+    }
+    return false;
 }
 
 std::string trimmed(const std::string& text) {
@@ -220,11 +233,19 @@ TEST_P(ReadmeJourneyTest, FirstStepsPrintATrialBalanceThatBalances) {
     const std::string program = GetParam().name;
     const std::vector<std::string> section = readme_section(kFirstSteps);
     ASSERT_FALSE(section.empty()) << "README.md has no section \"" << kFirstSteps << "\"";
-    const std::string command = demo_command(first_fenced_block(section), program);
+    const std::vector<std::vector<std::string>> first_blocks = fenced_blocks(section);
+    ASSERT_FALSE(first_blocks.empty()) << "no fenced block in the section";
+    const std::string command = demo_command(first_blocks[0], program);
     ASSERT_FALSE(command.empty()) << "no \"HOMEBOOKS_DIR=... ./run " << program
                                   << " --demo\" line in the section's first fenced block";
     const std::vector<Step> steps = table_steps(section, program);
     ASSERT_GE(steps.size(), 2u) << "no table of keys for " << program << " in the section";
+    // The program's own section draws its main menu and its reports menu, in that order.
+    const std::vector<std::vector<std::string>> pictures =
+        fenced_blocks(readme_section(std::string("## The ") + program + " program"));
+    ASSERT_EQ(pictures.size(), 2u) << "the pictures of the " << program << " menus";
+    const std::vector<std::string>& main_menu = pictures[0];
+    const std::vector<std::string>& reports_menu = pictures[1];
 
     test_support::TempDir dir("/tmp/hb-readme-");
     ASSERT_FALSE(dir.path().empty());
@@ -259,6 +280,16 @@ TEST_P(ReadmeJourneyTest, FirstStepsPrintATrialBalanceThatBalances) {
         auto patience = std::chrono::milliseconds(first ? 60000 : 10000);
         EXPECT_TRUE(term.shows(step.shows, patience)) << term.screen();
         first = false;
+        // Where the step reaches a menu the README draws, it is drawn as the README has it.
+        for (const std::vector<std::string>* menu : {&main_menu, &reports_menu}) {
+            bool drawn_here = std::any_of(menu->begin(), menu->end(), [&](const std::string& row) {
+                return row.find(step.shows) != std::string::npos;
+            });
+            if (!drawn_here) continue;
+            EXPECT_TRUE(test_support::wait_until([&] {
+                return screen_shows_picture(term.screen(), *menu);
+            })) << term.screen();
+        }
     }
     EXPECT_EQ(term.exit_code(), 0) << term.screen();
     EXPECT_GT(entry_count(books + "/" + GetParam().entries_table), 100u) << "the demo books";

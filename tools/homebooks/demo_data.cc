@@ -53,15 +53,15 @@ const DemoName kAccountsNames[] = {
     {"Transfers", {"", "", "", ""}, 0, 882},
 };
 
-// cashbook: books 1-9, nominal codes of two digits: receipts from 1, payments from 10, and the
-// transfers between the household's own books on 20.
+// cashbook: books 1-9, nominal codes of two digits: receipts from 1, payments from 10, the
+// transfers between the household's own books on 20 and the balances the year began with on 30.
 const DemoName kCashbookNames[] = {
     {"Bank Current", {}, 1, 0}, {"Cash", {}, 2, 0},         {"Savings", {}, 3, 0},
     {"Salary", {}, 0, 1},       {"Interest", {}, 0, 2},     {"Child Benefit", {}, 0, 3},
     {"Food", {}, 0, 10},        {"Fuel", {}, 0, 11},        {"Electricity", {}, 0, 12},
     {"Gas", {}, 0, 13},         {"Council Tax", {}, 0, 14}, {"Water", {}, 0, 15},
     {"Insurance", {}, 0, 16},   {"Clothing", {}, 0, 17},    {"Leisure", {}, 0, 18},
-    {"Repairs", {}, 0, 19},     {"Transfers", {}, 0, 20},
+    {"Repairs", {}, 0, 19},     {"Transfers", {}, 0, 20},   {"Brought Forward", {}, 0, 30},
 };
 
 // One entry of the demonstration year.
@@ -166,6 +166,10 @@ void accounts_month(EntryWriter& w, int month) {
 // month the tin was counted; what came after the 20th of December, and one cheque of November
 // the plumber has not paid in, are still outstanding.
 void cashbook_month(EntryWriter& w, int month) {
+    if (month == 1) {
+        w.write(month, {"BF", 1, 1, "Balance b/f", 1250.00, 0, 30, true});
+        w.write(month, {"BF", 3, 1, "Balance b/f", 2400.00, 0, 30, true});
+    }
     w.write(month, {ref("SAL", month), 1, 25, "Salary", vary(2150.00, month, 1), 0, 1, true});
     w.write(month, {ref("CB", month), 1, 8, "Child benefit", 102.40, 0, 3, true});
     w.write(month, {ref("DD", month, 1), 1, 15, "Electricity", 0, vary(86.40, month, 5), 12, true});

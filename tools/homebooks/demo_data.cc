@@ -53,13 +53,15 @@ const DemoName kAccountsNames[] = {
     {"Transfers", {"", "", "", ""}, 0, 882},
 };
 
-// cashbook: books 1-9, nominal codes of two digits.
+// cashbook: books 1-9, nominal codes of two digits: receipts from 1, payments from 10, the
+// transfers between the household's own books on 20 and the balances the year began with on 30.
 const DemoName kCashbookNames[] = {
     {"Bank Current", {}, 1, 0}, {"Cash", {}, 2, 0},         {"Savings", {}, 3, 0},
-    {"Salary", {}, 0, 1},       {"Interest", {}, 0, 2},     {"Food", {}, 0, 10},
-    {"Fuel", {}, 0, 11},        {"Electricity", {}, 0, 12}, {"Gas", {}, 0, 13},
-    {"Council Tax", {}, 0, 14}, {"Water", {}, 0, 15},       {"Insurance", {}, 0, 16},
-    {"Clothing", {}, 0, 17},    {"Leisure", {}, 0, 18},     {"Transfers", {}, 0, 20},
+    {"Salary", {}, 0, 1},       {"Interest", {}, 0, 2},     {"Child Benefit", {}, 0, 3},
+    {"Food", {}, 0, 10},        {"Fuel", {}, 0, 11},        {"Electricity", {}, 0, 12},
+    {"Gas", {}, 0, 13},         {"Council Tax", {}, 0, 14}, {"Water", {}, 0, 15},
+    {"Insurance", {}, 0, 16},   {"Clothing", {}, 0, 17},    {"Leisure", {}, 0, 18},
+    {"Repairs", {}, 0, 19},     {"Transfers", {}, 0, 20},   {"Brought Forward", {}, 0, 30},
 };
 
 // One entry of the demonstration year.
@@ -76,8 +78,14 @@ struct Entry {
 
 class EntryWriter {
   public:
-    EntryWriter(const books::ProgramSchema& program, const RecordSink& sink)
-        : program_(program), sink_(sink), record_(program.entries) {}
+    // Reconciled entries of December dated on or after the day are still outstanding at the end
+    // of the year; the earlier ones went through in December.
+    EntryWriter(const books::ProgramSchema& program, const RecordSink& sink,
+                int outstanding_from_day)
+        : program_(program),
+          sink_(sink),
+          record_(program.entries),
+          outstanding_from_day_(outstanding_from_day) {}
 
     void write(int month, const Entry& e) {
         char date[32];  // room for any int, so the compiler sees nothing cut; months are 1-12
@@ -90,8 +98,8 @@ class EntryWriter {
         record_.set_number("NETRECD", e.received);
         record_.set_number("NETPAID", e.paid);
         record_.set_number("NL_NO", e.nominal);
-        // Bank entries pass through the bank in their month, except December's, still outstanding.
-        record_.set_number("REC", e.reconciled && month < 12 ? month : 0);
+        bool cleared = e.reconciled && (month < 12 || e.day < outstanding_from_day_);
+        record_.set_number("REC", cleared ? month : 0);
         sink_(record_);
     }
 
@@ -99,6 +107,7 @@ class EntryWriter {
     const books::ProgramSchema& program_;
     const RecordSink& sink_;
     RecordBuilder record_;
+    int outstanding_from_day_;
 };
 
 std::string ref(const char* prefix, int month, int n = 0) {
@@ -152,8 +161,17 @@ void accounts_month(EntryWriter& w, int month) {
     w.write(month, {ref("CIN", month), 1, 22, "Cinema", 0, vary(24.00, month, 8), 280, true});
 }
 
+// A household's year in three books: the bank current account, the cash tin and a savings
+// account. Bank and savings entries clear in the month of their statement, cash entries in the
+// month the tin was counted; what came after the 20th of December, and one cheque of November
+// the plumber has not paid in, are still outstanding.
 void cashbook_month(EntryWriter& w, int month) {
+    if (month == 1) {
+        w.write(month, {"BF", 1, 1, "Balance b/f", 1250.00, 0, 30, true});
+        w.write(month, {"BF", 3, 1, "Balance b/f", 2400.00, 0, 30, true});
+    }
     w.write(month, {ref("SAL", month), 1, 25, "Salary", vary(2150.00, month, 1), 0, 1, true});
+    w.write(month, {ref("CB", month), 1, 8, "Child benefit", 102.40, 0, 3, true});
     w.write(month, {ref("DD", month, 1), 1, 15, "Electricity", 0, vary(86.40, month, 5), 12, true});
     if (month % 3 == 0) {
         w.write(month,
@@ -162,20 +180,25 @@ void cashbook_month(EntryWriter& w, int month) {
     w.write(month, {ref("DD", month, 2), 1, 1, "Council tax", 0, 142.00, 14, true});
     w.write(month, {ref("DD", month, 3), 1, 1, "Water rates", 0, 38.50, 15, true});
     w.write(month, {ref("DD", month, 4), 1, 5, "Car insurance", 0, 41.20, 16, true});
+    // Cash drawn from the bank into the tin, then spent on food and the window cleaner.
     w.write(month, {ref("ATM", month), 1, 2, "Cash drawn", 0, 300.00, 20, true});
-    w.write(month, {ref("ATM", month), 2, 2, "Cash drawn", 300.00, 0, 20, false});
+    w.write(month, {ref("ATM", month), 2, 2, "Cash drawn", 300.00, 0, 20, true});
     for (int week = 0; week < 4; ++week) {
         w.write(month, {ref("F", month, week), 2, 4 + week * 7, "Groceries", 0,
-                        vary(64.80, month, week + 2), 10, false});
+                        vary(64.80, month, week + 2), 10, true});
     }
+    w.write(month, {ref("WC", month), 2, 16, "Window cleaner", 0, 15.00, 19, true});
     w.write(month, {ref("PET", month), 1, 12, "Petrol", 0, vary(52.00, month, 3), 11, true});
-    w.write(month, {ref("SAV", month), 3, 26, "Saved", 100.00, 0, 20, false});
     w.write(month, {ref("SAV", month), 1, 26, "To savings", 0, 100.00, 20, true});
+    w.write(month, {ref("SAV", month), 3, 26, "Saved", 100.00, 0, 20, true});
     if (month % 4 == 1) {
-        w.write(month, {ref("CL", month), 2, 18, "Clothing", 0, vary(75.00, month, 6), 17, false});
+        w.write(month, {ref("CL", month), 1, 18, "Clothing", 0, vary(75.00, month, 6), 17, true});
     }
+    if (month == 4) w.write(month, {ref("TV", month), 1, 1, "TV licence", 0, 169.50, 18, true});
+    if (month == 7) w.write(month, {ref("CAR", month), 1, 9, "Car service", 0, 186.00, 19, true});
+    if (month == 11) w.write(month, {ref("CHQ", month), 1, 28, "Plumber", 0, 85.00, 19, false});
     if (month == 6 || month == 12) {
-        w.write(month, {ref("INT", month), 3, 30, "Interest", 9.87, 0, 2, false});
+        w.write(month, {ref("INT", month), 3, 30, "Interest", 9.87, 0, 2, true});
     }
     w.write(month, {ref("CIN", month), 1, 22, "Cinema", 0, vary(24.00, month, 8), 18, true});
 }
@@ -229,7 +252,8 @@ void demo_names(const books::ProgramSchema& program, const RecordSink& sink) {
 }
 
 void demo_entries(const books::ProgramSchema& program, const RecordSink& sink) {
-    EntryWriter w(program, sink);
+    // The accounts books end the year with all of December outstanding.
+    EntryWriter w(program, sink, is_accounts(program) ? 1 : 20);
     for (int month = 1; month <= 12; ++month) {
         if (is_accounts(program)) {
             accounts_month(w, month);

@@ -252,13 +252,13 @@ TEST_P(ReadmeJourneyTest, FirstStepsPrintATrialBalanceThatBalances) {
     const std::string books = dir.path() + "/books";
     const std::string printer = dir.path() + "/printer.txt";
     const std::string printer_setting = "|(cat; echo '<end of job>') >> " + shell_quoted(printer);
-    // Run from the checkout, as the README's commands are; the folder's own shell keeps the
-    // exit code.
-    const std::string line = "(cd " + shell_quoted(HOMEBOOKS_SOURCE_DIR) +
-                             " && HOMEBOOKS_BUILD_DIR=" + shell_quoted(kBuildDir) +
-                             " HOMEBOOKS_DIR=" + shell_quoted(books) +
-                             " HOMEBOOKS_PRINTER=" + shell_quoted(printer_setting) + " " + command +
-                             ")";
+    // Run from the checkout, as the README's commands are, on this build without rebuilding it
+    // (other tests are running its programs); the folder's own shell keeps the exit code.
+    const std::string line =
+        "(cd " + shell_quoted(HOMEBOOKS_SOURCE_DIR) +
+        " && HOMEBOOKS_SKIP_BUILD=1 HOMEBOOKS_BUILD_DIR=" + shell_quoted(kBuildDir) +
+        " HOMEBOOKS_DIR=" + shell_quoted(books) +
+        " HOMEBOOKS_PRINTER=" + shell_quoted(printer_setting) + " " + command + ")";
     test_support::ProgramTerminal term(dir.path());
     ASSERT_TRUE(term.start_command(line));
 

@@ -378,6 +378,9 @@ const BadCommand kBadCommands[] = {
      false},
     {{"accounts", "names", "--page"}, "--page needs a number", false},
     {{"accounts", "names", "--pause", "1"}, "unknown option \"--pause\" for report", false},
+    {{"cashbook", "names"},
+     "no cashbook books in this directory (none of its tables is here)",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BadCommandTest, ::testing::ValuesIn(kBadCommands));
@@ -385,12 +388,17 @@ INSTANTIATE_TEST_SUITE_P(Refusals, BadCommandTest, ::testing::ValuesIn(kBadComma
 // A clock setting that is not a date and time is refused rather than printed as some date.
 TEST_F(ReportCommandTest, ABadClockSettingIsRefused) {
     init_demo("accounts");
-    ::setenv("HOMEBOOKS_CLOCK", "2026-13-01 09:05:07", 1);
-    RunResult r = run_homebooks({"report", "accounts", "names"});
-    ::unsetenv("HOMEBOOKS_CLOCK");
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("HOMEBOOKS_CLOCK"), std::string::npos) << r.err;
+    for (const char* setting : {"2026-13-01 09:05:07", "2025-02-29 09:05:07", "2026-12-24 24:00:00",
+                                "2026-12-24T09:05:07", "24/12/2026 09:05:07"}) {
+        SCOPED_TRACE(setting);
+        ::setenv("HOMEBOOKS_CLOCK", setting, 1);
+        RunResult r = run_homebooks({"report", "accounts", "names"});
+        ::unsetenv("HOMEBOOKS_CLOCK");
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "homebooks: HOMEBOOKS_CLOCK must be \"CCYY-MM-DD HH:MM:SS\", not \"" +
+                             std::string(setting) + "\"\n");
+    }
 }
 
 class MissingEntriesTest : public ReportCommandTest,

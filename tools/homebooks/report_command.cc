@@ -91,6 +91,12 @@ tables::ClockReading pinned_clock() {
     return command_run().clock;
 }
 
+int days_in_month(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 // Reads "CCYY-MM-DD HH:MM:SS"; false when the text is not a date and time of that shape.
 bool parse_clock(std::string_view text, tables::ClockReading* reading) {
     constexpr std::string_view kShape = "0000-00-00 00:00:00";
@@ -106,8 +112,8 @@ bool parse_clock(std::string_view text, tables::ClockReading* reading) {
     };
     tables::ClockReading r{number(0, 4),  number(5, 2),  number(8, 2),
                            number(11, 2), number(14, 2), number(17, 2)};
-    if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31 || r.hour > 23 || r.minute > 59 ||
-        r.second > 59)
+    if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > days_in_month(r.year, r.month) ||
+        r.hour > 23 || r.minute > 59 || r.second > 59)
         return false;
     *reading = r;
     return true;
@@ -125,8 +131,17 @@ bool take_clock_setting(bool* pinned, std::string* error) {
 }
 
 // 0 when the program's tables may be read now; kExitInUse or 1 with *error set otherwise. A
-// missing table is left to the run, which reports it as the program would.
+// missing table is left to the run, which reports it as the program would; a folder without
+// any of them holds none of the program's books, which is said instead.
 int check_books_free(const books::ProgramSchema& program, std::string* error) {
+    bool any_table = false;
+    for (const books::TableSchema* table : program.tables()) {
+        any_table = any_table || tables::file_system().exists(table->name + ".DBF");
+    }
+    if (!any_table) {
+        *error = "no " + program.program + " books in this directory (none of its tables is here)";
+        return 1;
+    }
     for (const books::TableSchema* table : program.tables()) {
         const std::string path = table->name + ".DBF";
         if (!tables::file_system().exists(path)) continue;

@@ -385,6 +385,44 @@ const BadCommand kBadCommands[] = {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, BadCommandTest, ::testing::ValuesIn(kBadCommands));
 
+struct RepairCase {
+    const char* name;
+    std::function<void()> damage;
+    const char* said;
+};
+
+class RepairFirstTest : public ReportCommandTest,
+                        public ::testing::WithParamInterface<RepairCase> {};
+
+// Books the program would repair when it opens them (writing): the command, which writes
+// nothing, says what to do instead, prints nothing and leaves them as they are.
+TEST_P(RepairFirstTest, RefusesWithTheRepairAndChangesNoByte) {
+    init_demo("accounts");
+    GetParam().damage();
+    const auto before = snapshot_directory();
+    RunResult r = run_report_command(kReports[7]);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("homebooks: ") + GetParam().said + "\n");
+    EXPECT_TRUE(snapshot_directory() == before);
+}
+
+const RepairCase kRepairCases[] = {
+    {"PackPending", [] { write_file("HOMEACC2.CP$", ""); },
+     "HOMEACC2.DBF: an interrupted pack of HOMEACC2 is pending: start the program to finish it"},
+    {"IndexNotClosedCleanly",
+     [] {
+         std::string ndx = read_file("HACC3.NDX");
+         ndx.replace(8, 4, "OPEN");
+         write_file("HACC3.NDX", ndx);
+     },
+     "HACC3.NDX: not closed cleanly (the program rebuilds it when it starts): run homebooks "
+     "reindex, then try again"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Books, RepairFirstTest, ::testing::ValuesIn(kRepairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A clock setting that is not a date and time is refused rather than printed as some date.
 TEST_F(ReportCommandTest, ABadClockSettingIsRefused) {
     init_demo("accounts");

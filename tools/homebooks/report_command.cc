@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "accounts/reports.h"
@@ -12,6 +13,7 @@
 #include "tables/error_hook.h"
 #include "tables/expression.h"
 #include "tables/file.h"
+#include "tables/ndx.h"
 #include "tables/rewrite_journal.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -130,6 +132,26 @@ bool take_clock_setting(bool* pinned, std::string* error) {
     return false;
 }
 
+// False with *error set when an index file of the table carries the mark of a program that
+// stopped before writing its changes out: the program rebuilds such a file when it opens it,
+// which this command, writing nothing, cannot do.
+bool indexes_closed_cleanly(const books::TableSchema& table, std::string* error) {
+    for (const books::IndexSchema& index : table.indexes) {
+        const std::string path = index.name + ".NDX";
+        if (!tables::file_system().exists(path)) continue;
+        int e = 0;
+        std::unique_ptr<tables::NdxIndex> ndx =
+            tables::NdxIndex::open(path, tables::OpenMode::kReadOnly, &e);
+        if (ndx && ndx->not_closed_cleanly()) {
+            *error = path +
+                     ": not closed cleanly (the program rebuilds it when it starts): run "
+                     "homebooks reindex, then try again";
+            return false;
+        }
+    }
+    return true;
+}
+
 // 0 when the program's tables may be read now; kExitInUse or 1 with *error set otherwise. A
 // missing table is left to the run, which reports it as the program would; a folder without
 // any of them holds none of the program's books, which is said instead.
@@ -154,6 +176,7 @@ int check_books_free(const books::ProgramSchema& program, std::string* error) {
             *error = path + ": " + pack_pending_text(table->name);
             return 1;
         }
+        if (!indexes_closed_cleanly(*table, error)) return 1;
     }
     return 0;
 }

@@ -200,6 +200,48 @@ void start_toolkit_from_tables() {
     toolkit::toolkit_start(5);
 }
 
+// Everything a report needs to run with nobody at a terminal, installed for the life of the
+// object and put back as it was afterwards: the read-only file system, the in-memory console, the
+// counting error reporter, the toolkit started by table_init, the pinned clock when asked for,
+// the printer writer to the stream and the unattended report frame.
+class HeadlessRun {
+  public:
+    HeadlessRun(const reports::UnattendedRun& unattended, bool pinned)
+        : files_before_(tables::file_system()),
+          read_only_(files_before_),
+          console_before_(toolkit::console_if_made()),
+          pinned_(pinned) {
+        tables::set_file_system(&read_only_);
+        screen_.set_underflow([this] { return answer_unseen_prompt(screen_); });
+        toolkit::set_console(&screen_);
+        tables::set_error_reporter(&count_and_report);
+        tables::set_start_hook(&start_toolkit_from_tables);
+        if (pinned_) clock_before_ = tables::set_clock(&pinned_clock);
+        writer_before_ = toolkit::set_dos_writer(&printer_to_stream);
+        reports::set_unattended_run(&unattended);
+    }
+    ~HeadlessRun() {
+        reports::set_unattended_run(nullptr);
+        toolkit::set_dos_writer(writer_before_ == &toolkit::dos_write ? nullptr : writer_before_);
+        if (pinned_) tables::set_clock(clock_before_);
+        tables::set_start_hook(nullptr);
+        tables::set_error_reporter(nullptr);
+        toolkit::set_console(console_before_);
+        tables::set_file_system(&files_before_);
+    }
+    HeadlessRun(const HeadlessRun&) = delete;
+    HeadlessRun& operator=(const HeadlessRun&) = delete;
+
+  private:
+    tables::FileSystem& files_before_;
+    ReadOnlyFileSystem read_only_;
+    toolkit::Console* console_before_;
+    toolkit::MemoryConsole screen_;
+    bool pinned_;
+    tables::ClockSource clock_before_ = nullptr;
+    toolkit::DosWriter writer_before_ = nullptr;
+};
+
 // The program's start-up on the books, the report, and the tables let go of. The table layer's
 // close stamps each table's header with the date of the last update, a write; this command
 // writes nothing, so the tables are dropped (their files closed) without that close.
@@ -254,29 +296,11 @@ int run_report(const ReportRequest& request, std::ostream& out, std::string* err
     CommandRun& run = command_run();
     run.out = &out;
     run.errors = 0;
-    tables::FileSystem& files_before = tables::file_system();
-    ReadOnlyFileSystem read_only(files_before);
-    tables::set_file_system(&read_only);
-    toolkit::Console* console_before = toolkit::console_if_made();
-    toolkit::MemoryConsole screen;
-    screen.set_underflow([&screen] { return answer_unseen_prompt(screen); });
-    toolkit::set_console(&screen);
-    tables::set_error_reporter(&count_and_report);
-    tables::set_start_hook(&start_toolkit_from_tables);
-    tables::ClockSource clock_before = pinned ? tables::set_clock(&pinned_clock) : nullptr;
-    toolkit::DosWriter writer_before = toolkit::set_dos_writer(&printer_to_stream);
-    const reports::UnattendedRun unattended{request.from, request.to, request.page};
-    reports::set_unattended_run(&unattended);
-
-    run_in_program(*request.program, request.report->run);
-
-    reports::set_unattended_run(nullptr);
-    toolkit::set_dos_writer(writer_before == &toolkit::dos_write ? nullptr : writer_before);
-    if (pinned) tables::set_clock(clock_before);
-    tables::set_start_hook(nullptr);
-    tables::set_error_reporter(nullptr);
-    toolkit::set_console(console_before);
-    tables::set_file_system(&files_before);
+    {
+        const reports::UnattendedRun unattended{request.from, request.to, request.page};
+        HeadlessRun headless(unattended, pinned);
+        run_in_program(*request.program, request.report->run);
+    }
     run.out = nullptr;
 
     out.flush();

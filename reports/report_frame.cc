@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
@@ -27,6 +28,7 @@ struct FrameState {
     // Where the current page began on the stream: a page is written once the position moved.
     int page_row = 0;
     int page_col = 0;
+    std::optional<UnattendedRun> unattended;  // set: nobody is at the screen
 };
 
 FrameState& frame() {
@@ -94,6 +96,16 @@ void printer_buffer_remove() {
     toolkit::set_dos_writer(b.next == &toolkit::dos_write ? nullptr : b.next);
     b.next = nullptr;
     std::string().swap(b.bytes);
+}
+
+// The options record's settings as an unattended run takes them: to the printer without the
+// paper-change box, and the range and page length given in place of the record's.
+void make_unattended(const UnattendedRun& run, ReportSettings* settings) {
+    settings->reptype = kToPrinter;
+    settings->pause = 0;
+    if (run.from_acc >= 0) settings->from_acc = run.from_acc;
+    if (run.to_acc >= 0) settings->to_acc = run.to_acc;
+    if (run.page >= 0) settings->page = run.page;
 }
 
 bool is_quit_key(int key) {
@@ -205,15 +217,24 @@ void report_frame_reset() {
     printer_buffer() = PrinterBuffer{};
 }
 
+void set_unattended_run(const UnattendedRun* run) {
+    if (run == nullptr) {
+        frame().unattended.reset();
+    } else {
+        frame().unattended = *run;
+    }
+}
+
 void report_run(const ReportProgram& program, ReportWindow window, bool heading, Flow (*body)()) {
     FrameState& f = frame();
     f.texts = program.texts;
     f.stopped = false;
     f.running = true;
-    program.review();
+    if (!f.unattended) program.review();
     toolkit::window_clear(-1);
     f.window = toolkit::window_define(window.top, window.left, window.bottom, window.right);
     f.settings = program.read_settings();
+    if (f.unattended) make_unattended(*f.unattended, &f.settings);
     route_output();
     if (heading) report_heading();
     if (body() == Flow::kStopped) return;

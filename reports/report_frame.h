@@ -59,6 +59,16 @@ struct ReportSettings {
     std::string yourn;
 };
 
+// A report run with nobody at the screen (the homebooks tool's report command): the options
+// review is not run, the report goes to the printer whatever the options record's report type
+// says, the paper-change box is never shown (pause 0), and a range limit or page length given
+// here (0 or more) takes the place of the options record's.
+struct UnattendedRun {
+    int from_acc = -1;  // below 0: the options record's
+    int to_acc = -1;
+    int page = -1;
+};
+
 struct ReportProgram {
     const ReportTexts* texts;
     void (*review)();                   // the options review; returns when the user leaves it
@@ -86,9 +96,14 @@ const ReportSettings& report_settings();
 // Forgets the state and settings (tests call it between runs).
 void report_frame_reset();
 
+// Makes each following report_run unattended with these settings (copied); null, and
+// report_frame_reset, make reports attended again.
+void set_unattended_run(const UnattendedRun* run);
+
 // Runs a report: the program's options review, the screen cleared, the report window defined,
 // the settings read and the destination chosen, the heading when asked for, the body, then
-// report_end unless the body stopped the report.
+// report_end unless the body stopped the report. An unattended run skips the review and takes
+// its settings as set_unattended_run says.
 void report_run(const ReportProgram& program, ReportWindow window, bool heading, Flow (*body)());
 
 // The date-and-time line and the user's name; line_count becomes 4.

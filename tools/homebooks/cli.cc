@@ -13,6 +13,7 @@
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/journal.h"
 #include "tools/homebooks/reindex.h"
+#include "tools/homebooks/report_command.h"
 #include "version.h"
 
 namespace homebooks {
@@ -63,13 +64,31 @@ constexpr const char* kHelp =
     "  reindex\n"
     "      rebuild every index file from its table (refused while a program has the\n"
     "      tables open).\n"
+    "  report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
+    "      write the program's report NAME as the program prints it (the bytes its printer\n"
+    "      gets, in UTF-8) to standard output, with the settings of the options record:\n"
+    "      --from and --to give the range in their place (0-999 for accounts, 0-99 for\n"
+    "      cashbook), --page the lines to a page (1-99). No options review, no terminal,\n"
+    "      PAUSE taken as 0 whatever it is; the tables are only read. A file that will not\n"
+    "      open is reported on standard error and the report prints what it can (exit 1).\n"
+    "      \"homebooks report --help\" lists the reports.\n"
     "  --help\n"
     "      this text.\n"
     "  --version\n"
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
-    "books open (check, export, import and reindex refuse them until it ends).\n";
+    "books open (check, export, import, reindex and report refuse them until it ends).\n";
+
+constexpr const char* kReportHelp =
+    "usage: homebooks report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
+    "\n"
+    "Writes a report of the program whose books are in the current directory to standard\n"
+    "output, as the program prints it, with the options record's settings. --from and --to\n"
+    "give the range of accounts (0-999) or cashbooks (0-99) in place of the record's, --page\n"
+    "the lines to a page (1-99). PAUSE is taken as 0: no paper-change stops.\n"
+    "\n"
+    "reports:\n";
 
 // The largest number of synthetic entries: far beyond any household, well inside a DBF's count.
 constexpr uint64_t kMaxEntries = 100000000;
@@ -225,6 +244,59 @@ int run_reindex(const std::vector<std::string>& args) {
     return 0;
 }
 
+// A range limit or page length: a whole number from low to high.
+bool parse_limit(const std::string& text, int low, int high, int* value) {
+    uint64_t v = 0;
+    if (!parse_count(text, static_cast<uint64_t>(high), &v) || v < static_cast<uint64_t>(low))
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+int unknown_report(const std::string& what) {
+    fail(what);
+    std::cerr << "reports:\n" << report_names_text();
+    return 1;
+}
+
+int run_report_command(const std::vector<std::string>& args) {
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kReportHelp << report_names_text();
+        return 0;
+    }
+    if (args.size() < 2) return unknown_report("report needs a program and a report name");
+    ReportRequest request;
+    request.program = books::find_program(args[0]);
+    if (request.program == nullptr) {
+        return unknown_report("unknown program \"" + args[0] + "\" (accounts or cashbook)");
+    }
+    request.report = find_report(*request.program, args[1]);
+    if (request.report == nullptr) {
+        return unknown_report(request.program->program + " has no report \"" + args[1] + "\"");
+    }
+    const int highest = highest_range_limit(*request.program);
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        int* target = option == "--from"   ? &request.from
+                      : option == "--to"   ? &request.to
+                      : option == "--page" ? &request.page
+                                           : nullptr;
+        if (target == nullptr) return fail("unknown option \"" + option + "\" for report");
+        if (i + 1 >= args.size()) return fail(option + " needs a number");
+        const std::string& value = args[++i];
+        const int low = target == &request.page ? 1 : 0;
+        const int high = target == &request.page ? kLongestPage : highest;
+        if (!parse_limit(value, low, high, target)) {
+            return fail(option + " needs a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not \"" + value + "\"");
+        }
+    }
+    std::string error;
+    int result = run_report(request, std::cout, &error);
+    if (!error.empty()) fail(error);
+    return result;
+}
+
 int run_check(const std::vector<std::string>& args) {
     if (!args.empty()) return fail("check takes no arguments");
     return check_files(std::cout);
@@ -250,6 +322,7 @@ int run_cli(int argc, char** argv) {
     if (command == "export") return run_export(args);
     if (command == "reindex") return run_reindex(args);
     if (command == "import") return run_import(args);
+    if (command == "report") return run_report_command(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

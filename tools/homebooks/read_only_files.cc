@@ -1,0 +1,54 @@
+#include "tools/homebooks/read_only_files.h"
+
+#include <cerrno>
+
+namespace homebooks {
+
+namespace {
+
+class ReadOnlyFile : public tables::File {
+  public:
+    explicit ReadOnlyFile(std::unique_ptr<tables::File> base) : base_(std::move(base)) {}
+
+    int64_t read_at(uint64_t offset, void* buffer, size_t n) override {
+        return base_->read_at(offset, buffer, n);
+    }
+    int write_at(uint64_t, const void*, size_t) override { return -EROFS; }
+    int sync() override { return 0; }
+    int truncate(uint64_t) override { return -EROFS; }
+    int reserve(uint64_t, uint64_t) override { return -EROFS; }
+    int64_t size() override { return base_->size(); }
+    // Another process holding the lock is a failure at once (never a wait): the books were
+    // found free before the run began, so a program started since is using them now.
+    int lock(bool) override { return base_->locked_elsewhere() == 0 ? 0 : -EAGAIN; }
+    int unlock() override { return 0; }
+    int locked_elsewhere() override { return base_->locked_elsewhere(); }
+    const uint8_t* map() override { return base_->map(); }
+    uint8_t* map_writable(uint64_t) override { return nullptr; }
+
+  private:
+    std::unique_ptr<tables::File> base_;
+};
+
+}  // namespace
+
+std::unique_ptr<tables::File> ReadOnlyFileSystem::open(const std::string& path,
+                                                       tables::OpenMode mode, int* error) {
+    if (mode != tables::OpenMode::kReadWrite && mode != tables::OpenMode::kReadOnly) {
+        if (error) *error = EROFS;
+        return nullptr;
+    }
+    std::unique_ptr<tables::File> file = base_.open(path, tables::OpenMode::kReadOnly, error);
+    if (!file) return nullptr;
+    return std::make_unique<ReadOnlyFile>(std::move(file));
+}
+
+int ReadOnlyFileSystem::rename(const std::string&, const std::string&) {
+    return -EROFS;
+}
+
+int ReadOnlyFileSystem::remove(const std::string&) {
+    return -EROFS;
+}
+
+}  // namespace homebooks

@@ -689,6 +689,10 @@ int NdxIndex::rebuild(uint32_t count, const std::function<bool(uint32_t, uint8_t
     return ndx_internal::rebuild_tree(*x.blocks, count, produce, x.run_bytes, &x.leaf_depth);
 }
 
+void NdxIndex::close_without_writing() {
+    impl_->blocks->close_without_writing();
+}
+
 int NdxIndex::flush() {
     impl_->blocks->begin_operation();
     return impl_->blocks->flush();

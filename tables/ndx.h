@@ -115,6 +115,9 @@ class NdxIndex {
     // open the file may run on past its last block (blocks are written ahead in chunks); closing
     // (the destructor, which also flushes) cuts it back. Readers accept such a longer file.
     int flush();
+    // Closes the file without writing anything: changes not yet written are lost, the file is
+    // left as it is on disk. The index must not be used afterwards.
+    void close_without_writing();
 
     // Structural check of the whole file: header, block numbers, key counts, key order across
     // the walk, separator keys (not below the highest key of their subtree, not above the next

@@ -283,6 +283,12 @@ int NdxBlocks::flush() {
     return 0;
 }
 
+void NdxBlocks::close_without_writing() {
+    for (Slot& s : slots_) s.dirty = false;
+    header_dirty_ = false;
+    file_.reset();
+}
+
 bool NdxBlocks::has_unwritten_changes() const {
     bool dirty = header_dirty_;
     for (const Slot& s : slots_) dirty = dirty || s.dirty;

@@ -88,6 +88,8 @@ class NdxBlocks {
     int flush();
     // True while a changed block or the header waits for a flush.
     bool has_unwritten_changes() const;
+    // Drops every change not yet written and closes the file without writing or trimming it.
+    void close_without_writing();
     // The file's size on disk (< 0 when it cannot be had).
     int64_t file_size_on_disk() { return file_->size(); }
 

@@ -190,6 +190,20 @@ int table_flush(int table_ref) {
     return flush_table(*t);
 }
 
+void table_release_all() {
+    TablesState& s = state();
+    // The index files are closed first, with nothing written (no block, no header, no trim).
+    for (IndexSlot& ix : s.indexes) {
+        if (ix.open && ix.ndx) ix.ndx->close_without_writing();
+    }
+    s.indexes.clear();
+    for (TableSlot& t : s.tables) {
+        if (t.open && t.locked) t.dbf->file().unlock();
+    }
+    s.tables.clear();
+    s.selected = -1;
+}
+
 int table_close_all() {
     TablesState& s = state();
     int result = 0;

@@ -40,6 +40,10 @@ int table_use_other(const char* name);
 int table_select(int table_ref);
 // Writes changed records, closes index files, stamps the header, unlocks and closes every table.
 int table_close_all();
+// Lets go of every table and index without writing a byte: no record written back, no index
+// block flushed, no header stamped; locks released. For a run that only read the books (the
+// homebooks tool's reports); a change not yet written is lost.
+void table_release_all();
 
 // --- Index files ------------------------------------------------------------------------------
 

@@ -247,4 +247,23 @@ TEST_F(IndexTest, AProgramsIndexThatMissedChangesToItsTableIsRebuiltOnOpening) {
     EXPECT_EQ(errors().size(), 1u);
 }
 
+// Letting go of the books after a run that only read: nothing is written, neither the edit
+// pending in the record nor the index blocks an append changed in memory, nor the header's date.
+TEST_F(IndexTest, ReleaseAllWritesNothingAndLetsGoOfEveryFile) {
+    ASSERT_EQ(add("R1", 1, 10), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    open_entries();
+    ASSERT_EQ(add("R2", 2, 20), 0);  // the record is on disk, its index keys only in memory
+    const std::vector<std::string> files = {"HOMEACC2.DBF", "HACC2.NDX", "HACC3.NDX", "HACC4.NDX"};
+    std::vector<std::vector<uint8_t>> before;
+    for (const std::string& file : files) before.push_back(file_bytes(file));
+    field_assign_str(details, "Unconfirmed");  // an edit nobody wrote
+    table_release_all();
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(file_bytes(files[i]), before[i]) << files[i];
+    EXPECT_EQ(table_select(0), -1);       // no table is open any more
+    EXPECT_GE(table_use("HOMEACC2"), 0);  // and the table opens afresh
+    EXPECT_TRUE(errors().empty());
+}
+
 }  // namespace

@@ -15,7 +15,6 @@
 #include "tables/file.h"
 #include "tables/ndx.h"
 #include "tables/rewrite_journal.h"
-#include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
@@ -253,7 +252,7 @@ void run_in_program(const books::ProgramSchema& program, void (*report)()) {
         cashbook::cashbook_start();
     }
     report();
-    tables_reset_for_tests();
+    table_release_all();
 }
 
 }  // namespace

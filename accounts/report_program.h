@@ -3,7 +3,7 @@
 // account's and the nominal account's names and the walks over the entries.
 #pragma once
 
-#include "reports/report_frame.h"
+#include "reports/report_lines.h"
 
 namespace accounts {
 
@@ -11,17 +11,8 @@ namespace accounts {
 // asked for, the body and the end.
 void run_accounts_report(reports::ReportWindow window, bool heading, reports::Flow (*body)());
 
-// Selects a table with an ordering index; false (nothing selected) when either did not open, so
-// that a report writes its frame but no body.
-bool select_ordered(int table, int index);
-// A move or seek result that lets a walk go on (on a record, not at the end, not failed).
-bool walk_on(int move_result);
-
-// The current entry's figures in cents.
-reports::Cents entry_recd();
-reports::Cents entry_paid();
-// totals_add of the current entry's NETRECD and NETPAID.
-void totals_add_entry();
+// The entries' two amount fields, NETRECD and NETPAID.
+reports::EntryMoney entry_money();
 
 // Starts an account's line on the next row: ACCOUNT at column 1 and ALLNAMES at 5, or
 // "Account not found"; the entries table is selected again afterwards.

@@ -141,10 +141,8 @@ Flow balances_body() {
 }  // namespace
 
 void report_account_balances() {
-    reports::ReportState& s = reports::report_state();
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.rec_diff = 0;
+    reports::reset_report_state();
+    reports::report_state().rec_diff = 0;
     balances_run() = BalancesRun{};
     run_accounts_report({1, 0, 24, 79}, true, &balances_body);
 }

@@ -65,11 +65,6 @@ Flow analysis_body() {
     return reports::grouped_listing(listing);
 }
 
-void begin_summary_line() {
-    toolkit::window_write(reports::next_row(), 1, "");
-    nominal_name();
-}
-
 const reports::TotalsBlock kSummaryTotals = {
     30, " --------- --------- ---------", {30, 40, 50}, true, 30, " ========= ========= ========="};
 
@@ -81,7 +76,7 @@ Flow summary_body() {
         r.entries,
         r.hacc4,
         r.nl_no,
-        &begin_summary_line,
+        &nominal_name_line,
         entry_money(),
         Side::kPaidLessReceived,
         reports::LineEnd::kThreeAmounts,
@@ -99,23 +94,15 @@ Flow summary_body() {
     return Flow::kGoOn;
 }
 
-void reset_for_report() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
-}
-
 }  // namespace
 
 void report_nominal_analysis() {
-    reset_for_report();
+    reports::reset_report_state();
     run_accounts_report({1, 0, 24, 120}, true, &analysis_body);
 }
 
 void report_nominal_summary() {
-    reset_for_report();
+    reports::reset_report_state();
     run_accounts_report({1, 0, 24, 79}, true, &summary_body);
 }
 

@@ -93,4 +93,9 @@ void nominal_name() {
     table_select(r.entries);
 }
 
+void nominal_name_line() {
+    toolkit::window_write(reports::next_row(), 1, "");
+    nominal_name();
+}
+
 }  // namespace accounts

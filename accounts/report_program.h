@@ -20,5 +20,7 @@ void account_name_line();
 // Writes the current entry's nominal number and name at the current position, or
 // " Not found ????     "; the entries table is selected again afterwards.
 void nominal_name();
+// The same at the start of the next row.
+void nominal_name_line();
 
 }  // namespace accounts

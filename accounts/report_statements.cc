@@ -283,12 +283,8 @@ void report_statements() {
 }
 
 void report_account_history() {
-    reports::ReportState& s = reports::report_state();
-    s.rec_diff = 0;
-    s.prev_acc = 0;
-    s.first_count = 0;
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
+    reports::reset_report_state();
+    reports::report_state().rec_diff = 0;
     run_accounts_report({1, 0, 23, 79}, false, &history_body);
 }
 

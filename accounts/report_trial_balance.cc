@@ -20,11 +20,6 @@ reports::DebitCredit& sides() {
     return totals;
 }
 
-void begin_nominal_line() {
-    toolkit::window_write(reports::next_row(), 1, "");
-    nominal_name();
-}
-
 // Every nominal account's line, paid over received a debit, received over paid a credit; the
 // last line is counted and the page checked as every other.
 Flow nominal_part() {
@@ -33,7 +28,7 @@ Flow nominal_part() {
         r.entries,
         r.hacc4,
         r.nl_no,
-        &begin_nominal_line,
+        &nominal_name_line,
         entry_money(),
         reports::Side::kPaidLessReceived,
         reports::LineEnd::kDebitOrCredit,
@@ -195,13 +190,8 @@ Flow selected_balances_body() {
     return Flow::kGoOn;
 }
 
-// What both reports set at their start; the others keep what the report before left in them.
 void reset_for_report() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
+    reports::reset_report_state();
     sides() = reports::DebitCredit{};
 }
 

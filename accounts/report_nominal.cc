@@ -4,7 +4,6 @@
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
-#include "reports/group_lines.h"
 #include "reports/grouped_listing.h"
 #include "toolkit/window_output.h"
 
@@ -72,17 +71,8 @@ Flow summary_body() {
     const AccountsRefs& r = refs();
     // Without the entries table or its index there is nothing to report: the frame only.
     if (r.entries < 0 || r.hacc4 < 0) return Flow::kGoOn;
-    const reports::GroupLines lines = {
-        r.entries,
-        r.hacc4,
-        r.nl_no,
-        &nominal_name_line,
-        entry_money(),
-        Side::kPaidLessReceived,
-        reports::LineEnd::kThreeAmounts,
-        {30, 40, 50},
-        nullptr,
-    };
+    const reports::GroupLines lines =
+        nominal_lines(reports::LineEnd::kThreeAmounts, {30, 40, 50}, nullptr);
     toolkit::window_write(reports::this_row(), reports::this_col(), "  Nominal Ledger Summary");
     reports::counted_line(1, "NO   DETAILS                  ---dr---  ---cr---   BALANCE ");
     reports::counted_line(1, "---- --------------------     --------- --------- ---------");

@@ -55,6 +55,16 @@ reports::EntryMoney entry_money() {
     return {refs().netrecd, refs().netpaid};
 }
 
+reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
+                                  reports::DebitCredit* sides) {
+    const AccountsRefs& r = refs();
+    return {r.entries,     r.hacc4,
+            r.nl_no,       &nominal_name_line,
+            entry_money(), reports::Side::kPaidLessReceived,
+            end,           {cols[0], cols[1], cols[2]},
+            sides};
+}
+
 void account_name_line() {
     const AccountsRefs& r = refs();
     double key = field_double(r.acc_no);

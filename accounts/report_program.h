@@ -3,7 +3,7 @@
 // account's and the nominal account's names and the walks over the entries.
 #pragma once
 
-#include "reports/report_lines.h"
+#include "reports/group_lines.h"
 
 namespace accounts {
 
@@ -13,6 +13,12 @@ void run_accounts_report(reports::ReportWindow window, bool heading, reports::Fl
 
 // The entries' two amount fields, NETRECD and NETPAID.
 reports::EntryMoney entry_money();
+
+// One line per nominal account over the entries in nominal order (HACC4), begun with
+// nominal_name_line; a payment is a debit. The end, its columns and, for a trial balance, where
+// the debits and credits are added.
+reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
+                                  reports::DebitCredit* sides);
 
 // Starts an account's line on the next row: ACCOUNT at column 1 and ALLNAMES at 5, or
 // "Account not found"; the entries table is selected again afterwards.

@@ -4,7 +4,6 @@
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
-#include "reports/group_lines.h"
 #include "toolkit/window_output.h"
 
 namespace accounts {
@@ -23,18 +22,8 @@ reports::DebitCredit& sides() {
 // Every nominal account's line, paid over received a debit, received over paid a credit; the
 // last line is counted and the page checked as every other.
 Flow nominal_part() {
-    const AccountsRefs& r = refs();
-    const reports::GroupLines lines = {
-        r.entries,
-        r.hacc4,
-        r.nl_no,
-        &nominal_name_line,
-        entry_money(),
-        reports::Side::kPaidLessReceived,
-        reports::LineEnd::kDebitOrCredit,
-        {26, 36, 0},
-        &sides(),
-    };
+    const reports::GroupLines lines =
+        nominal_lines(reports::LineEnd::kDebitOrCredit, {26, 36, 0}, &sides());
     reports::GroupLinesResult walked = reports::group_lines(lines);
     if (!walked.walked) return Flow::kGoOn;
     if (walked.flow == Flow::kStopped) return Flow::kStopped;

@@ -1,6 +1,7 @@
 // What the accounts reports give the shared report frame (their texts, the options review, the
 // settings of the options record), and the pieces more than one accounts report uses: the
-// account's and the nominal account's names and the walks over the entries.
+// entries' amounts, the nominal accounts' lines and the account's and nominal account's names.
+// The walks themselves are the shared ones of reports/.
 #pragma once
 
 #include "reports/group_lines.h"

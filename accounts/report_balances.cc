@@ -26,15 +26,12 @@ BalancesRun& balances_run() {
     return run;
 }
 
-void write_line(const char* text) {
-    toolkit::window_write(reports::next_row(), 1, text);
-    ++reports::report_state().line_count;
-}
-
 Flow balances_heading() {
-    write_line("Account Balances");
-    write_line("A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
-    write_line("---- --------------------     --------- --------- --------- -----------");
+    reports::counted_line(1, "Account Balances");
+    reports::counted_line(
+        1, "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
+    reports::counted_line(
+        1, "---- --------------------     --------- --------- --------- -----------");
     reports::ReportState& s = reports::report_state();
     s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
     return reports::page_check();

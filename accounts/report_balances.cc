@@ -26,15 +26,12 @@ BalancesRun& balances_run() {
     return run;
 }
 
-void write_line(const char* text) {
-    toolkit::window_write(reports::next_row(), 1, text);
-    ++reports::report_state().line_count;
-}
-
 Flow balances_heading() {
-    write_line("Account Balances");
-    write_line("A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
-    write_line("---- --------------------     --------- --------- --------- -----------");
+    reports::counted_line(1, "Account Balances");
+    reports::counted_line(
+        1, "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
+    reports::counted_line(
+        1, "---- --------------------     --------- --------- --------- -----------");
     reports::ReportState& s = reports::report_state();
     s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
     return reports::page_check();
@@ -43,10 +40,10 @@ Flow balances_heading() {
 void complete_account_line() {
     const reports::ReportState& s = reports::report_state();
     int row = reports::this_row();
-    reports::write_money(row, 30, s.acc_recd);
-    reports::write_money(row, 40, s.acc_paid);
-    reports::write_money(row, 50, s.acc_recd - s.acc_paid);
-    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_money(row, 62, s.rec_diff);
+    reports::write_cents(row, 30, s.acc_recd);
+    reports::write_cents(row, 40, s.acc_paid);
+    reports::write_cents(row, 50, s.acc_recd - s.acc_paid);
+    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_cents(row, 62, s.rec_diff);
 }
 
 void write_group_totals() {
@@ -56,9 +53,9 @@ void write_group_totals() {
     int row = reports::next_row();
     toolkit::window_write(row, 1, "Totals");
     ++s.line_count;
-    reports::write_money(row, 30, s.tot_recd);
-    reports::write_money(row, 40, s.tot_paid);
-    reports::write_money(row, 50, s.tot_recd - s.tot_paid);
+    reports::write_cents(row, 30, s.tot_recd);
+    reports::write_cents(row, 40, s.tot_paid);
+    reports::write_cents(row, 50, s.tot_recd - s.tot_paid);
     ++s.line_count;
     toolkit::window_write(reports::next_row(), 30, "---------- --------- ---------");
     ++s.line_count;
@@ -71,7 +68,7 @@ Flow walk_group(int highest) {
     BalancesRun& run = balances_run();
     bool line_started = false;
     int& position = run.position;
-    while (walk_on(position)) {
+    while (reports::walk_on(position)) {
         s.cur_acc = field_int(r.acc_no);
         if (s.cur_acc > highest) break;
         if (!line_started) {
@@ -90,8 +87,8 @@ Flow walk_group(int highest) {
             if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
             account_name_line();
         }
-        Cents recd = entry_recd();
-        Cents paid = entry_paid();
+        Cents recd = reports::stored_cents(r.netrecd);
+        Cents paid = reports::stored_cents(r.netpaid);
         reports::totals_add(recd, paid);
         if (field_int(r.rec) != 0) s.rec_diff += recd - paid;
         s.prev_acc = s.cur_acc;
@@ -106,7 +103,7 @@ Flow balances_body() {
     reports::ReportState& s = reports::report_state();
     BalancesRun& run = balances_run();
     // Without the entries table or its index there is nothing to report: the frame only.
-    if (!select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
+    if (!reports::select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
     run.position = table_top();
     for (int highest : {99, 499, 999}) {
         if (balances_heading() == Flow::kStopped) return Flow::kStopped;
@@ -124,9 +121,9 @@ Flow balances_body() {
     int row = reports::next_row();
     toolkit::window_write(row, 1, "Grand Totals");
     ++s.line_count;
-    reports::write_money(row, 30, run.grand_recd);
-    reports::write_money(row, 40, run.grand_paid);
-    reports::write_money(row, 50, run.grand_recd - run.grand_paid);
+    reports::write_cents(row, 30, run.grand_recd);
+    reports::write_cents(row, 40, run.grand_paid);
+    reports::write_cents(row, 50, run.grand_recd - run.grand_paid);
     ++s.line_count;
     toolkit::window_write(reports::next_row(), 30, "========== ========= =========");
     toolkit::window_write(reports::next_row(), 1,
@@ -141,10 +138,8 @@ Flow balances_body() {
 }  // namespace
 
 void report_account_balances() {
-    reports::ReportState& s = reports::report_state();
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.rec_diff = 0;
+    reports::reset_report_state();
+    reports::report_state().rec_diff = 0;
     balances_run() = BalancesRun{};
     run_accounts_report({1, 0, 24, 79}, true, &balances_body);
 }

@@ -29,7 +29,7 @@ const reports::ReportTexts kTexts = {
 reports::ReportSettings read_settings() {
     const AccountsRefs& r = refs();
     reports::ReportSettings settings;
-    if (!select_ordered(r.options, r.hom31)) return settings;
+    if (!reports::select_ordered(r.options, r.hom31)) return settings;
     table_seek_number(1);
     settings.from_acc = field_int(r.from_acc);
     settings.to_acc = field_int(r.to_acc);
@@ -51,33 +51,25 @@ void run_accounts_report(reports::ReportWindow window, bool heading, reports::Fl
     reports::report_run(kProgram, window, heading, body);
 }
 
-bool select_ordered(int table, int index) {
-    if (table < 0 || index < 0) return false;
-    if (table_select(table) < 0) return false;
-    return index_select(index) >= 0;
+reports::EntryMoney entry_money() {
+    return {refs().netrecd, refs().netpaid};
 }
 
-bool walk_on(int move_result) {
-    return move_result >= 0 && move_result != kMoveAtEnd;
-}
-
-reports::Cents entry_recd() {
-    return reports::field_cents(refs().netrecd);
-}
-
-reports::Cents entry_paid() {
-    return reports::field_cents(refs().netpaid);
-}
-
-void totals_add_entry() {
-    reports::totals_add(entry_recd(), entry_paid());
+reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
+                                  reports::DebitCredit* sides) {
+    const AccountsRefs& r = refs();
+    return {r.entries,     r.hacc4,
+            r.nl_no,       &nominal_name_line,
+            entry_money(), reports::Side::kPaidLessReceived,
+            end,           {cols[0], cols[1], cols[2]},
+            sides};
 }
 
 void account_name_line() {
     const AccountsRefs& r = refs();
     double key = field_double(r.acc_no);
     int row = reports::next_row();
-    if (select_ordered(r.names, r.hom36) && table_seek_number(key) == kSeekFound) {
+    if (reports::select_ordered(r.names, r.hom36) && table_seek_number(key) == kSeekFound) {
         reports::write_field(row, 1, r.account);
         reports::write_field(row, 5, r.allnames);
     } else {
@@ -94,7 +86,7 @@ void nominal_name() {
     bool found = false;
     std::string name;
     int number = 0;
-    if (select_ordered(r.names, r.hom37)) {
+    if (reports::select_ordered(r.names, r.hom37)) {
         table_seek_number(key);
         const char* text = field_str(r.allnames);
         name = text ? text : "";
@@ -109,6 +101,11 @@ void nominal_name() {
         toolkit::window_write(row, col, " Not found ????     ");
     }
     table_select(r.entries);
+}
+
+void nominal_name_line() {
+    toolkit::window_write(reports::next_row(), 1, "");
+    nominal_name();
 }
 
 }  // namespace accounts

@@ -5,13 +5,16 @@
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
+#include "reports/report_lines.h"
 #include "toolkit/window_output.h"
 
 namespace accounts {
 
 namespace {
 
-using reports::Cents;
+using reports::after;
+using reports::at;
+using reports::CellKind;
 using reports::Flow;
 
 // What Statements keeps besides the shared report state: whether the first statement of the
@@ -29,7 +32,7 @@ StatementsRun& statements_run() {
 
 void name_address_block() {
     const AccountsRefs& r = refs();
-    if (select_ordered(r.options, r.hom31)) {
+    if (reports::select_ordered(r.options, r.hom31)) {
         table_seek_number(1);
         for (FieldHandle field : {r.yourn, r.add1, r.add2, r.add3, r.add4}) {
             reports::write_field(reports::next_row(), 30, field);
@@ -51,7 +54,7 @@ void date_line() {
 void statement_account_block() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
-    if (select_ordered(r.names, r.hom36) && table_seek_number(s.cur_acc) == kSeekFound) {
+    if (reports::select_ordered(r.names, r.hom36) && table_seek_number(s.cur_acc) == kSeekFound) {
         toolkit::window_write(reports::this_row(), reports::this_col() + 1, "  No ");
         reports::write_field(reports::this_row(), reports::this_col() + 1, r.account);
         for (FieldHandle field : {r.allnames, r.nadd1, r.nadd2, r.nadd3, r.nadd4}) {
@@ -75,22 +78,24 @@ void entry_columns() {
         "--------- --- ---------- --------------- --- --------- --------- --------- ");
 }
 
-// The entry line of both reports, with its totals.
+// The entry line of both reports, with its totals; the balance includes the entry.
 void entry_line() {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
+    const reports::LineCell cells[] = {
+        reports::date_cell(at(1), r.date, "DD MMM YY", 9),
+        reports::field_cell(after(1), r.acc_no),
+        reports::field_cell(after(1), r.ref),
+        reports::field_cell(after(1), r.nl_no),
+        reports::field_cell(after(1), r.details),
+        reports::field_cell(after(1), r.rec),
+        reports::money_cell(CellKind::kReceived, at(45)),
+        reports::money_cell(CellKind::kPaid, at(55)),
+        reports::money_cell(CellKind::kBalance, at(65)),
+    };
     int row = reports::next_row();
-    reports::write_date(row, 1, r.date, "DD MMM YY", 9);
-    ++s.line_count;
-    for (FieldHandle field : {r.acc_no, r.ref, r.nl_no, r.details, r.rec}) {
-        reports::write_field(row, reports::this_col() + 1, field);
-    }
-    Cents recd = entry_recd();
-    Cents paid = entry_paid();
-    reports::totals_add(recd, paid);
-    reports::write_money(row, 45, recd);
-    reports::write_money(row, 55, paid);
-    reports::write_money(row, 65, s.acc_recd - s.acc_paid);
+    ++reports::report_state().line_count;
+    reports::totals_add_entry(entry_money());
+    reports::write_cells(row, cells, entry_money(), reports::Side::kReceivedLessPaid);
 }
 
 // The page change before a statement or a history: the paper-change box (with pause 1) and a
@@ -157,7 +162,7 @@ Flow statement_print() {
     statements_run().last_account = s.prev_acc;
     walk_back_to_account_start();
     int position = table_eof() ? kMoveAtEnd : kMoveDone;
-    for (; walk_on(position); position = table_skip(1)) {
+    for (; reports::walk_on(position); position = table_skip(1)) {
         s.cur_acc = field_int(r.acc_no);
         if (s.cur_acc != s.prev_acc) break;
         if (field_int(r.rec) <= 0) {
@@ -173,11 +178,11 @@ Flow statements_body() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
     const reports::ReportSettings& settings = reports::report_settings();
-    if (!select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
+    if (!reports::select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     bool ran_off_the_end = true;
-    for (; walk_on(position); position = table_skip(1)) {
+    for (; reports::walk_on(position); position = table_skip(1)) {
         s.cur_acc = field_int(r.acc_no);
         if (s.cur_acc >= settings.from_acc) {
             if (s.cur_acc > settings.to_acc + 1) {
@@ -191,7 +196,7 @@ Flow statements_body() {
             } else if (s.cur_acc != s.prev_acc && s.acc_recd - s.acc_paid != 0) {
                 if (statement_print() == Flow::kStopped) return Flow::kStopped;
             }
-            totals_add_entry();
+            reports::totals_add_entry(entry_money());
         }
         s.prev_acc = s.cur_acc;
     }
@@ -236,10 +241,10 @@ Flow history_body() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
     const reports::ReportSettings& settings = reports::report_settings();
-    if (select_ordered(r.entries, r.hacc3)) {
+    if (reports::select_ordered(r.entries, r.hacc3)) {
         int position = table_top();
         if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
-        for (; walk_on(position); position = table_skip(1)) {
+        for (; reports::walk_on(position); position = table_skip(1)) {
             s.cur_acc = field_int(r.acc_no);
             if (s.cur_acc < settings.from_acc) continue;
             if (s.cur_acc > settings.to_acc) break;
@@ -262,7 +267,7 @@ Flow history_body() {
     toolkit::window_write(row, reports::this_col() + 1, "To Account ");
     toolkit::window_write_int(row, reports::this_col() + 1, static_cast<int16_t>(settings.to_acc),
                               3);
-    reports::write_money(row, reports::this_col() + 1, s.tot_recd - s.tot_paid);
+    reports::write_cents(row, reports::this_col() + 1, s.tot_recd - s.tot_paid);
     return Flow::kGoOn;
 }
 
@@ -278,12 +283,8 @@ void report_statements() {
 }
 
 void report_account_history() {
-    reports::ReportState& s = reports::report_state();
-    s.rec_diff = 0;
-    s.prev_acc = 0;
-    s.first_count = 0;
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
+    reports::reset_report_state();
+    reports::report_state().rec_diff = 0;
     run_accounts_report({1, 0, 23, 79}, false, &history_body);
 }
 

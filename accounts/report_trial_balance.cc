@@ -11,62 +11,23 @@ namespace accounts {
 namespace {
 
 using reports::Cents;
+using reports::counted_line;
 using reports::Flow;
 
-struct DebitCredit {
-    Cents debit = 0;
-    Cents credit = 0;
-};
-
-DebitCredit& sides() {
-    static DebitCredit totals;
+reports::DebitCredit& sides() {
+    static reports::DebitCredit totals;
     return totals;
 }
 
-void counted_line(int col, const char* text) {
-    toolkit::window_write(reports::next_row(), col, text);
-    ++reports::report_state().line_count;
-}
-
-// A nominal account's line: paid over received is a debit, received over paid a credit.
-void complete_nominal_line() {
-    reports::ReportState& s = reports::report_state();
-    int row = reports::this_row();
-    if (s.acc_paid - s.acc_recd > 0) {
-        reports::write_money(row, 26, s.acc_paid - s.acc_recd);
-        sides().debit += s.acc_paid - s.acc_recd;
-    } else if (s.acc_recd - s.acc_paid > 0) {
-        reports::write_money(row, 36, s.acc_recd - s.acc_paid);
-        sides().credit += s.acc_recd - s.acc_paid;
-    }
-    s.acc_recd = s.acc_paid = 0;
-}
-
-void begin_nominal_line() {
-    toolkit::window_write(reports::next_row(), 1, "");
-    nominal_name();
-}
-
+// Every nominal account's line, paid over received a debit, received over paid a credit; the
+// last line is counted and the page checked as every other.
 Flow nominal_part() {
-    const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    if (!select_ordered(r.entries, r.hacc4)) return Flow::kGoOn;
-    for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.nl_no);
-        reports::first_count_raise();
-        if (s.first_count == 1) {
-            begin_nominal_line();
-        } else if (s.cur_acc != s.prev_acc) {
-            complete_nominal_line();
-            ++s.line_count;
-            if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-            begin_nominal_line();
-        }
-        totals_add_entry();
-        s.prev_acc = s.cur_acc;
-    }
-    complete_nominal_line();
-    ++s.line_count;
+    const reports::GroupLines lines =
+        nominal_lines(reports::LineEnd::kDebitOrCredit, {26, 36, 0}, &sides());
+    reports::GroupLinesResult walked = reports::group_lines(lines);
+    if (!walked.walked) return Flow::kGoOn;
+    if (walked.flow == Flow::kStopped) return Flow::kStopped;
+    ++reports::report_state().line_count;
     return reports::page_check();
 }
 
@@ -78,10 +39,10 @@ struct GroupBalances {
 GroupBalances account_groups() {
     const AccountsRefs& r = refs();
     GroupBalances groups;
-    if (!select_ordered(r.entries, r.hacc3)) return groups;
-    for (int position = table_top(); walk_on(position); position = table_skip(1)) {
+    if (!reports::select_ordered(r.entries, r.hacc3)) return groups;
+    for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
         int account = field_int(r.acc_no);
-        Cents balance = entry_recd() - entry_paid();
+        Cents balance = reports::stored_cents(r.netrecd) - reports::stored_cents(r.netpaid);
         if (account >= 0 && account <= 99) {
             groups.bank += balance;
         } else if (account >= 100 && account <= 500) {
@@ -96,23 +57,23 @@ GroupBalances account_groups() {
 Flow group_line(const char* label, int col, Cents amount) {
     int row = reports::next_row();
     toolkit::window_write(row, 1, label);
-    reports::write_money(row, col, amount);
+    reports::write_cents(row, col, amount);
     ++reports::report_state().line_count;
     return reports::page_check();
 }
 
 Flow trial_balance_body() {
     const AccountsRefs& r = refs();
+    // Without the entries table or its indexes there is nothing to report: the frame only.
+    if (r.entries < 0 || r.hacc3 < 0 || r.hacc4 < 0) return Flow::kGoOn;
     counted_line(1, "TRIAL BALANCE ");
     counted_line(1, "NLNO DETAILS              ---dr---  ---cr---  ");
     counted_line(1, "---- ---------------      --------- --------- ");
     counted_line(1, "");
-    // Without the entries table or its indexes there is nothing to report: the frame only.
-    if (r.entries < 0 || r.hacc3 < 0 || r.hacc4 < 0) return Flow::kGoOn;
     if (nominal_part() == Flow::kStopped) return Flow::kStopped;
     toolkit::window_write(reports::this_row() + 2, 1, "Account Balances");
     GroupBalances groups = account_groups();
-    DebitCredit& totals = sides();
+    reports::DebitCredit& totals = sides();
     if (groups.bank > 0) {
         totals.debit += groups.bank;
         if (group_line("Bank/Cash A/cs 0-99", 26, groups.bank) == Flow::kStopped) {
@@ -135,8 +96,8 @@ Flow trial_balance_body() {
     counted_line(26, " --------- --------- ");
     int row = reports::next_row();
     counted_line(1, "Totals");
-    reports::write_money(row, 26, totals.debit);
-    reports::write_money(row, 36, totals.credit);
+    reports::write_cents(row, 26, totals.debit);
+    reports::write_cents(row, 36, totals.credit);
     if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
     toolkit::window_write(reports::next_row(), 26, " ========= ========= ");
     return Flow::kGoOn;
@@ -147,13 +108,13 @@ void complete_account_line() {
     reports::ReportState& s = reports::report_state();
     int row = reports::this_row();
     if (s.acc_paid - s.acc_recd > 0) {
-        reports::write_money(row, 36, s.acc_paid - s.acc_recd);
+        reports::write_cents(row, 36, s.acc_paid - s.acc_recd);
         sides().credit += s.acc_paid - s.acc_recd;
     } else if (s.acc_recd - s.acc_paid > 0) {
-        reports::write_money(row, 26, s.acc_recd - s.acc_paid);
+        reports::write_cents(row, 26, s.acc_recd - s.acc_paid);
         sides().debit += s.acc_recd - s.acc_paid;
     }
-    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_money(row, 62, s.rec_diff);
+    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_cents(row, 62, s.rec_diff);
     s.acc_recd = s.acc_paid = 0;
 }
 
@@ -163,7 +124,7 @@ Flow selected_walk() {
     const reports::ReportSettings& settings = reports::report_settings();
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
-    for (; walk_on(position); position = table_skip(1)) {
+    for (; reports::walk_on(position); position = table_skip(1)) {
         s.cur_acc = field_int(r.acc_no);
         if (s.cur_acc < settings.from_acc) {
             s.prev_acc = s.cur_acc;
@@ -180,8 +141,8 @@ Flow selected_walk() {
             s.rec_diff = 0;
             account_name_line();
         }
-        Cents recd = entry_recd();
-        Cents paid = entry_paid();
+        Cents recd = reports::stored_cents(r.netrecd);
+        Cents paid = reports::stored_cents(r.netpaid);
         reports::totals_add(recd, paid);
         if (field_int(r.rec) != 0) s.rec_diff += recd - paid;
         s.prev_acc = s.cur_acc;
@@ -206,26 +167,21 @@ Flow selected_balances_body() {
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.to_acc), 3);
     counted_line(1, "A/C   DETAILS              ---dr---  ---cr--- RECONCILED? ");
     counted_line(1, "---- ---------------      --------- --------- -----------");
-    if (select_ordered(r.entries, r.hacc3) && selected_walk() == Flow::kStopped) {
+    if (reports::select_ordered(r.entries, r.hacc3) && selected_walk() == Flow::kStopped) {
         return Flow::kStopped;
     }
     counted_line(26, " --------- --------- ");
     row = reports::next_row();
     counted_line(1, "Totals");
-    reports::write_money(row, 26, sides().debit);
-    reports::write_money(row, reports::this_col(), sides().credit);
+    reports::write_cents(row, 26, sides().debit);
+    reports::write_cents(row, reports::this_col(), sides().credit);
     toolkit::window_write(reports::next_row(), 26, " ========= ========= ");
     return Flow::kGoOn;
 }
 
-// What both reports set at their start; the others keep what the report before left in them.
 void reset_for_report() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
-    sides() = DebitCredit{};
+    reports::reset_report_state();
+    sides() = reports::DebitCredit{};
 }
 
 }  // namespace

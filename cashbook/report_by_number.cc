@@ -87,22 +87,15 @@ Flow outstanding_body() {
     return listing_body(" Outstanding Cheques & Receipts", kOutstandingHeading, &outstanding);
 }
 
-void reset_for_report() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-}
-
 }  // namespace
 
 void report_by_number() {
-    reset_for_report();
+    reports::reset_report_state();
     run_cashbook_report({1, 0, 23, 79}, &by_number_body);
 }
 
 void report_outstanding() {
-    reset_for_report();
+    reports::reset_report_state();
     run_cashbook_report({1, 0, 23, 79}, &outstanding_body);
 }
 

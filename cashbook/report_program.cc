@@ -110,6 +110,11 @@ void cashbook_name() {
     write_name(row, col, find_name(kCashbookKey), " Not found ????     ");
 }
 
+void cashbook_name_line() {
+    toolkit::window_write(reports::next_row(), 1, "");
+    cashbook_name();
+}
+
 void nominal_name() {
     int row = reports::this_row();
     int col = reports::this_col();

@@ -22,6 +22,8 @@ reports::EntryMoney entry_money();
 // The cashbook number (CB_NO) and its name, directly after the current output position, or
 // " Not found ????     ".
 void cashbook_name();
+// The same at the start of the next row.
+void cashbook_name_line();
 // The nominal number (NL_NO) and its name, directly after the current position, or
 // " Not found ????".
 void nominal_name();

@@ -19,11 +19,6 @@ using reports::CellKind;
 using reports::Flow;
 using reports::Side;
 
-void begin_cashbook_line() {
-    toolkit::window_write(reports::next_row(), 1, "");
-    cashbook_name();
-}
-
 void begin_nominal_line() {
     toolkit::window_write(reports::next_row(), 1, "");
     nominal_name();
@@ -68,7 +63,7 @@ Flow cashbook_summary_body() {
     ++reports::report_state().line_count;
     return summary_rest("CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
                         "---- ---------------  --------- --------- ---------", r.homind3, r.cb_no,
-                        &begin_cashbook_line, Side::kReceivedLessPaid);
+                        &cashbook_name_line, Side::kReceivedLessPaid);
 }
 
 Flow nominal_summary_body() {
@@ -128,28 +123,20 @@ Flow nominal_analysis_body() {
     return reports::grouped_listing(listing);
 }
 
-void reset_for_report() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
-}
-
 }  // namespace
 
 void report_cashbook_summary() {
-    reset_for_report();
+    reports::reset_report_state();
     run_cashbook_report({1, 0, 24, 79}, &cashbook_summary_body);
 }
 
 void report_nominal_analysis() {
-    reset_for_report();
+    reports::reset_report_state();
     run_cashbook_report({1, 0, 24, 120}, &nominal_analysis_body);
 }
 
 void report_nominal_summary() {
-    reset_for_report();
+    reports::reset_report_state();
     run_cashbook_report({1, 0, 24, 79}, &nominal_summary_body);
 }
 

@@ -19,11 +19,6 @@ reports::DebitCredit& sides() {
     return totals;
 }
 
-void begin_cashbook_line() {
-    toolkit::window_write(reports::next_row(), 1, "");
-    cashbook_name();
-}
-
 reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
                                  reports::Side debit_side) {
     return {refs().entries,
@@ -52,7 +47,7 @@ Flow trial_balance_body() {
     toolkit::window_write(reports::this_row() + 2, 1, "Bank/Cash Accounts");
     if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
     reports::GroupLinesResult cashbooks = reports::group_lines(
-        balance_pass(r.homind3, r.cb_no, &begin_cashbook_line, reports::Side::kReceivedLessPaid));
+        balance_pass(r.homind3, r.cb_no, &cashbook_name_line, reports::Side::kReceivedLessPaid));
     if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
     if (cashbooks.lines > 0) ++s.line_count;
@@ -69,11 +64,7 @@ Flow trial_balance_body() {
 }  // namespace
 
 void report_trial_balance() {
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
+    reports::reset_report_state();
     sides() = reports::DebitCredit{};
     run_cashbook_report({1, 0, 24, 79}, &trial_balance_body);
 }

@@ -44,6 +44,14 @@ Cents stored_cents(FieldHandle field) {
     return negative ? -cents : cents;
 }
 
+void reset_report_state() {
+    ReportState& s = report_state();
+    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
+    s.line_count = 1;
+    s.prev_acc = 0;
+    s.first_count = 0;
+}
+
 void totals_add_entry(EntryMoney money) {
     totals_add(stored_cents(money.received), stored_cents(money.paid));
 }

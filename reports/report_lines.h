@@ -73,6 +73,10 @@ Cents stored_cents(FieldHandle field);
 // writes it (no sign for zero, asterisks when it does not fit), without going through a double.
 void write_cents(int row, int col, Cents value);
 
+// The state a report's walk starts from: no sums, the first line of a page, no previous group
+// and no entry walked (rec_diff and the frame's settings are left as they are).
+void reset_report_state();
+
 // Adds the current entry's amounts to the group and report totals.
 void totals_add_entry(EntryMoney money);
 

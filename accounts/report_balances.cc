@@ -40,10 +40,10 @@ Flow balances_heading() {
 void complete_account_line() {
     const reports::ReportState& s = reports::report_state();
     int row = reports::this_row();
-    reports::write_cents(row, 30, s.acc_recd);
-    reports::write_cents(row, 40, s.acc_paid);
-    reports::write_cents(row, 50, s.acc_recd - s.acc_paid);
-    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_cents(row, 62, s.rec_diff);
+    reports::write_money(row, 30, s.acc_recd);
+    reports::write_money(row, 40, s.acc_paid);
+    reports::write_money(row, 50, s.acc_recd - s.acc_paid);
+    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_money(row, 62, s.rec_diff);
 }
 
 void write_group_totals() {
@@ -53,9 +53,9 @@ void write_group_totals() {
     int row = reports::next_row();
     toolkit::window_write(row, 1, "Totals");
     ++s.line_count;
-    reports::write_cents(row, 30, s.tot_recd);
-    reports::write_cents(row, 40, s.tot_paid);
-    reports::write_cents(row, 50, s.tot_recd - s.tot_paid);
+    reports::write_money(row, 30, s.tot_recd);
+    reports::write_money(row, 40, s.tot_paid);
+    reports::write_money(row, 50, s.tot_recd - s.tot_paid);
     ++s.line_count;
     toolkit::window_write(reports::next_row(), 30, "---------- --------- ---------");
     ++s.line_count;
@@ -121,9 +121,9 @@ Flow balances_body() {
     int row = reports::next_row();
     toolkit::window_write(row, 1, "Grand Totals");
     ++s.line_count;
-    reports::write_cents(row, 30, run.grand_recd);
-    reports::write_cents(row, 40, run.grand_paid);
-    reports::write_cents(row, 50, run.grand_recd - run.grand_paid);
+    reports::write_money(row, 30, run.grand_recd);
+    reports::write_money(row, 40, run.grand_paid);
+    reports::write_money(row, 50, run.grand_recd - run.grand_paid);
     ++s.line_count;
     toolkit::window_write(reports::next_row(), 30, "========== ========= =========");
     toolkit::window_write(reports::next_row(), 1,

@@ -267,7 +267,7 @@ Flow history_body() {
     toolkit::window_write(row, reports::this_col() + 1, "To Account ");
     toolkit::window_write_int(row, reports::this_col() + 1, static_cast<int16_t>(settings.to_acc),
                               3);
-    reports::write_cents(row, reports::this_col() + 1, s.tot_recd - s.tot_paid);
+    reports::write_money(row, reports::this_col() + 1, s.tot_recd - s.tot_paid);
     return Flow::kGoOn;
 }
 

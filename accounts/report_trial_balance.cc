@@ -57,7 +57,7 @@ GroupBalances account_groups() {
 Flow group_line(const char* label, int col, Cents amount) {
     int row = reports::next_row();
     toolkit::window_write(row, 1, label);
-    reports::write_cents(row, col, amount);
+    reports::write_money(row, col, amount);
     ++reports::report_state().line_count;
     return reports::page_check();
 }
@@ -96,8 +96,8 @@ Flow trial_balance_body() {
     counted_line(26, " --------- --------- ");
     int row = reports::next_row();
     counted_line(1, "Totals");
-    reports::write_cents(row, 26, totals.debit);
-    reports::write_cents(row, 36, totals.credit);
+    reports::write_money(row, 26, totals.debit);
+    reports::write_money(row, 36, totals.credit);
     if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
     toolkit::window_write(reports::next_row(), 26, " ========= ========= ");
     return Flow::kGoOn;
@@ -108,13 +108,13 @@ void complete_account_line() {
     reports::ReportState& s = reports::report_state();
     int row = reports::this_row();
     if (s.acc_paid - s.acc_recd > 0) {
-        reports::write_cents(row, 36, s.acc_paid - s.acc_recd);
+        reports::write_money(row, 36, s.acc_paid - s.acc_recd);
         sides().credit += s.acc_paid - s.acc_recd;
     } else if (s.acc_recd - s.acc_paid > 0) {
-        reports::write_cents(row, 26, s.acc_recd - s.acc_paid);
+        reports::write_money(row, 26, s.acc_recd - s.acc_paid);
         sides().debit += s.acc_recd - s.acc_paid;
     }
-    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_cents(row, 62, s.rec_diff);
+    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_money(row, 62, s.rec_diff);
     s.acc_recd = s.acc_paid = 0;
 }
 
@@ -173,8 +173,8 @@ Flow selected_balances_body() {
     counted_line(26, " --------- --------- ");
     row = reports::next_row();
     counted_line(1, "Totals");
-    reports::write_cents(row, 26, sides().debit);
-    reports::write_cents(row, reports::this_col(), sides().credit);
+    reports::write_money(row, 26, sides().debit);
+    reports::write_money(row, reports::this_col(), sides().credit);
     toolkit::window_write(reports::next_row(), 26, " ========= ========= ");
     return Flow::kGoOn;
 }

@@ -55,8 +55,8 @@ Flow trial_balance_body() {
     reports::counted_line(22, " --------- --------- ");
     int row = reports::next_row();
     reports::counted_line(1, "Totals");
-    reports::write_cents(row, 22, sides().debit);
-    reports::write_cents(row, reports::this_col(), sides().credit);
+    reports::write_money(row, 22, sides().debit);
+    reports::write_money(row, reports::this_col(), sides().credit);
     toolkit::window_write(reports::next_row(), 22, " ========= ========= ");
     return Flow::kGoOn;
 }

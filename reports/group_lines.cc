@@ -9,17 +9,17 @@ void complete_group_line(const GroupLines& lines) {
     ReportState& s = report_state();
     int row = this_row();
     if (lines.end == LineEnd::kThreeAmounts) {
-        write_cents(row, lines.cols[0], first_of(lines.side, s.acc_recd, s.acc_paid));
-        write_cents(row, lines.cols[1], second_of(lines.side, s.acc_recd, s.acc_paid));
-        write_cents(row, lines.cols[2], balance_of(lines.side, s.acc_recd, s.acc_paid));
+        write_money(row, lines.cols[0], first_of(lines.side, s.acc_recd, s.acc_paid));
+        write_money(row, lines.cols[1], second_of(lines.side, s.acc_recd, s.acc_paid));
+        write_money(row, lines.cols[2], balance_of(lines.side, s.acc_recd, s.acc_paid));
     } else {
         // Sums in whole cents: above zero means at least one cent, the 0.001 rule.
         Cents balance = balance_of(lines.side, s.acc_recd, s.acc_paid);
         if (balance > 0) {
-            write_cents(row, lines.cols[0], balance);
+            write_money(row, lines.cols[0], balance);
             lines.sides->debit += balance;
         } else if (-balance > 0) {
-            write_cents(row, lines.cols[1], -balance);
+            write_money(row, lines.cols[1], -balance);
             lines.sides->credit += -balance;
         }
     }

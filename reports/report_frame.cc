@@ -161,29 +161,6 @@ void write_cleaned(int row, int col, const char* text, size_t n) {
 // the whole cents: the integer part right-aligned in 7 columns with "-" just before its first
 // digit, the point, two decimals; all "*" when the digits and the sign do not fit. (The double
 // of a sum of cents this size reads back as exactly that sum, so the two texts are the same.)
-constexpr int kMoneyWidth = 10;
-
-void money_text(Cents value, char (&out)[kMoneyWidth]) {
-    bool negative = value < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    std::memset(out, ' ', sizeof out);
-    out[9] = static_cast<char>('0' + magnitude % 10);
-    out[8] = static_cast<char>('0' + magnitude / 10 % 10);
-    out[7] = '.';
-    uint64_t whole = magnitude / 100;
-    int at = 6;
-    do {
-        if (at < 0) break;
-        out[at--] = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    bool fits = whole == 0 && (!negative || at >= 0);
-    if (!fits) {
-        std::memset(out, '*', sizeof out);
-        return;
-    }
-    if (negative) out[at] = '-';
-}
 
 // The dates of a report repeat (entries fall within a few years), so each stored date's text
 // through a picture is kept in a small table: date_format depends on nothing else.
@@ -359,6 +336,28 @@ void totals_add(Cents recd, Cents paid) {
     r.tot_recd += recd;
     r.acc_paid += paid;
     r.tot_paid += paid;
+}
+
+void money_text(Cents value, char (&out)[kMoneyWidth]) {
+    bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::memset(out, ' ', sizeof out);
+    out[9] = static_cast<char>('0' + magnitude % 10);
+    out[8] = static_cast<char>('0' + magnitude / 10 % 10);
+    out[7] = '.';
+    uint64_t whole = magnitude / 100;
+    int at = 6;
+    do {
+        if (at < 0) break;
+        out[at--] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    bool fits = whole == 0 && (!negative || at >= 0);
+    if (!fits) {
+        std::memset(out, '*', sizeof out);
+        return;
+    }
+    if (negative) out[at] = '-';
 }
 
 void write_money(int row, int col, Cents value) {

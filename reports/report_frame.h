@@ -137,7 +137,12 @@ Cents cents_of(double value);
 Cents field_cents(FieldHandle field);
 // Adds NETRECD and NETPAID (given) to both pairs of totals.
 void totals_add(Cents recd, Cents paid);
-// A figure right-aligned in 10 columns with 2 decimals.
+// A figure in whole cents as 10 characters, right-aligned with 2 decimals, exactly as
+// window_write_double writes it (no sign for zero, asterisks when it does not fit), without going
+// through a double.
+constexpr int kMoneyWidth = 10;
+void money_text(Cents value, char (&out)[kMoneyWidth]);
+// Writes money_text at (row, col).
 void write_money(int row, int col, Cents value);
 
 // Writes a field's stored text at its full width; bytes below 0x20 and 0x7F go out as blanks.

@@ -58,33 +58,10 @@ void totals_add_entry(EntryMoney money) {
 
 namespace {
 
-// Formats a figure in whole cents as write_cents shows it, into 10 characters.
-void format_cents(Cents value, char* field) {
-    constexpr int kWidth = 10;
-    bool negative = value < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    int at = kWidth;
-    field[--at] = static_cast<char>('0' + magnitude % 10);
-    field[--at] = static_cast<char>('0' + magnitude / 10 % 10);
-    field[--at] = '.';
-    uint64_t units = magnitude / 100;
-    do {
-        field[--at] = static_cast<char>('0' + units % 10);
-        units /= 10;
-    } while (units > 0 && at > 0);
-    bool fits = units == 0 && (!negative || at > 0);
-    if (!fits) {
-        for (int i = 0; i < kWidth; ++i) field[i] = '*';
-        return;
-    }
-    if (negative) field[--at] = '-';
-    while (at > 0) field[--at] = ' ';
-}
-
 // The text of one cell, appended to the line.
 void append_cell(std::string& line, const LineCell& cell, EntryMoney money, Side side) {
     const ReportState& s = report_state();
-    char amount[10];
+    char amount[kMoneyWidth];
     switch (cell.kind) {
         case CellKind::kField: {
             const char* bytes = field_ptr(cell.field);
@@ -104,25 +81,19 @@ void append_cell(std::string& line, const LineCell& cell, EntryMoney money, Side
             return;
         }
         case CellKind::kReceived:
-            format_cents(stored_cents(money.received), amount);
+            money_text(stored_cents(money.received), amount);
             break;
         case CellKind::kPaid:
-            format_cents(stored_cents(money.paid), amount);
+            money_text(stored_cents(money.paid), amount);
             break;
         case CellKind::kBalance:
-            format_cents(balance_of(side, s.acc_recd, s.acc_paid), amount);
+            money_text(balance_of(side, s.acc_recd, s.acc_paid), amount);
             break;
     }
     line.append(amount, sizeof amount);
 }
 
 }  // namespace
-
-void write_cents(int row, int col, Cents value) {
-    char field[10];
-    format_cents(value, field);
-    toolkit::window_write_len(row, col, field, sizeof field);
-}
 
 // The cells are laid out in one line of text (the gaps as blanks, which is what the stream
 // writes between two texts) and written at once: one write per line, not one per cell.
@@ -159,9 +130,9 @@ void write_totals(const TotalsBlock& block, Side side) {
     counted_line(block.rule_col, block.rule);
     int row = next_row();
     counted_line(1, "Totals");
-    write_cents(row, block.cols[0], first_of(side, s.tot_recd, s.tot_paid));
-    write_cents(row, block.cols[1], second_of(side, s.tot_recd, s.tot_paid));
-    write_cents(row, block.cols[2], balance_of(side, s.tot_recd, s.tot_paid));
+    write_money(row, block.cols[0], first_of(side, s.tot_recd, s.tot_paid));
+    write_money(row, block.cols[1], second_of(side, s.tot_recd, s.tot_paid));
+    write_money(row, block.cols[2], balance_of(side, s.tot_recd, s.tot_paid));
     if (block.amounts_counted) ++s.line_count;
     toolkit::window_write(next_row(), block.closing_col, block.closing);
 }

@@ -69,9 +69,6 @@ Cents second_of(Side side, Cents received, Cents paid);
 // the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
 // through field_double; a blank field is 0.
 Cents stored_cents(FieldHandle field);
-// A figure in whole cents right-aligned in 10 columns with 2 decimals, as window_write_double
-// writes it (no sign for zero, asterisks when it does not fit), without going through a double.
-void write_cents(int row, int col, Cents value);
 
 // The state a report's walk starts from: no sums, the first line of a page, no previous group
 // and no entry walked (rec_diff and the frame's settings are left as they are).

@@ -36,7 +36,7 @@ TEST_F(ReportLinesTest, CentsAreWrittenAsTheDoubleWriterWritesThem) {
                                     7000,       -7000,      123456789,  999999999,   -99999999,
                                     1000000000, -999999999, -123456789, 250000000000};
     for (reports::Cents value : cases) {
-        std::string ours = printed_by([&] { reports::write_cents(reports::next_row(), 5, value); });
+        std::string ours = printed_by([&] { reports::write_money(reports::next_row(), 5, value); });
         std::string theirs = printed_by([&] {
             toolkit::window_write_double(reports::next_row(), 5, static_cast<double>(value) / 100.0,
                                          10, 2);

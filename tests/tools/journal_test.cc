@@ -4,9 +4,12 @@
 // the transaction text of awkward entries; deleted and undated entries; books in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -190,6 +193,153 @@ TEST_F(JournalBalanceTest, DemoBooksShowTheProgramsSigns) {
     EXPECT_EQ(balances.at("assets:receivable:101 M Jones"), 0);
     EXPECT_EQ(balances.at("expenses:880 Sales Control"), 0);
     expect_readers_agree_with_tables("accounts");
+}
+
+// The trial balance as `homebooks report PROGRAM trial-balance` prints it, read back: each
+// nominal line's and each book line's figure as debit minus credit, in cents, and the totals.
+struct TrialBalance {
+    std::map<int, int64_t> nominals;       // by nominal number
+    std::map<std::string, int64_t> books;  // by the line's label (accounts) or book number
+    int64_t debit_total = 0, credit_total = 0;
+};
+
+TrialBalance read_trial_balance(const std::string& printed) {
+    TrialBalance tb;
+    std::string text;
+    for (char c : printed) {
+        if (c != '\r' && c != '\f') text += c;
+    }
+    size_t dr_end = 0, cr_end = 0;  // where the debit and credit columns end
+    bool books_section = false;
+    for (const std::string& line : test_support::text_lines(text)) {
+        if (dr_end == 0 && line.rfind(" ---- ", 0) == 0) {
+            // " ---- ---------------  --------- --------- ": the last two runs are the columns.
+            size_t second = line.rfind("---------");
+            size_t first = line.rfind("---------", second - 1);
+            dr_end = first + 9;
+            cr_end = second + 9;
+            continue;
+        }
+        if (dr_end == 0) continue;
+        if (line.find("Account Balances") != std::string::npos ||
+            line.find("Bank/Cash Accounts") != std::string::npos) {
+            books_section = true;
+            continue;
+        }
+        int64_t debit = 0, credit = 0;
+        bool any = false;
+        size_t label_end = std::string::npos;
+        for (size_t at = line.find('.'); at != std::string::npos; at = line.find('.', at + 1)) {
+            if (at + 3 > line.size()) break;
+            size_t start = line.find_last_of(' ', at) + 1;
+            int64_t cents = cents_of(line.substr(start, at + 3 - start));
+            if (at + 3 == dr_end)
+                debit = cents;
+            else if (at + 3 == cr_end)
+                credit = cents;
+            else
+                continue;
+            any = true;
+            label_end = std::min(label_end, start);
+        }
+        if (line.rfind(" Totals", 0) == 0) {
+            tb.debit_total = debit;
+            tb.credit_total = credit;
+            break;
+        }
+        size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line[first] == '-' || line[first] == '=') continue;
+        std::string label = line.substr(first, std::min(label_end, line.size()) - first);
+        label = label.substr(0, label.find_last_not_of(' ') + 1);
+        const bool numbered = std::isdigit(static_cast<unsigned char>(label[0]));
+        const int64_t net = any ? debit - credit : 0;
+        if (!books_section && numbered) {
+            tb.nominals[std::stoi(label)] = net;
+        } else if (books_section) {
+            tb.books[numbered ? std::to_string(std::stoi(label)) : label] = net;
+        }
+    }
+    return tb;
+}
+
+// The sum of the journal's balances of the accounts whose names start with the prefix.
+int64_t sum_under(const std::map<std::string, int64_t>& balances, const std::string& prefix) {
+    int64_t sum = 0;
+    for (const auto& [account, cents] : balances) {
+        if (account.rfind(prefix, 0) == 0) sum += cents;
+    }
+    return sum;
+}
+
+// The balance of number N in the journal under any of the kinds ("income:N Name", "income:N"
+// when unnamed); 0 when absent.
+int64_t number_in_journal(const std::map<std::string, int64_t>& balances,
+                          std::initializer_list<const char*> kinds, int number) {
+    int64_t sum = 0;
+    for (const char* kind : kinds) {
+        const std::string exact = kind + std::to_string(number);
+        for (const auto& [account, cents] : balances) {
+            if (account == exact || account.rfind(exact + " ", 0) == 0) sum += cents;
+        }
+    }
+    return sum;
+}
+
+// On the demo books of both programs the journal read by hledger and ledger gives every nominal
+// of the program's own trial balance its figure, every book line its figure, and balances to zero
+// as the trial balance's equal totals do. (Generated books have no names, so their trial balance
+// lines carry no numbers to compare by; they are compared with the tables' own sums above.)
+TEST_F(JournalBalanceTest, HledgerAndLedgerAgreeWithTheTrialBalanceToThePenny) {
+    const BooksCase cases[] = {
+        {"accounts", {"--demo"}},
+        {"cashbook", {"--demo"}},
+    };
+    int readers_run = 0;
+    for (const BooksCase& books : cases) {
+        std::vector<std::string> init = {"init", books.program};
+        init.insert(init.end(), books.init_options.begin(), books.init_options.end());
+        SCOPED_TRACE(testing::PrintToString(init));
+        for (const auto& [name, bytes] : snapshot_directory()) std::remove(name.c_str());
+        ASSERT_EQ(run_homebooks(init).exit_code, 0);
+        RunResult printed = run_homebooks({"report", books.program, "trial-balance"});
+        ASSERT_EQ(printed.exit_code, 0) << printed.err;
+        const TrialBalance tb = read_trial_balance(printed.out);
+        ASSERT_FALSE(tb.nominals.empty()) << printed.out;
+        ASSERT_FALSE(tb.books.empty()) << printed.out;
+        EXPECT_GT(tb.debit_total, 0);
+        EXPECT_EQ(tb.debit_total, tb.credit_total);
+        RunResult exported = run_homebooks({"export", "--journal"});
+        ASSERT_EQ(exported.exit_code, 0) << exported.err;
+        write_file("books.journal", exported.out);
+        for (const Reader& reader : kReaders) {
+            SCOPED_TRACE(reader.command);
+            if (!command_exists(reader.command)) continue;
+            ++readers_run;
+            RunResult report = read_with(reader, "books.journal");
+            ASSERT_EQ(report.exit_code, 0) << report.err;
+            const std::map<std::string, int64_t> balances = balances_from_report(report.out);
+            for (const auto& [number, net] : tb.nominals) {
+                EXPECT_EQ(number_in_journal(balances, {"income:", "expenses:"}, number), net)
+                    << "nominal " << number;
+            }
+            int64_t all = 0;
+            for (const auto& [account, cents] : balances) all += cents;
+            EXPECT_EQ(all, 0);
+            if (std::string(books.program) == "accounts") {
+                EXPECT_EQ(sum_under(balances, "assets:bank:"), tb.books.at("Bank/Cash A/cs 0-99"));
+                EXPECT_EQ(sum_under(balances, "assets:receivable:"),
+                          tb.books.at("Sales A/cs 101-499"));
+                EXPECT_EQ(sum_under(balances, "liabilities:payable:"),
+                          tb.books.at("Purchase A/cs 501-999"));
+            } else {
+                for (const auto& [book, net] : tb.books) {
+                    EXPECT_EQ(number_in_journal(balances, {"assets:bank:"}, std::stoi(book)), net)
+                        << "cashbook " << book;
+                }
+            }
+        }
+    }
+    if (readers_run == 0) GTEST_SKIP() << "neither hledger nor ledger is installed";
 }
 
 using JournalTextTest = TempDirTest;

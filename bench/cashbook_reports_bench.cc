@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/report_bench_support.h"
 #include "bench/sqlite_rows.h"
 #include "books/table_set.h"
 #include "cashbook/refs.h"
@@ -103,24 +104,16 @@ double time_report(void (*report)()) {
     return seconds;
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "cashbook_reports_bench: %s\n", message);
-        std::exit(1);
-    }
-}
-
 sqlite3* sqlite_books(long n) {
     std::filesystem::remove("entries.sqlite");
     sqlite3* db = nullptr;
     if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
-    exec(db, "PRAGMA synchronous=OFF");
-    exec(db,
-         "CREATE TABLE entries(ref TEXT, cb_no INTEGER, date TEXT, details TEXT, "
-         "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
-         "CREATE TABLE names(allnames TEXT, cashb_no INTEGER, nominal_no INTEGER)");
-    exec(db, "BEGIN");
+    bench::sqlite_exec(db, "PRAGMA synchronous=OFF");
+    bench::sqlite_exec(db,
+                       "CREATE TABLE entries(ref TEXT, cb_no INTEGER, date TEXT, details TEXT, "
+                       "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
+                       "CREATE TABLE names(allnames TEXT, cashb_no INTEGER, nominal_no INTEGER)");
+    bench::sqlite_exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     for (long i = 0; i < n; ++i) {
@@ -134,48 +127,21 @@ sqlite3* sqlite_books(long n) {
     for (int number = 1; number <= kCashbooks; ++number) {
         std::string sql = "INSERT INTO names VALUES ('Cashbook " + std::to_string(number) + "', " +
                           std::to_string(number) + ", 0)";
-        exec(db, sql.c_str());
+        bench::sqlite_exec(db, sql.c_str());
     }
     for (int number = 1; number <= kNominals; ++number) {
         std::string sql = "INSERT INTO names VALUES ('Nominal " + std::to_string(number) +
                           "', 0, " + std::to_string(number) + ")";
-        exec(db, sql.c_str());
+        bench::sqlite_exec(db, sql.c_str());
     }
-    exec(db, "COMMIT");
-    exec(db,
-         "CREATE INDEX entries_ref ON entries(ref); CREATE INDEX entries_cb ON entries(cb_no);"
-         "CREATE INDEX entries_nl ON entries(nl_no); CREATE INDEX names_name ON names(allnames);"
-         "CREATE INDEX names_cb ON names(cashb_no); CREATE INDEX names_nl ON names(nominal_no)");
+    bench::sqlite_exec(db, "COMMIT");
+    bench::sqlite_exec(
+        db,
+        "CREATE INDEX entries_ref ON entries(ref); CREATE INDEX entries_cb ON entries(cb_no);"
+        "CREATE INDEX entries_nl ON entries(nl_no); CREATE INDEX names_name ON names(allnames);"
+        "CREATE INDEX names_cb ON names(cashb_no); CREATE INDEX names_nl ON names(nominal_no)");
     return db;
 }
-
-// Runs the queries and writes every column of every row to a file, as a report would.
-double time_sqlite(sqlite3* db, const std::vector<const char*>& queries) {
-    bench::Stopwatch clock;
-    std::FILE* out = std::fopen("sqlite.txt", "w");
-    for (const char* sql : queries) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-        int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                const unsigned char* text = sqlite3_column_text(statement, c);
-                std::fprintf(out, "%s ", text ? reinterpret_cast<const char*>(text) : "");
-            }
-            std::fputs("\r\n", out);
-        }
-        sqlite3_finalize(statement);
-    }
-    std::fclose(out);
-    return clock.seconds();
-}
-
-struct ReportCase {
-    const char* name;
-    void (*report)();
-    std::vector<const char*> queries;
-    double goal;  // at most this times SQLite's time
-};
 
 }  // namespace
 
@@ -191,7 +157,7 @@ int main(int argc, char** argv) {
     const char* by_nominal =
         "SELECT nl_no, SUM(netpaid), SUM(netrecd), SUM(netpaid - netrecd) FROM entries "
         "GROUP BY nl_no";
-    const std::vector<ReportCase> cases = {
+    const std::vector<bench::ReportCase> cases = {
         {"by_number",
          &cashbook::report_by_number,
          {"SELECT ref, date, cb_no, nl_no, details, netrecd, netpaid, rec FROM entries "
@@ -223,20 +189,7 @@ int main(int argc, char** argv) {
           "WHERE rec <= 0 ORDER BY cb_no"},
          0.5},
     };
-    bench::MemorySampler memory;
-    for (const ReportCase& c : cases) {
-        memory.reset();
-        double ours = time_report(c.report);
-        long peak = memory.peak_kib();
-        bench::report("cashbook_reports", c.name, n, n, ours, peak);
-        memory.reset();
-        double theirs = time_sqlite(db, c.queries);
-        bench::report("sqlite", c.name, n, n, theirs, memory.peak_kib());
-        std::printf("report=%s ratio=%.3f goal=%.2f %s peak_under_16MiB=%s\n", c.name,
-                    theirs > 0 ? ours / theirs : 0.0, c.goal,
-                    ours <= c.goal * theirs ? "met" : "missed", peak < 16 * 1024 ? "yes" : "no");
-        std::fflush(stdout);
-    }
+    bench::run_report_cases("cashbook_reports", n, db, cases, &time_report);
     sqlite3_close(db);
     if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
     return 0;

@@ -19,7 +19,9 @@
 #include "accounts/reports.h"
 #include "accounts/start.h"
 #include "bench/bench_support.h"
+#include "bench/report_bench_support.h"
 #include "bench/sqlite_rows.h"
+#include "books/table_set.h"
 #include "reports/report_frame.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -31,7 +33,6 @@
 #include "toolkit/memory_console.h"
 #include "toolkit/toolkit_state.h"
 #include "tools/homebooks/init.h"
-#include "books/table_set.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -109,24 +110,16 @@ double time_report(void (*report)()) {
     return seconds;
 }
 
-void exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "reports_bench: %s\n", message);
-        std::exit(1);
-    }
-}
-
 sqlite3* sqlite_books(long n) {
     std::filesystem::remove("entries.sqlite");
     sqlite3* db = nullptr;
     if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
-    exec(db, "PRAGMA synchronous=OFF");
-    exec(db,
-         "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
-         "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
-         "CREATE TABLE names(allnames TEXT, account INTEGER, nominal_no INTEGER)");
-    exec(db, "BEGIN");
+    bench::sqlite_exec(db, "PRAGMA synchronous=OFF");
+    bench::sqlite_exec(db,
+                       "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
+                       "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
+                       "CREATE TABLE names(allnames TEXT, account INTEGER, nominal_no INTEGER)");
+    bench::sqlite_exec(db, "BEGIN");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
     for (long i = 0; i < n; ++i) {
@@ -139,57 +132,15 @@ sqlite3* sqlite_books(long n) {
     for (int number = 1; number <= 999; ++number) {
         std::string sql = "INSERT INTO names VALUES ('Name " + std::to_string(number) + "', " +
                           std::to_string(number) + ", " + std::to_string(number) + ")";
-        exec(db, sql.c_str());
+        bench::sqlite_exec(db, sql.c_str());
     }
-    exec(db, "COMMIT");
-    exec(db,
-         "CREATE INDEX entries_ref ON entries(ref); CREATE INDEX entries_acc ON entries(acc_no);"
-         "CREATE INDEX entries_nl ON entries(nl_no); CREATE INDEX names_name ON names(allnames);"
-         "CREATE INDEX names_acc ON names(account); CREATE INDEX names_nl ON names(nominal_no)");
+    bench::sqlite_exec(db, "COMMIT");
+    bench::sqlite_exec(
+        db,
+        "CREATE INDEX entries_ref ON entries(ref); CREATE INDEX entries_acc ON entries(acc_no);"
+        "CREATE INDEX entries_nl ON entries(nl_no); CREATE INDEX names_name ON names(allnames);"
+        "CREATE INDEX names_acc ON names(account); CREATE INDEX names_nl ON names(nominal_no)");
     return db;
-}
-
-// Runs the queries and writes every column of every row to a file, as a report would.
-double time_sqlite(sqlite3* db, const std::vector<const char*>& queries) {
-    bench::Stopwatch clock;
-    std::FILE* out = std::fopen("sqlite.txt", "w");
-    for (const char* sql : queries) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-        int columns = sqlite3_column_count(statement);
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                const unsigned char* text = sqlite3_column_text(statement, c);
-                std::fprintf(out, "%s ", text ? reinterpret_cast<const char*>(text) : "");
-            }
-            std::fputs("\r\n", out);
-        }
-        sqlite3_finalize(statement);
-    }
-    std::fclose(out);
-    return clock.seconds();
-}
-
-struct ReportCase {
-    const char* name;
-    void (*report)();
-    std::vector<const char*> queries;
-    double goal;  // at most this times SQLite's time
-};
-
-// Whether the report is among those REPORTS names (all of them when it is not set).
-bool wanted(const char* name) {
-    const char* list = std::getenv("REPORTS");
-    if (list == nullptr || *list == '\0') return true;
-    std::string names = std::string(",") + list + ",";
-    return names.find(std::string(",") + name + ",") != std::string::npos;
-}
-
-// How many times each report and its queries run (REPEAT, 3 when not set).
-int repeat_count() {
-    const char* text = std::getenv("REPEAT");
-    int runs = text ? std::atoi(text) : 3;
-    return runs > 0 ? runs : 1;
 }
 
 }  // namespace
@@ -209,7 +160,7 @@ int main(int argc, char** argv) {
     const char* walk_by_account =
         "SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
         "ORDER BY acc_no";
-    const std::vector<ReportCase> cases = {
+    const std::vector<bench::ReportCase> cases = {
         {"statements",
          &accounts::report_statements,
          {"SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
@@ -238,38 +189,14 @@ int main(int argc, char** argv) {
         {"trial_balance", &accounts::report_trial_balance, {by_nominal, by_account}, 0.25},
         {"selected_balances", &accounts::report_selected_balances, {by_account}, 0.25},
     };
-    bench::MemorySampler memory;
     {
-        memory.reset();
+        bench::MemorySampler memory;
         toolkit::MemoryConsole screen;
         double seconds = start_program(screen);
         end_program();
         bench::report("reports", "start_up", n, n, seconds, memory.peak_kib());
     }
-    const int runs = repeat_count();
-    for (const ReportCase& c : cases) {
-        if (!wanted(c.name)) continue;
-        // The best of the runs for each engine, the other programs on the machine being what
-        // varies; the memory peak is the highest of the runs.
-        double ours = 0, theirs = 0;
-        long peak = 0, their_peak = 0;
-        for (int run = 0; run < runs; ++run) {
-            memory.reset();
-            double seconds = time_report(c.report);
-            peak = std::max(peak, memory.peak_kib());
-            ours = run == 0 ? seconds : std::min(ours, seconds);
-            memory.reset();
-            seconds = time_sqlite(db, c.queries);
-            their_peak = std::max(their_peak, memory.peak_kib());
-            theirs = run == 0 ? seconds : std::min(theirs, seconds);
-        }
-        bench::report("reports", c.name, n, n, ours, peak);
-        bench::report("sqlite", c.name, n, n, theirs, their_peak);
-        std::printf("report=%s ratio=%.3f goal=%.2f %s peak_under_16MiB=%s\n", c.name,
-                    theirs > 0 ? ours / theirs : 0.0, c.goal,
-                    ours <= c.goal * theirs ? "met" : "missed", peak < 16 * 1024 ? "yes" : "no");
-        std::fflush(stdout);
-    }
+    bench::run_report_cases("reports", n, db, cases, &time_report);
     sqlite3_close(db);
     if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
     return 0;

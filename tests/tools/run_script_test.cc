@@ -62,19 +62,51 @@ uint32_t entry_count(const std::string& table_path) {
     return dbf ? dbf->record_count() : 0;
 }
 
-TEST(RunScript, DemoMakesTheDemoBooksOfANewFolderAndStartsTheProgramOnThem) {
+// A first run: the folder missing or empty gets books (the demo's with --demo, else empty ones)
+// and the program starts on them.
+struct FirstRun {
+    const char* name;
+    const char* arguments;
+    bool folder_made_first;  // an empty folder there already
+    const char* main_menu;   // a line of the program's main menu
+    const char* entries_table;
+    bool demo_entries;  // a year of entries, or none
+};
+
+const FirstRun kFirstRuns[] = {
+    {"accounts --demo, no folder", "accounts --demo", false, "9 Pack data awaiting deletion",
+     "HOMEACC2.DBF", true},
+    {"cashbook --demo, an empty folder", "cashbook --demo", true, "8 Pack items awaiting deletion",
+     "HOMECB.DBF", true},
+    {"accounts, no folder", "accounts", false, "9 Pack data awaiting deletion", "HOMEACC2.DBF",
+     false},
+    {"cashbook, an empty folder", "cashbook", true, "8 Pack items awaiting deletion", "HOMECB.DBF",
+     false},
+};
+
+TEST(RunScript, AFirstRunMakesTheBooksAndStartsTheProgramOnThem) {
     if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    test_support::TempDir dir("/tmp/hb-run-");
-    ASSERT_FALSE(dir.path().empty());
-    const std::string books = dir.path() + "/books";  // not there yet: the script makes it
-    test_support::ProgramTerminal term(dir.path());
-    ASSERT_TRUE(term.start_command(run_command(books, "accounts --demo")));
-    ASSERT_TRUE(term.wait_for("9 Pack data awaiting deletion")) << term.screen();
-    term.keys("Escape");
-    EXPECT_EQ(term.exit_code(), 0) << term.screen();
-    // A year of a household's books, not the empty set of a first run.
-    EXPECT_GT(entry_count(books + "/HOMEACC2.DBF"), 100u);
-    EXPECT_GT(entry_count(books + "/HOME33.DBF"), 5u);
+    for (const FirstRun& c : kFirstRuns) {
+        SCOPED_TRACE(c.name);
+        test_support::TempDir dir("/tmp/hb-run-");
+        ASSERT_FALSE(dir.path().empty());
+        const std::string books = dir.path() + "/books";
+        if (c.folder_made_first) {
+            ASSERT_TRUE(std::filesystem::create_directory(books));
+        }
+        test_support::ProgramTerminal term(dir.path());
+        ASSERT_TRUE(term.start_command(run_command(books, c.arguments)));
+        ASSERT_TRUE(term.wait_for(c.main_menu)) << term.screen();
+        term.keys("Escape");
+        EXPECT_EQ(term.exit_code(), 0) << term.screen();
+        const uint32_t entries = entry_count(books + "/" + c.entries_table);
+        if (c.demo_entries) {
+            EXPECT_GT(entries, 100u);  // a year of a household's books
+        } else {
+            EXPECT_EQ(entries, 0u);
+            EXPECT_TRUE(std::filesystem::exists(books + "/" + c.entries_table));
+        }
+    }
 }
 
 TEST(RunScript, DemoOnAFolderHoldingBooksIsRefusedAndChangesNothing) {

@@ -8,6 +8,7 @@
 
 #include "accounts_fixture.h"
 #include "support/report_capture.h"
+#include "support/toolkit_growth.h"
 #include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
@@ -211,26 +212,6 @@ TEST_F(AccountsTest, EveryReportItemReturnsToTheReportsMenu) {
 
 // Running an action many times in a row: at every return to the main menu the stack pointer and
 // the live counts of the toolkit's tables are those of the first main menu.
-struct Snapshot {
-    uintptr_t stack = 0;
-    int windows = 0, items = 0, fields = 0;
-    int window_capacity = 0, item_capacity = 0, field_capacity = 0;
-};
-
-Snapshot take_snapshot() {
-    volatile char marker = 0;
-    toolkit::ToolkitState& s = toolkit::toolkit_state();
-    Snapshot snap;
-    snap.stack = reinterpret_cast<uintptr_t>(&marker);
-    snap.windows = s.windows.live_count();
-    snap.items = s.items.live_count();
-    snap.fields = s.fields.live_count();
-    snap.window_capacity = s.windows.capacity();
-    snap.item_capacity = s.items.capacity();
-    snap.field_capacity = s.fields.capacity();
-    return snap;
-}
-
 TEST_F(AccountsTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     struct Action {
         const char* name;
@@ -256,30 +237,17 @@ TEST_F(AccountsTest, ActionsRunThousandsOfTimesWithoutGrowth) {
     for (const Action& action : actions) {
         SCOPED_TRACE(action.name);
         test_support::set_options({{"REPTYPE", "2"}});  // reports without prompts
-        std::vector<Snapshot> at_menu;
+        std::vector<test_support::ToolkitSnapshot> at_menu;
         int reads = 0;
         int per_round = static_cast<int>(action.keys.size());
         screen.set_on_read([&] {
-            if (reads++ % per_round == 0) at_menu.push_back(take_snapshot());
+            if (reads++ % per_round == 0) at_menu.push_back(test_support::take_toolkit_snapshot());
         });
         for (int round = 0; round < action.rounds; ++round) keys(action.keys);
         EXPECT_EQ(run(), AccountsEnd::kEscape);
         EXPECT_EQ(screen.keys_left(), 0u);
-        ASSERT_EQ(static_cast<int>(at_menu.size()), action.rounds + 1);
-        const Snapshot& first = at_menu.front();
-        const Snapshot& last = at_menu.back();
-        EXPECT_EQ(last.stack, first.stack);
-        EXPECT_EQ(last.windows, first.windows);
-        EXPECT_EQ(last.items, first.items);
-        EXPECT_EQ(last.fields, first.fields);
-        // The tables grow to what one round needs, during the first round, and no further.
-        const Snapshot& after_one = at_menu[1];
-        EXPECT_EQ(last.window_capacity, after_one.window_capacity);
-        EXPECT_EQ(last.item_capacity, after_one.item_capacity);
-        EXPECT_EQ(last.field_capacity, after_one.field_capacity);
-        EXPECT_EQ(first.windows, 3);  // the base window, the background and the menu
-        EXPECT_EQ(first.items, 16);
-        EXPECT_EQ(first.fields, 0);
+        // The base window, the background and the menu with its 16 items stand at every return.
+        test_support::expect_no_growth(at_menu, action.rounds, 16);
         TearDown();
         SetUp();
     }

@@ -6,6 +6,7 @@
 #include "accounts/menus.h"
 #include "accounts/start.h"
 #include "accounts_fixture.h"
+#include "support/error_watcher.h"
 #include "support/files.h"
 #include "tables/ndx.h"
 #include "tables/tables.h"
@@ -18,28 +19,10 @@ namespace {
 using accounts::AccountsEnd;
 using accounts::refs;
 
-// Records the error numbers shown by the error display while the program runs, answering each
-// with a key; the main menu is then left with Esc.
-struct ErrorWatcher {
-    std::vector<std::string> reports;  // the whole text of each error screen
-    bool menu_seen = false;
-
-    void install(toolkit::MemoryConsole& screen) {
-        screen.set_on_read([this, &screen] {
-            std::string text = screen.screen();
-            if (text.find("Error Number:") != std::string::npos) {
-                reports.push_back(text);
-                screen.push_key(' ');
-            } else if (text.find("Brenmoor Home Accounts v2") != std::string::npos) {
-                menu_seen = true;
-            }
-        });
-    }
-    int count_of(const std::string& wanted) const {
-        int n = 0;
-        for (const std::string& report : reports) n += report.find(wanted) != std::string::npos;
-        return n;
-    }
+// The error screens shown while the program runs, each answered with a key, and whether the main
+// menu came; the menu is then left with Esc.
+struct ErrorWatcher : test_support::ErrorWatcher {
+    ErrorWatcher() : test_support::ErrorWatcher("Brenmoor Home Accounts v2") {}
 };
 
 TEST_F(AccountsTest, StartUpKeepsEveryReferenceAndLeavesTheStartingOrders) {

@@ -13,6 +13,7 @@
 
 #include "accounts/start.h"
 #include "support/files.h"
+#include "support/program_fixture.h"
 #include "toolkit/console.h"
 #include "toolkit/memory_console.h"
 
@@ -23,7 +24,7 @@ using Row = std::map<std::string, std::string>;
 
 // The keys that fill an entry field: the text, then Enter unless the text fills the field (a
 // full field moves on by itself).
-std::vector<int> field_keys(const std::string& text, int field_length);
+using test_support::field_keys;
 
 class AccountsTest : public ::testing::Test {
   protected:

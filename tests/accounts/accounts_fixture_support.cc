@@ -7,6 +7,7 @@
 #include "accounts_fixture.h"
 #include "books/table_set.h"
 #include "reports/report_frame.h"
+#include "support/program_fixture.h"
 #include "support/table_records.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
@@ -25,39 +26,10 @@ namespace accounts_test {
 namespace {
 
 void reset_everything() {
-    tables_reset_for_tests();
-    toolkit::toolkit_state_reset();
-    toolkit::form_state_reset();
-    toolkit::browse_state_reset();
-    accounts::accounts_state_reset();
-    reports::report_frame_reset();
-}
-
-// Splits CSV text of `homebooks export` (no quoted commas in these tests' data).
-std::vector<std::vector<std::string>> parse_csv(const std::string& csv) {
-    std::vector<std::vector<std::string>> lines;
-    std::istringstream in(csv);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream fields(line);
-        while (std::getline(fields, cell, ',')) cells.push_back(cell);
-        if (line.back() == ',') cells.push_back("");
-        lines.push_back(cells);
-    }
-    return lines;
+    test_support::reset_program_layers(&accounts::accounts_state_reset);
 }
 
 }  // namespace
-
-std::vector<int> field_keys(const std::string& text, int field_length) {
-    std::vector<int> keys(text.begin(), text.end());
-    if (static_cast<int>(text.size()) < field_length) keys.push_back(toolkit::kKeyEnter);
-    return keys;
-}
 
 void AccountsTest::SetUp() {
     ASSERT_TRUE(work_.enter("/tmp/accounts-test-"));
@@ -94,7 +66,7 @@ std::vector<Row> AccountsTest::rows(const std::string& table) {
     std::ostringstream out;
     std::string error;
     EXPECT_EQ(homebooks::export_table(table, out, &error), 0) << error;
-    std::vector<std::vector<std::string>> lines = parse_csv(out.str());
+    std::vector<std::vector<std::string>> lines = test_support::parse_export_csv(out.str());
     std::vector<Row> result;
     if (lines.empty()) return result;
     for (size_t i = 1; i < lines.size(); ++i) {

@@ -1,0 +1,56 @@
+// What the two programs' test fixtures share: putting every layer's process-wide state back
+// (the program's own reset is given), the keys that type a text into a field, and the rows of
+// `homebooks export` CSV. Header-only.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "reports/report_frame.h"
+#include "tables/table_state.h"
+#include "toolkit/browse_state.h"
+#include "toolkit/form.h"
+#include "toolkit/keys.h"
+#include "toolkit/toolkit_state.h"
+
+namespace test_support {
+
+// The tables, the toolkit, the forms, the browse screen, the program (program_reset) and the
+// report frame, as at process start.
+inline void reset_program_layers(void (*program_reset)()) {
+    tables_reset_for_tests();
+    toolkit::toolkit_state_reset();
+    toolkit::form_state_reset();
+    toolkit::browse_state_reset();
+    program_reset();
+    reports::report_frame_reset();
+}
+
+// The keys that type the text into a field of that length: its characters, then Enter unless
+// the text fills the field (the form moves on by itself then).
+inline std::vector<int> field_keys(const std::string& text, int field_length) {
+    std::vector<int> keys(text.begin(), text.end());
+    if (static_cast<int>(text.size()) < field_length) keys.push_back(toolkit::kKeyEnter);
+    return keys;
+}
+
+// Splits CSV text of `homebooks export` into rows of cells (no quoted commas in the tests' data).
+inline std::vector<std::vector<std::string>> parse_export_csv(const std::string& csv) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(csv);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream fields(line);
+        while (std::getline(fields, cell, ',')) cells.push_back(cell);
+        if (line.back() == ',') cells.push_back("");
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+}  // namespace test_support

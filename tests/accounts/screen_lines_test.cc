@@ -1,7 +1,7 @@
 // The two row-0 lines of the accounts screens.
 #include "books/screen_lines.h"
 
-#include <regex>
+#include <cctype>
 #include <string>
 
 #include "accounts_fixture.h"
@@ -10,6 +10,26 @@
 namespace accounts_test {
 namespace {
 
+// Whether the text has the shape: each 9 a digit, every other character itself.
+bool has_shape(const std::string& text, const std::string& shape) {
+    if (text.size() != shape.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool digit = std::isdigit(static_cast<unsigned char>(text[i])) != 0;
+        if (shape[i] == '9' ? !digit : text[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+// A whole number right-aligned in its columns: blanks, then digits not starting with 0.
+bool is_right_aligned_figure(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text[first] == '0') return false;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
+    return true;
+}
+
 TEST_F(AccountsTest, DateTimeAndMemoryLinesFillTheirColumns) {
     int window = toolkit::window_define(0, 0, 24, 79);
     toolkit::window_activate(window);
@@ -17,11 +37,11 @@ TEST_F(AccountsTest, DateTimeAndMemoryLinesFillTheirColumns) {
     books::memory_line();
     std::string line = screen.row_text(0);
     EXPECT_EQ(line.substr(1, 11), "Date & Time");
-    EXPECT_TRUE(std::regex_match(line.substr(13, 8), std::regex(R"(\d\d/\d\d/\d\d)"))) << line;
-    EXPECT_TRUE(std::regex_match(line.substr(22, 8), std::regex(R"(\d\d:\d\d:\d\d)"))) << line;
+    EXPECT_TRUE(has_shape(line.substr(13, 8), "99/99/99")) << line;
+    EXPECT_TRUE(has_shape(line.substr(22, 8), "99:99:99")) << line;
     EXPECT_EQ(line.substr(40, 19), "Unused Memory left ");
     // A real figure, right-aligned in six columns: never asterisks, never 0 on this system.
-    EXPECT_TRUE(std::regex_match(line.substr(60, 6), std::regex(R"( *[1-9]\d*)"))) << line;
+    EXPECT_TRUE(is_right_aligned_figure(line.substr(60, 6))) << line;
 }
 
 TEST(FreeMemoryFigure, FitsSixColumns) {

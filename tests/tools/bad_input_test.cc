@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "tools/tool_test_support.h"
 #include "version.h"
@@ -284,7 +283,19 @@ TEST_F(HelpTest, VersionIsOneLineWithTheProjectVersion) {
     RunResult r = run_homebooks({"--version"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, std::string("homebooks ") + kHomebooksVersion + "\n");
-    EXPECT_TRUE(std::regex_match(r.out, std::regex("homebooks [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    // MAJOR.MINOR.PATCH, each a run of digits.
+    const std::string version = r.out.substr(std::string("homebooks ").size());
+    int parts = 0;
+    bool digits_only = !version.empty() && version.back() == '\n';
+    for (char c : version.substr(0, version.size() - 1)) {
+        if (c == '.') {
+            ++parts;
+        } else if (c < '0' || c > '9') {
+            digits_only = false;
+        }
+    }
+    EXPECT_TRUE(digits_only && parts == 2 && version.find("..") == std::string::npos &&
+                version[0] != '.' && version[version.size() - 2] != '.')
         << r.out;
     EXPECT_EQ(run_homebooks({"--version", "x"}).exit_code, 1);
 }

@@ -2,27 +2,18 @@
 // both do once their posting question has been answered yes (books/posting_questions.h).
 #pragma once
 
-#include <cstdint>
+#include "books/entry_posting.h"
 
 namespace accounts {
 
-// One new entry of HOMEACC2; its REC is always 0.
-struct NewEntry {
-    const char* reference;
-    int32_t account;
-    const char* date;  // YYYYMMDD or blanks
-    const char* details;
-    double netrecd;
-    double netpaid;
-    int32_t nominal;
-};
+// One new entry of HOMEACC2 (book: its ACC_NO); its REC is always 0.
+using books::NewEntry;
 
 // Appends the entry to the selected table, built from a blank, undeleted record. An entry whose
 // date is neither blank nor a real date is never written: false, nothing appended.
 bool append_new_entry(const NewEntry& entry);
-// Appends the n entries of one posting to the selected table as one unit (table_append_staged):
-// all of them land or none. When any entry's date is neither blank nor a real date nothing is
-// written. True when every entry was appended; a failure of the table layer is reported by it.
+// Appends the n entries of one posting to the selected table as one unit
+// (books::append_entries over HOMEACC2's fields): all of them land or none.
 bool append_new_entries(const NewEntry* entries, int n);
 
 }  // namespace accounts

@@ -2,25 +2,15 @@
 // been answered yes (books/posting_questions.h).
 #pragma once
 
-#include <cstdint>
+#include "books/entry_posting.h"
 
 namespace cashbook {
 
-// One new entry of HOMECB; its REC is always 0 (outstanding).
-struct NewCashbookEntry {
-    const char* reference;
-    int32_t cashbook_no;
-    const char* date;  // CCYYMMDD or blanks
-    const char* details;
-    double netrecd;
-    double netpaid;
-    int32_t nominal_no;
-};
+// One new entry of HOMECB (book: its CB_NO); its REC is always 0 (outstanding).
+using NewCashbookEntry = books::NewEntry;
 
-// Appends the n entries of one posting to the selected table as one unit (table_append_staged),
-// each built from a blank, undeleted record: all of them land or none. When any entry's date is
-// neither blank nor a real date nothing is written. True when every entry was appended; a
-// failure of the table layer is reported by it.
+// Appends the n entries of one posting to the selected table as one unit
+// (books::append_entries over HOMECB's fields): all of them land or none.
 bool append_cashbook_entries(const NewCashbookEntry* entries, int n);
 
 }  // namespace cashbook

@@ -28,19 +28,8 @@ const reports::ReportTexts kTexts = {
 
 reports::ReportSettings read_settings() {
     const AccountsRefs& r = refs();
-    reports::ReportSettings settings;
-    if (!reports::select_ordered(r.options, r.hom31)) return settings;
-    table_seek_number(1);
-    settings.from_acc = field_int(r.from_acc);
-    settings.to_acc = field_int(r.to_acc);
-    settings.page = field_int(r.page);
-    settings.pradd = field_int(r.pradd);
-    settings.pause = field_int(r.pause);
-    settings.reptype = field_int(r.reptype);
-    const char* name = field_str(r.yourn);
-    settings.yourn = name ? name : "";
-    settings.yourn.resize(15, ' ');
-    return settings;
+    return reports::read_options_record(
+        {r.options, r.hom31, r.from_acc, r.to_acc, r.page, r.pause, r.reptype, r.pradd, r.yourn});
 }
 
 const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_settings};

@@ -84,20 +84,8 @@ void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)()) 
 
 reports::ReportSettings read_cashbook_settings() {
     const CashbookRefs& r = refs();
-    reports::ReportSettings settings;
-    // Without the options table every setting reads as the blank record would: 0 and blanks.
-    settings.yourn.assign(15, ' ');
-    if (!reports::select_ordered(r.options, r.hom1)) return settings;
-    table_seek_number(1);
-    settings.from_acc = field_int(r.from_acc);
-    settings.to_acc = field_int(r.to_acc);
-    settings.page = field_int(r.page);
-    settings.pause = field_int(r.pause);
-    settings.reptype = field_int(r.reptype);
-    const char* name = field_str(r.yourn);
-    settings.yourn = name ? name : "";
-    settings.yourn.resize(15, ' ');
-    return settings;
+    return reports::read_options_record(
+        {r.options, r.hom1, r.from_acc, r.to_acc, r.page, r.pause, r.reptype, -1, r.yourn});
 }
 
 reports::EntryMoney entry_money() {

@@ -69,6 +69,17 @@ struct UnattendedRun {
     int page = -1;
 };
 
+// The options record's fields (handles kept at start-up); pradd -1 where the program has none.
+struct OptionFields {
+    int table = -1, index = -1;  // the options table and its index by OPTION
+    FieldHandle from_acc = -1, to_acc = -1, page = -1, pause = -1, reptype = -1, pradd = -1;
+    FieldHandle yourn = -1;
+};
+// The settings of the options record found under the key 1 of the index (or where that seek
+// stopped). Without the options table every setting reads as the blank record would: 0, and a
+// name of 15 blanks.
+ReportSettings read_options_record(const OptionFields& fields);
+
 struct ReportProgram {
     const ReportTexts* texts;
     void (*review)();                   // the options review; returns when the user leaves it

@@ -77,8 +77,8 @@ const books::MenuLine kReportsLines[] = {
 };
 
 // Both menus: background 1, 1, 22, 78; the menu's corner at row 2, column 20.
-const books::MenuSpec kMainMenu{kMenuTitle, {1, 1, 22, 78}, 2, 20, kMainLines};
-const books::MenuSpec kReportsMenu{kMenuTitle, {1, 1, 22, 78}, 2, 20, kReportsLines};
+const books::MenuLayout kMainMenu{kMenuTitle, {1, 1, 22, 78}, 2, 20, kMainLines};
+const books::MenuLayout kReportsMenu{kMenuTitle, {1, 1, 22, 78}, 2, 20, kReportsLines};
 
 }  // namespace
 

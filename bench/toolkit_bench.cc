@@ -119,7 +119,7 @@ const books::MenuLine kMainLines[] = {
     {"8 Pack                            ", books::LineKind::kScreen, '8', nullptr, nullptr},
     {"Q Quit                            ", books::LineKind::kScreen, 'Q', kBackupReminder, nullptr},
 };
-const books::MenuSpec kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
+const books::MenuLayout kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
 
 // A screen with something in every cell, different each time.
 void fill_screen(TextBuffer& b, int round) {

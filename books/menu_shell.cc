@@ -13,15 +13,15 @@ namespace {
 // line here. Set each time a menu is activated; a sub-menu run by a line's work sets its own, so
 // an action takes what it needs before the work runs.
 struct Running {
-    const MenuSpec* spec = nullptr;
+    const MenuLayout* layout = nullptr;
     MenuWindows* windows = nullptr;
 };
 Running running;
 
 int run_line(int index) {
-    const MenuSpec& spec = *running.spec;
+    const MenuLayout& layout = *running.layout;
     MenuWindows& windows = *running.windows;
-    const MenuLine& line = spec.lines[static_cast<size_t>(index)];
+    const MenuLine& line = layout.lines[static_cast<size_t>(index)];
     close_window(&windows.menu);
     if (line.kind == LineKind::kLeaveMenu) {
         close_window(&windows.background);
@@ -44,17 +44,17 @@ void close_window(int* ref) {
     *ref = -1;
 }
 
-void build_menu(MenuWindows& windows, const MenuSpec& spec, toolkit::MenuAction action_for_all,
+void build_menu(MenuWindows& windows, const MenuLayout& layout, toolkit::MenuAction action_for_all,
                 std::vector<int>* items) {
-    windows.background = toolkit::window_define(spec.background.top, spec.background.left,
-                                                spec.background.bottom, spec.background.right);
+    windows.background = toolkit::window_define(layout.background.top, layout.background.left,
+                                                layout.background.bottom, layout.background.right);
     toolkit::window_clear(-1);
     toolkit::window_cursor(-1, -1);
     toolkit::window_activate(windows.background);
     windows.menu = toolkit::window_define(-1, -1, -1, -1);
-    toolkit::window_title(0, -1, spec.title, 15);
-    for (size_t i = 0; i < spec.lines.size(); ++i) {
-        const MenuLine& line = spec.lines[i];
+    toolkit::window_title(0, -1, layout.title, 15);
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const MenuLine& line = layout.lines[i];
         int item = toolkit::menu_item(line.text);
         if (items) items->push_back(item);
         if (line.kind == LineKind::kLabel) {
@@ -70,20 +70,20 @@ void build_menu(MenuWindows& windows, const MenuSpec& spec, toolkit::MenuAction 
         toolkit::menu_key(line.hot_key, 0, 0);
         if (line.help) toolkit::menu_message(line.help);
     }
-    toolkit::n4calc(windows.menu, spec.row, spec.col);
+    toolkit::n4calc(windows.menu, layout.row, layout.col);
     toolkit::window_select(windows.menu);
     toolkit::window_border(toolkit::kBorderDoubleTopSingleSides, 7);
 }
 
-int show_menu(MenuWindows& windows, const MenuSpec& spec) {
-    build_menu(windows, spec);
-    running = Running{&spec, &windows};
+int show_menu(MenuWindows& windows, const MenuLayout& layout) {
+    build_menu(windows, layout);
+    running = Running{&layout, &windows};
     return toolkit::menu_activate(windows.menu);
 }
 
-RunEnd run_main_menu(MenuWindows& windows, const MenuSpec& spec) {
+RunEnd run_main_menu(MenuWindows& windows, const MenuLayout& layout) {
     for (;;) {
-        int result = show_menu(windows, spec);
+        int result = show_menu(windows, layout);
         if (result == toolkit::kMenuActionDone) continue;
         if (result == toolkit::kMenuQuitProgram) return RunEnd::kQuit;
         // Esc or Ctrl-C: the menu took its window off the screen; the program ends as it stands.
@@ -91,9 +91,9 @@ RunEnd run_main_menu(MenuWindows& windows, const MenuSpec& spec) {
     }
 }
 
-void run_sub_menu(MenuWindows& windows, const MenuSpec& spec) {
+void run_sub_menu(MenuWindows& windows, const MenuLayout& layout) {
     for (;;) {
-        int result = show_menu(windows, spec);
+        int result = show_menu(windows, layout);
         if (result == toolkit::kMenuActionDone) continue;
         // Its Quit line, Esc or Ctrl-C.
         close_window(&windows.menu);

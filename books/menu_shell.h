@@ -1,7 +1,7 @@
 // The menus of a program: a main menu and a reports menu, each described as data (a table of
 // lines and the menu's title and place) and built anew every time it is shown.
 //
-// A menu is shown as both programs show theirs: a background window (MenuSpec::background)
+// A menu is shown as both programs show theirs: a background window (MenuLayout::background)
 // defined, the whole screen cleared, the cursor hidden and the background shown; then the menu
 // window, titled on row 0 (centred, attribute 15), one item per line (labels skipped by the bar;
 // each item with its hot key, which only moves the bar, and its help line), sized and placed by
@@ -21,7 +21,7 @@
 //       {"Enter or Browse:-", LineKind::kLabel, 0, nullptr, nullptr},
 //       {"1 Names       ", LineKind::kScreen, '1', nullptr, &names_screen},
 //       {"8 Reindex ... ", LineKind::kInBackground, '8', "Please wait ...", &reindex_all}, ...};
-//   const books::MenuSpec kMainMenu{kTitle, {1, 1, 22, 78}, 2, 20, kMainLines};
+//   const books::MenuLayout kMainMenu{kTitle, {1, 1, 22, 78}, 2, 20, kMainLines};
 //   books::RunEnd end = books::run_main_menu(main_windows, kMainMenu);
 #pragma once
 
@@ -64,7 +64,7 @@ struct MenuLine {
 };
 
 // A menu's look and its lines.
-struct MenuSpec {
+struct MenuLayout {
     const char* title;  // on row 0 of the menu window, centred, attribute 15
     struct {
         int top, left, bottom, right;
@@ -77,18 +77,18 @@ struct MenuSpec {
 // windows go to `windows`. With action_for_all given, every item but the labels gets that action
 // (called with the item's ref) instead of running its line's work: for tests and demos of the
 // menu itself. With items given, the item refs are appended there in the order of the lines.
-void build_menu(MenuWindows& windows, const MenuSpec& spec,
+void build_menu(MenuWindows& windows, const MenuLayout& layout,
                 toolkit::MenuAction action_for_all = nullptr, std::vector<int>* items = nullptr);
 // Builds the menu and runs it once: menu_activate's result (kMenuActionDone after an item's
 // work, kMenuQuitProgram after a kQuitProgram line, kMenuQuitMenu after kLeaveMenu, or the exit
 // key that ended it).
-int show_menu(MenuWindows& windows, const MenuSpec& spec);
+int show_menu(MenuWindows& windows, const MenuLayout& layout);
 
 // Runs the main menu until Esc, Ctrl-C (kEscape: the menu took its window off the screen, the
 // background stands) or a kQuitProgram line (kQuit).
-RunEnd run_main_menu(MenuWindows& windows, const MenuSpec& spec);
+RunEnd run_main_menu(MenuWindows& windows, const MenuLayout& layout);
 // Runs a sub-menu (the reports menu) until a kLeaveMenu line, Esc or Ctrl-C; its windows are
 // freed then.
-void run_sub_menu(MenuWindows& windows, const MenuSpec& spec);
+void run_sub_menu(MenuWindows& windows, const MenuLayout& layout);
 
 }  // namespace books

@@ -43,11 +43,12 @@ const books::MenuLine kMainLines[] = {
      &books::quit_tables},
 };
 
-const books::MenuSpec kMainMenu{" Brenmoor Home Cashbook  v2 ", kMenuBackground, 3, 20, kMainLines};
+const books::MenuLayout kMainMenu{" Brenmoor Home Cashbook  v2 ", kMenuBackground, 3, 20,
+                                  kMainLines};
 
 }  // namespace
 
-const books::MenuSpec& main_menu_spec() {
+const books::MenuLayout& main_menu_layout() {
     return kMainMenu;
 }
 

@@ -13,10 +13,10 @@ namespace cashbook {
 
 // " Brenmoor Home Cashbook  v2 " (two blanks before "v2") over fifteen lines, the menu's corner at
 // row 3, column 20.
-const books::MenuSpec& main_menu_spec();
+const books::MenuLayout& main_menu_layout();
 // " Brenmoor Home Cashbook v2 " (one blank before "v2") over thirteen lines, the menu's corner at
 // row 5, column 20.
-const books::MenuSpec& reports_menu_spec();
+const books::MenuLayout& reports_menu_layout();
 
 // Runs the main menu until the user leaves it with Esc, Ctrl-C or "Q Quit".
 CashbookEnd main_menu();
@@ -32,6 +32,6 @@ books::MenuWindows& reports_menu_windows();
 inline constexpr char kBackupReminder[] =
     "......................Remember to make a backup copy of your data today!";
 // Both menus stand on the same background window.
-inline constexpr decltype(books::MenuSpec::background) kMenuBackground{1, 1, 23, 78};
+inline constexpr decltype(books::MenuLayout::background) kMenuBackground{1, 1, 23, 78};
 
 }  // namespace cashbook

@@ -40,12 +40,12 @@ const books::MenuLine kReportsLines[] = {
     {"Q Quit Reports Menu                ", LineKind::kLeaveMenu, 'Q', kBackupReminder, nullptr},
 };
 
-const books::MenuSpec kReportsMenu{" Brenmoor Home Cashbook v2 ", kMenuBackground, 5, 20,
-                                   kReportsLines};
+const books::MenuLayout kReportsMenu{" Brenmoor Home Cashbook v2 ", kMenuBackground, 5, 20,
+                                     kReportsLines};
 
 }  // namespace
 
-const books::MenuSpec& reports_menu_spec() {
+const books::MenuLayout& reports_menu_layout() {
     return kReportsMenu;
 }
 

@@ -41,7 +41,7 @@ const books::MenuLine kSubLines[] = {
     {"1 Work ", books::LineKind::kInBackground, '1', nullptr, &note},
     {"Q Leave", books::LineKind::kLeaveMenu, 'Q', nullptr, nullptr},
 };
-const books::MenuSpec kSubMenu{" Sub ", {1, 1, 23, 78}, 5, 20, kSubLines};
+const books::MenuLayout kSubMenu{" Sub ", {1, 1, 23, 78}, 5, 20, kSubLines};
 void run_sub() {
     books::run_sub_menu(sub_windows, kSubMenu);
 }
@@ -53,7 +53,7 @@ const books::MenuLine kLines[] = {
     {"3 Sub menu", books::LineKind::kInBackground, '3', nullptr, &run_sub},
     {"Q Quit    ", books::LineKind::kQuitProgram, 'Q', nullptr, &note},
 };
-const books::MenuSpec kMenu{" Title ", {1, 1, 22, 78}, 2, 20, kLines};
+const books::MenuLayout kMenu{" Title ", {1, 1, 22, 78}, 2, 20, kLines};
 
 class MenuShellTest : public ::testing::Test {
   protected:

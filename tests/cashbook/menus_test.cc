@@ -100,11 +100,11 @@ TEST_F(CashbookTest, MenuWindowsHaveTheirSizes) {
     EXPECT_EQ(sizes[0].height, 15);
     EXPECT_EQ(sizes[2].width, 37);
     EXPECT_EQ(sizes[2].height, 13);
-    for (const books::MenuLine& line : cashbook::main_menu_spec().lines) {
+    for (const books::MenuLine& line : cashbook::main_menu_layout().lines) {
         if (line.kind == books::LineKind::kLabel) continue;
         EXPECT_EQ(std::string(line.text).size(), 35u) << line.text;
     }
-    for (const books::MenuLine& line : cashbook::reports_menu_spec().lines) {
+    for (const books::MenuLine& line : cashbook::reports_menu_layout().lines) {
         if (line.kind == books::LineKind::kLabel) continue;
         EXPECT_EQ(std::string(line.text).size(), 35u) << line.text;
     }
@@ -233,9 +233,9 @@ TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
         {"reports menu", {'6', kKeyEnter, 'Q', kKeyEnter}, 5000},
         {"reports menu left with Esc", {'6', kKeyEnter, kKeyEsc}, 2000},
         {"every report item",
-         {'6', kKeyEnter, '1', kKeyEnter, 'X', '2', kKeyEnter, 'X', '3', kKeyEnter, 'X', '4',
-          kKeyEnter, 'X', '5', kKeyEnter, 'X', '6', kKeyEnter, 'X', '7', kKeyEnter, 'X', '8',
-          kKeyEnter, 'X', 'Q', kKeyEnter},
+         {'6',       kKeyEnter, '1', kKeyEnter, 'X', '2', kKeyEnter, 'X', '3', kKeyEnter, 'X', '4',
+          kKeyEnter, 'X',       '5', kKeyEnter, 'X', '6', kKeyEnter, 'X', '7', kKeyEnter, 'X', '8',
+          kKeyEnter, 'X',       'Q', kKeyEnter},
          1000},
         {"names", {'1', kKeyEnter, 'X'}, 1000},
         {"cashbook entry", {'2', kKeyEnter, 'X'}, 1000},
@@ -268,8 +268,8 @@ TEST_F(CashbookTest, ActionsRunThousandsOfTimesWithoutGrowth) {
 // The reports menu with every report line's work replaced by the options review a report runs
 // first: what each report does to the menu's windows before its own.
 std::vector<books::MenuLine> reports_reviewing_options() {
-    std::vector<books::MenuLine> lines(cashbook::reports_menu_spec().lines.begin(),
-                                       cashbook::reports_menu_spec().lines.end());
+    std::vector<books::MenuLine> lines(cashbook::reports_menu_layout().lines.begin(),
+                                       cashbook::reports_menu_layout().lines.end());
     for (books::MenuLine& line : lines) {
         if (line.kind == books::LineKind::kInBackground)
             line.work = &cashbook::review_options_before_report;
@@ -281,8 +281,8 @@ std::vector<books::MenuLine> reports_reviewing_options() {
 // is left behind by a report: thousands of them in a row keep the window table as it was.
 TEST_F(CashbookTest, TheOptionsReviewFreesTheReportsMenuBackgroundFirst) {
     const std::vector<books::MenuLine> lines = reports_reviewing_options();
-    books::MenuSpec spec = cashbook::reports_menu_spec();
-    spec.lines = lines;
+    books::MenuLayout layout = cashbook::reports_menu_layout();
+    layout.lines = lines;
     const int rounds = 3000;
     const std::vector<int> round = {'1', kKeyEnter, 'X'};
     std::vector<ToolkitSnapshot> at_menu;
@@ -301,7 +301,7 @@ TEST_F(CashbookTest, TheOptionsReviewFreesTheReportsMenuBackgroundFirst) {
     keys({'Q', kKeyEnter});
     table_init();
     cashbook::cashbook_start();
-    books::run_sub_menu(cashbook::reports_menu_windows(), spec);
+    books::run_sub_menu(cashbook::reports_menu_windows(), layout);
     EXPECT_EQ(screen.keys_left(), 0u);
     EXPECT_EQ(backgrounds_during_review, 0);
     // The last snapshot is the one at the closing Q.

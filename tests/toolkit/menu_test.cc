@@ -45,7 +45,7 @@ const books::MenuLine kMainLines[] = {
      "Backup data before using", nullptr},
     {"Q Quit                            ", books::LineKind::kScreen, 'Q', kBackupReminder, nullptr},
 };
-const books::MenuSpec kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
+const books::MenuLayout kMainMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kMainLines};
 
 std::vector<int>& chosen() {
     static std::vector<int> values;

@@ -75,7 +75,7 @@ const books::MenuLine kLines[] = {
 };
 // The demo's own action of each line, by the same index (null for the labels).
 const MenuAction kActions[] = {nullptr, nullptr, &nothing, &nothing, &run_bar, &quit};
-const books::MenuSpec kMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kLines};
+const books::MenuLayout kMenu{" Brenmoor Home Accounts v2 ", {1, 1, 22, 78}, 2, 20, kLines};
 
 std::vector<int> items;
 

@@ -40,6 +40,8 @@ ProgramSchema make_accounts() {
     p.program = "accounts";
     p.account_digits = 3;
     p.reindex_item = "8 Reindex Options,Accounts & Names";
+    p.entries_book_field = "ACC_NO";
+    p.names_book_field = "ACCOUNT";
     p.options = table("HOME30",
                       {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("ADD1", 'C', 20),
                        field("ADD2", 'C', 20), field("ADD3", 'C', 20), field("ADD4", 'C', 20),
@@ -66,6 +68,8 @@ ProgramSchema make_cashbook() {
     p.program = "cashbook";
     p.account_digits = 2;
     p.reindex_item = "7 Reindex Options,Cashbook & Names";
+    p.entries_book_field = "CB_NO";
+    p.names_book_field = "CASHB_NO";
     p.options = table("HOME1",
                       {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("FROM_ACC", 'N', 2),
                        field("TO_ACC", 'N', 2), field("PAGE", 'N', 2), field("PAUSE", 'N', 1),

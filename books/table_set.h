@@ -40,6 +40,10 @@ struct ProgramSchema {
     TableSchema entries;
     TableSchema names;
     int account_digits = 3;  // width of FROM_ACC and TO_ACC
+    // The field of an entry holding its book (ACC_NO / CB_NO) and the names table's field holding
+    // a book's number (ACCOUNT / CASHB_NO).
+    std::string entries_book_field;
+    std::string names_book_field;
     // The program's main-menu item that writes every index file anew, as the menu shows it
     // without its trailing blanks: what check names as the repair of a damaged index.
     std::string reindex_item;

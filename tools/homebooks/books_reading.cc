@@ -79,12 +79,4 @@ int for_each_record(tables::DbfFile& dbf, const std::function<void(uint32_t, con
     return 0;
 }
 
-const char* book_field(const books::ProgramSchema& program) {
-    return program.program == "accounts" ? "ACC_NO" : "CB_NO";
-}
-
-const char* names_book_field(const books::ProgramSchema& program) {
-    return program.program == "accounts" ? "ACCOUNT" : "CASHB_NO";
-}
-
 }  // namespace homebooks

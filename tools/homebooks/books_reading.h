@@ -33,9 +33,4 @@ int open_table_for_reading(const books::ProgramSchema& program, const books::Tab
 int for_each_record(tables::DbfFile& dbf, const std::function<void(uint32_t, const char*)>& visit,
                     std::string* error);
 
-// The field holding an entry's book: ACC_NO (accounts) or CB_NO (cashbook); in the names table
-// ACCOUNT or CASHB_NO.
-const char* book_field(const books::ProgramSchema& program);
-const char* names_book_field(const books::ProgramSchema& program);
-
 }  // namespace homebooks

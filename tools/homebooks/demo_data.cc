@@ -13,11 +13,6 @@ bool is_accounts(const books::ProgramSchema& program) {
     return program.program == "accounts";
 }
 
-// The field holding the entry's book: ACC_NO in accounts, CB_NO in cashbook.
-const char* account_field(const books::ProgramSchema& program) {
-    return is_accounts(program) ? "ACC_NO" : "CB_NO";
-}
-
 struct DemoName {
     const char* name;
     const char* address[4];
@@ -92,7 +87,7 @@ class EntryWriter {
         std::snprintf(date, sizeof date, "2024%02d%02d", month, e.day);
         record_.clear();
         record_.set_text("REF", e.ref.c_str());
-        record_.set_number(account_field(program_), e.account);
+        record_.set_number(program_.entries_book_field.c_str(), e.account);
         record_.set_text("DATE", date);
         record_.set_text("DETAILS", e.details);
         record_.set_number("NETRECD", e.received);
@@ -271,7 +266,7 @@ void synthetic_entries(const books::ProgramSchema& program, uint64_t count, uint
         SyntheticEntry e = synthetic_entry(seed, i, accounts ? 999 : 9, accounts ? 999 : 99);
         r.clear();
         r.set_text("REF", e.ref);
-        r.set_number(account_field(program), e.account);
+        r.set_number(program.entries_book_field.c_str(), e.account);
         r.set_text("DATE", e.date);
         r.set_text("DETAILS", e.details);
         r.set_number("NETRECD", static_cast<double>(e.received_cents) / 100.0);

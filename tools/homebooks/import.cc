@@ -57,7 +57,7 @@ int count_book_entries(const books::ProgramSchema& program, int book, LockHolder
     }
     const books::TableSchema& t = program.entries;
     auto field = [&](const char* name) { return t.fields[size_t(t.field_index(name))]; };
-    const tables::FieldDef book_def = field(book_field(program));
+    const tables::FieldDef book_def = field(program.entries_book_field.c_str());
     const tables::FieldDef date = field("DATE");
     const tables::FieldDef details = field("DETAILS");
     const tables::FieldDef received = field("NETRECD");
@@ -134,7 +134,7 @@ bool open_entries(const books::ProgramSchema& program, std::string* error) {
 bool append_lines(const books::ProgramSchema& program, int book,
                   const std::vector<StatementLine>& lines, const std::vector<bool>& fresh) {
     FieldHandle ref = f4ref("REF");
-    FieldHandle book_no = f4ref(book_field(program));
+    FieldHandle book_no = f4ref(program.entries_book_field.c_str());
     FieldHandle date = f4ref("DATE");
     FieldHandle details = f4ref("DETAILS");
     FieldHandle received = f4ref("NETRECD");

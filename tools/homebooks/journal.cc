@@ -76,7 +76,7 @@ const tables::FieldDef* field_of(const books::TableSchema& table, const char* na
 
 EntryFields entry_fields(const books::ProgramSchema& program) {
     const books::TableSchema& t = program.entries;
-    return {field_of(t, "REF"),     field_of(t, book_field(program)),
+    return {field_of(t, "REF"),     field_of(t, program.entries_book_field.c_str()),
             field_of(t, "DATE"),    field_of(t, "DETAILS"),
             field_of(t, "NETRECD"), field_of(t, "NETPAID"),
             field_of(t, "NL_NO"),   field_of(t, "REC")};
@@ -94,7 +94,7 @@ int read_names(const books::ProgramSchema& program, Names* names, std::string* e
         return result;
     }
     const tables::FieldDef* name = field_of(program.names, "ALLNAMES");
-    const tables::FieldDef* book = field_of(program.names, names_book_field(program));
+    const tables::FieldDef* book = field_of(program.names, program.names_book_field.c_str());
     const tables::FieldDef* nominal = field_of(program.names, "NOMINAL_NO");
     return for_each_record(
         *dbf,

@@ -87,27 +87,11 @@ bool CashbookTest::file_exists(const std::string& name) const {
 }
 
 std::vector<Row> CashbookTest::rows(const std::string& table) {
-    std::ostringstream out;
-    std::string error;
-    EXPECT_EQ(homebooks::export_table(table, out, &error), 0) << error;
-    std::vector<std::vector<std::string>> lines = test_support::parse_export_csv(out.str());
-    std::vector<Row> result;
-    if (lines.empty()) return result;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        Row record;
-        for (size_t c = 0; c < lines[0].size(); ++c) {
-            record[lines[0][c]] = c < lines[i].size() ? lines[i][c] : "";
-        }
-        result.push_back(record);
-    }
-    return result;
+    return test_support::exported_records(table);
 }
 
 int CashbookTest::check(std::string* report) {
-    std::ostringstream out;
-    int code = homebooks::check_files(out);
-    if (report) *report = out.str();
-    return code;
+    return test_support::check_books(report);
 }
 
 void CashbookTest::add_records(const std::string& table, const std::vector<Row>& records,

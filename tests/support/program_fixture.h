@@ -1,8 +1,11 @@
 // What the two programs' test fixtures share: putting every layer's process-wide state back
-// (the program's own reset is given), the keys that type a text into a field, and the rows of
-// `homebooks export` CSV. Header-only.
+// (the program's own reset is given), the keys that type a text into a field, the records of a
+// table as `homebooks export` gives them, and `homebooks check`. Header-only.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "toolkit/form.h"
 #include "toolkit/keys.h"
 #include "toolkit/toolkit_state.h"
+#include "tools/homebooks/check.h"
+#include "tools/homebooks/export.h"
 
 namespace test_support {
 
@@ -51,6 +56,33 @@ inline std::vector<std::vector<std::string>> parse_export_csv(const std::string&
         lines.push_back(cells);
     }
     return lines;
+}
+
+// The records of a table of the current directory, read with `homebooks export`: each a map from
+// field name (and "deleted") to its text.
+inline std::vector<std::map<std::string, std::string>> exported_records(const std::string& table) {
+    std::ostringstream out;
+    std::string error;
+    EXPECT_EQ(homebooks::export_table(table, out, &error), 0) << error;
+    std::vector<std::vector<std::string>> lines = parse_export_csv(out.str());
+    std::vector<std::map<std::string, std::string>> result;
+    if (lines.empty()) return result;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::map<std::string, std::string> record;
+        for (size_t c = 0; c < lines[0].size(); ++c) {
+            record[lines[0][c]] = c < lines[i].size() ? lines[i][c] : "";
+        }
+        result.push_back(record);
+    }
+    return result;
+}
+
+// `homebooks check` on the current directory: 0 when every file is consistent; its report.
+inline int check_books(std::string* report) {
+    std::ostringstream out;
+    int code = homebooks::check_files(out);
+    if (report) *report = out.str();
+    return code;
 }
 
 }  // namespace test_support

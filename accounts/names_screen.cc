@@ -26,10 +26,10 @@ int names_browse_layout() {
     const AccountsRefs& r = refs();
     // The right edge left of the left edge: the window reaches the last screen column.
     books::layout_window(1, 51, 23, 26, " Browse names  ", 7);
-    books::browse_column("Allnames ", 1, 1, r.allnames);
-    toolkit::get_width(field_len(r.allnames), 15);
-    books::browse_column("A/c", 19, 19, r.account);
-    books::browse_column("Nom", 23, 23, r.nominal_no);
+    books::browse_column("Allnames ", 1, 1, r.names.name);
+    toolkit::get_width(field_len(r.names.name), 15);
+    books::browse_column("A/c", 19, 19, r.names.book);
+    books::browse_column("Nom", 23, 23, r.names.nominal);
     return toolkit::window_select(-1);
 }
 
@@ -45,10 +45,10 @@ int names_edit_layout() {
         const char* help;
     };
     const Line lines[] = {
-        {2, "Account Number", 35, r.account,
+        {2, "Account Number", 35, r.names.book,
          "NB.. 1 to 99 for cashbooks,100 to 499 Sales A/cs & 500 to 999 Purchases A/cs"},
-        {4, "Analysis(Nominal) Account No", 35, r.nominal_no, nullptr},
-        {6, "Allnames ", 20, r.allnames, "This is used for Account and Nominal Names"},
+        {4, "Analysis(Nominal) Account No", 35, r.names.nominal, nullptr},
+        {6, "Allnames ", 20, r.names.name, "This is used for Account and Nominal Names"},
         {7, "Address:-", 20, r.nadd1, "Enter address if needed."},
         {8, "Address:-", 20, r.nadd2, nullptr},
         {9, "Address:-", 20, r.nadd3, nullptr},

@@ -21,41 +21,41 @@ struct OptionLine {
     int row;
     const char* label;
     int col;
-    FieldHandle AccountsRefs::*field;
+    FieldHandle field;
     const char* help;
     bool address;  // left out of the review
 };
 
-// The rows of the edit layout. The long labels of rows 8, 9 and 15 are written before their
+// The edit layout's fields. The long labels of rows 8, 9 and 15 are written before their
 // field, which then stands in the label's blank stretch (columns 20 to 22).
-const OptionLine kOptionLines[] = {
-    {2, "Option ", 20, &AccountsRefs::option, "Enter 1 here -ONLY one record needed", false},
-    {3, "Your Name", 20, &AccountsRefs::yourn, nullptr, false},
-    {4, "Your Address:-", 20, &AccountsRefs::add1, nullptr, true},
-    {5, "Your Address:-", 20, &AccountsRefs::add2, nullptr, true},
-    {6, "Your Address:-", 20, &AccountsRefs::add3, nullptr, true},
-    {7, "Your Address:-", 20, &AccountsRefs::add4, nullptr, true},
-    {8, "From Account No                          NB MODIFY THIS RECORD", 20,
-     &AccountsRefs::from_acc, kAnalysisOnly, false},
-    {9, "To Account No                            TO CHANGE REPORTS etc", 20, &AccountsRefs::to_acc,
-     kAnalysisOnly, false},
-    {12, "Break  at line no", 30, &AccountsRefs::page, "Try 23 for screen, 54 or 60 for printer . ",
-     false},
-    {13, "Pause at line ", 30, &AccountsRefs::pause, "Enter 1 if you wish to pause at page break",
-     false},
-    {14, "Print Your Name & Address? ", 30, &AccountsRefs::pradd,
-     "Enter 1 to print your name & address for Statements & Account History", false},
-    {15, "Report type                             NB  0 for screen, 1 for printer ", 20,
-     &AccountsRefs::reptype, "Enter 0 for screen or 1 for printer", false},
-};
-
 int edit_layout(bool with_address) {
+    const AccountsRefs& r = refs();
+    const OptionLine lines[] = {
+        {2, "Option ", 20, r.options.option, "Enter 1 here -ONLY one record needed", false},
+        {3, "Your Name", 20, r.options.user_name, nullptr, false},
+        {4, "Your Address:-", 20, r.add1, nullptr, true},
+        {5, "Your Address:-", 20, r.add2, nullptr, true},
+        {6, "Your Address:-", 20, r.add3, nullptr, true},
+        {7, "Your Address:-", 20, r.add4, nullptr, true},
+        {8, "From Account No                          NB MODIFY THIS RECORD", 20,
+         r.options.range_from, kAnalysisOnly, false},
+        {9, "To Account No                            TO CHANGE REPORTS etc", 20,
+         r.options.range_to, kAnalysisOnly, false},
+        {12, "Break  at line no", 30, r.options.page_length,
+         "Try 23 for screen, 54 or 60 for printer . ", false},
+        {13, "Pause at line ", 30, r.options.pause, "Enter 1 if you wish to pause at page break",
+         false},
+        {14, "Print Your Name & Address? ", 30, r.pradd,
+         "Enter 1 to print your name & address for Statements & Account History", false},
+        {15, "Report type                             NB  0 for screen, 1 for printer ", 20,
+         r.options.report_type, "Enter 0 for screen or 1 for printer", false},
+    };
     books::layout_window(1, 0, 23, 78, kEditTitle, 7);
     books::date_time_line();
     books::memory_line();
-    for (const OptionLine& line : kOptionLines) {
+    for (const OptionLine& line : lines) {
         if (line.address && !with_address) continue;
-        books::labelled_field(line.row, line.label, line.col, refs().*line.field, line.help);
+        books::labelled_field(line.row, line.label, line.col, line.field, line.help);
     }
     return toolkit::window_select(-1);
 }
@@ -86,9 +86,9 @@ int options_browse_layout() {
         FieldHandle field;
     };
     const Column columns[] = {
-        {"Opt ", 0, 1, r.option},       {"From Acc ", 4, 4, r.from_acc},
-        {"To Acc ", 14, 14, r.to_acc},  {"Page ", 40, 40, r.page},
-        {"Pause ", 46, 46, r.pause},    {"Reptype", 53, 53, r.reptype},
+        {"Opt ", 0, 1, r.options.option},        {"From Acc ", 4, 4, r.options.range_from},
+        {"To Acc ", 14, 14, r.options.range_to}, {"Page ", 40, 40, r.options.page_length},
+        {"Pause ", 46, 46, r.options.pause},     {"Reptype", 53, 53, r.options.report_type},
         {"Print Add", 63, 62, r.pradd},
     };
     for (const Column& column : columns) {

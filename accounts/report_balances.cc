@@ -69,7 +69,7 @@ Flow walk_group(int highest) {
     bool line_started = false;
     int& position = run.position;
     while (reports::walk_on(position)) {
-        s.cur_acc = field_int(r.acc_no);
+        s.cur_acc = field_int(r.entries.book);
         if (s.cur_acc > highest) break;
         if (!line_started) {
             if (run.first_line) {
@@ -87,10 +87,10 @@ Flow walk_group(int highest) {
             if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
             account_name_line();
         }
-        Cents recd = reports::stored_cents(r.netrecd);
-        Cents paid = reports::stored_cents(r.netpaid);
+        Cents recd = reports::stored_cents(r.entries.received);
+        Cents paid = reports::stored_cents(r.entries.paid);
         reports::totals_add(recd, paid);
-        if (field_int(r.rec) != 0) s.rec_diff += recd - paid;
+        if (field_int(r.entries.reconciled) != 0) s.rec_diff += recd - paid;
         s.prev_acc = s.cur_acc;
         position = table_skip(1);
     }
@@ -103,7 +103,7 @@ Flow balances_body() {
     reports::ReportState& s = reports::report_state();
     BalancesRun& run = balances_run();
     // Without the entries table or its index there is nothing to report: the frame only.
-    if (!reports::select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
+    if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
     run.position = table_top();
     for (int highest : {99, 499, 999}) {
         if (balances_heading() == Flow::kStopped) return Flow::kStopped;

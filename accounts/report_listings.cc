@@ -29,24 +29,24 @@ Flow by_reference_body() {
     const AccountsRefs& r = refs();
     reports::report_state().line_count = 1;
     const reports::LineCell line[] = {
-        reports::field_cell(at(0), r.ref),
-        reports::field_cell(after(1), r.acc_no),
-        reports::date_cell(after(1), r.date, "DD/MM/YY", 8),
-        reports::field_cell(after(1), r.details),
-        reports::field_cell(after(1), r.netrecd),
-        reports::field_cell(after(1), r.netpaid),
-        reports::field_cell(after(1), r.nl_no),
-        reports::field_cell(after(8), r.rec),
+        reports::field_cell(at(0), r.entries.reference),
+        reports::field_cell(after(1), r.entries.book),
+        reports::date_cell(after(1), r.entries.date, "DD/MM/YY", 8),
+        reports::field_cell(after(1), r.entries.details),
+        reports::field_cell(after(1), r.entries.received),
+        reports::field_cell(after(1), r.entries.paid),
+        reports::field_cell(after(1), r.entries.nominal),
+        reports::field_cell(after(8), r.entries.reconciled),
     };
     // On the screen a pause without a quit key; the headings of the later printer pages are one
     // blank and one dash shorter.
     const reports::ReferenceListing listing = {
         0,
         kReferenceHeading,
-        r.entries,
-        r.hacc2,
+        r.entries.table,
+        r.entries.by_reference,
         line,
-        entry_money(),
+        r.entries,
         "Press a key to continue",
         false,
         {kReferenceColumns, kReferenceDashes},
@@ -71,16 +71,16 @@ const reports::SectionRow kByAccountHeading[] = {
 Flow names_body() {
     const AccountsRefs& r = refs();
     const reports::NamesSection sections[] = {
-        {kByNameHeading, r.hom35, -1},
-        {kByAccountHeading, r.hom36, r.account},
-        {{}, r.hom37, r.nominal_no},
+        {kByNameHeading, r.names.by_name, -1},
+        {kByAccountHeading, r.names.by_book, r.names.book},
+        {{}, r.names.by_nominal, r.names.nominal},
     };
     const reports::LineCell line[] = {
-        reports::field_cell(at(1), r.allnames),
-        reports::field_cell(after(2), r.account),
-        reports::field_cell(after(1), r.nominal_no),
+        reports::field_cell(at(1), r.names.name),
+        reports::field_cell(after(2), r.names.book),
+        reports::field_cell(after(1), r.names.nominal),
     };
-    return reports::names_listing({r.names, sections, line});
+    return reports::names_listing({r.names.table, sections, line});
 }
 
 }  // namespace

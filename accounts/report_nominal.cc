@@ -28,12 +28,12 @@ const reports::HeadingRow kNominalHeading[] = {
 Flow analysis_body() {
     const AccountsRefs& r = refs();
     const reports::LineCell line[] = {
-        reports::field_cell(at(1), r.ref),
-        reports::date_cell(after(1), r.date, "DD MMM YY", 9),
-        reports::field_cell(after(1), r.acc_no),
-        reports::field_cell(after(2), r.nl_no),
-        reports::field_cell(after(1), r.details),
-        reports::field_cell(after(1), r.rec),
+        reports::field_cell(at(1), r.entries.reference),
+        reports::date_cell(after(1), r.entries.date, "DD MMM YY", 9),
+        reports::field_cell(after(1), r.entries.book),
+        reports::field_cell(after(2), r.entries.nominal),
+        reports::field_cell(after(1), r.entries.details),
+        reports::field_cell(after(1), r.entries.reconciled),
         reports::money_cell(CellKind::kPaid, at(46)),
         reports::money_cell(CellKind::kReceived, at(56)),
         reports::money_cell(CellKind::kBalance, at(67)),
@@ -45,14 +45,14 @@ Flow analysis_body() {
         21,
         3,
         1,
-        r.entries,
-        r.hacc4,
-        r.nl_no,
+        r.entries.table,
+        r.entries.by_nominal,
+        r.entries.nominal,
         kNominalHeading,
         &nominal_name,
         nullptr,
         line,
-        entry_money(),
+        r.entries,
         Side::kPaidLessReceived,
         {46,
          " --------- ---------  ---------",
@@ -70,7 +70,7 @@ const reports::TotalsBlock kSummaryTotals = {
 Flow summary_body() {
     const AccountsRefs& r = refs();
     // Without the entries table or its index there is nothing to report: the frame only.
-    if (r.entries < 0 || r.hacc4 < 0) return Flow::kGoOn;
+    if (r.entries.table < 0 || r.entries.by_nominal < 0) return Flow::kGoOn;
     const reports::GroupLines lines =
         nominal_lines(reports::LineEnd::kThreeAmounts, {30, 40, 50}, nullptr);
     toolkit::window_write(reports::this_row(), reports::this_col(), "  Nominal Ledger Summary");

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "accounts/options.h"
-#include "accounts/start.h"
+#include "accounts/refs.h"
+#include "books/name_lookup.h"
 #include "toolkit/window_output.h"
 
 namespace accounts {
@@ -26,10 +27,12 @@ const reports::ReportTexts kTexts = {
     "Check the printer setting (HOMEBOOKS_PRINTER) and try again.",
 };
 
+// The shared settings, and whether the statements and account histories print the address.
 reports::ReportSettings read_settings() {
     const AccountsRefs& r = refs();
-    return reports::read_options_record(
-        {r.options, r.hom31, r.from_acc, r.to_acc, r.page, r.pause, r.reptype, r.pradd, r.yourn});
+    reports::ReportSettings settings = reports::read_options_record(r.options);
+    if (settings.read && r.pradd >= 0) settings.pradd = field_int(r.pradd);
+    return settings;
 }
 
 const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_settings};
@@ -40,56 +43,48 @@ void run_accounts_report(reports::ReportWindow window, bool heading, reports::Fl
     reports::report_run(kProgram, window, heading, body);
 }
 
-reports::EntryMoney entry_money() {
-    return {refs().netrecd, refs().netpaid};
-}
-
 reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
                                   reports::DebitCredit* sides) {
     const AccountsRefs& r = refs();
-    return {r.entries,     r.hacc4,
-            r.nl_no,       &nominal_name_line,
-            entry_money(), reports::Side::kPaidLessReceived,
-            end,           {cols[0], cols[1], cols[2]},
+    return {r.entries.table,
+            r.entries.by_nominal,
+            r.entries.nominal,
+            &nominal_name_line,
+            r.entries,
+            reports::Side::kPaidLessReceived,
+            end,
+            {cols[0], cols[1], cols[2]},
             sides};
 }
 
 void account_name_line() {
     const AccountsRefs& r = refs();
-    double key = field_double(r.acc_no);
-    int row = reports::next_row();
-    if (reports::select_ordered(r.names, r.hom36) && table_seek_number(key) == kSeekFound) {
-        reports::write_field(row, 1, r.account);
-        reports::write_field(row, 5, r.allnames);
+    const int row = reports::next_row();
+    const auto found =
+        books::find_name(r.names, books::NameOf::kBook, field_double(r.entries.book));
+    if (found) {
+        // The names record found is still the current one of its table.
+        reports::write_field(row, 1, r.names.book);
+        reports::write_clean(row, 5, found->name);
     } else {
         toolkit::window_write(row, 1, "Account not found");
     }
-    table_select(r.entries);
 }
 
 void nominal_name() {
     const AccountsRefs& r = refs();
-    double key = field_double(r.nl_no);
-    int row = reports::this_row();
-    int col = reports::this_col();
-    bool found = false;
-    std::string name;
-    int number = 0;
-    if (reports::select_ordered(r.names, r.hom37)) {
-        table_seek_number(key);
-        const char* text = field_str(r.allnames);
-        name = text ? text : "";
-        number = field_int(r.nominal_no);
-        found = number == static_cast<int>(key);
-    }
+    const int row = reports::this_row();
+    const int col = reports::this_col();
+    const auto found =
+        books::find_name(r.names, books::NameOf::kNominal, field_double(r.entries.nominal));
     if (found) {
-        toolkit::window_write_int(row, col, static_cast<int16_t>(number), 3);
+        toolkit::window_write_int(row, col, static_cast<int16_t>(found->number), 3);
+        std::string name = found->name;
         name.resize(20, ' ');
         reports::write_clean(row, reports::this_col() + 1, name);
     } else {
         toolkit::window_write(row, col, " Not found ????     ");
     }
-    table_select(r.entries);
 }
 
 void nominal_name_line() {

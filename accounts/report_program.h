@@ -12,9 +12,6 @@ namespace accounts {
 // asked for, the body and the end.
 void run_accounts_report(reports::ReportWindow window, bool heading, reports::Flow (*body)());
 
-// The entries' two amount fields, NETRECD and NETPAID.
-reports::EntryMoney entry_money();
-
 // One line per nominal account over the entries in nominal order (HACC4), begun with
 // nominal_name_line; a payment is a debit. The end, its columns and, for a trial balance, where
 // the debits and credits are added.
@@ -22,10 +19,10 @@ reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
                                   reports::DebitCredit* sides);
 
 // Starts an account's line on the next row: ACCOUNT at column 1 and ALLNAMES at 5, or
-// "Account not found"; the entries table is selected again afterwards.
+// "Account not found".
 void account_name_line();
 // Writes the current entry's nominal number and name at the current position, or
-// " Not found ????     "; the entries table is selected again afterwards.
+// " Not found ????     ".
 void nominal_name();
 // The same at the start of the next row.
 void nominal_name_line();

@@ -32,13 +32,13 @@ StatementsRun& statements_run() {
 
 void name_address_block() {
     const AccountsRefs& r = refs();
-    if (reports::select_ordered(r.options, r.hom31)) {
+    if (reports::select_ordered(r.options.table, r.options.by_option)) {
         table_seek_number(1);
-        for (FieldHandle field : {r.yourn, r.add1, r.add2, r.add3, r.add4}) {
+        for (FieldHandle field : {r.options.user_name, r.add1, r.add2, r.add3, r.add4}) {
             reports::write_field(reports::next_row(), 30, field);
         }
     }
-    table_select(r.entries);
+    table_select(r.entries.table);
 }
 
 void date_line() {
@@ -54,10 +54,11 @@ void date_line() {
 void statement_account_block() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
-    if (reports::select_ordered(r.names, r.hom36) && table_seek_number(s.cur_acc) == kSeekFound) {
+    if (reports::select_ordered(r.names.table, r.names.by_book) &&
+        table_seek_number(s.cur_acc) == kSeekFound) {
         toolkit::window_write(reports::this_row(), reports::this_col() + 1, "  No ");
-        reports::write_field(reports::this_row(), reports::this_col() + 1, r.account);
-        for (FieldHandle field : {r.allnames, r.nadd1, r.nadd2, r.nadd3, r.nadd4}) {
+        reports::write_field(reports::this_row(), reports::this_col() + 1, r.names.book);
+        for (FieldHandle field : {r.names.name, r.nadd1, r.nadd2, r.nadd3, r.nadd4}) {
             reports::write_field(reports::next_row(), 1, field);
         }
     } else {
@@ -66,7 +67,7 @@ void statement_account_block() {
         toolkit::window_write(row, reports::this_col() + 1, "Account not found");
         ++s.line_count;
     }
-    table_select(r.entries);
+    table_select(r.entries.table);
 }
 
 void entry_columns() {
@@ -82,20 +83,20 @@ void entry_columns() {
 void entry_line() {
     const AccountsRefs& r = refs();
     const reports::LineCell cells[] = {
-        reports::date_cell(at(1), r.date, "DD MMM YY", 9),
-        reports::field_cell(after(1), r.acc_no),
-        reports::field_cell(after(1), r.ref),
-        reports::field_cell(after(1), r.nl_no),
-        reports::field_cell(after(1), r.details),
-        reports::field_cell(after(1), r.rec),
+        reports::date_cell(at(1), r.entries.date, "DD MMM YY", 9),
+        reports::field_cell(after(1), r.entries.book),
+        reports::field_cell(after(1), r.entries.reference),
+        reports::field_cell(after(1), r.entries.nominal),
+        reports::field_cell(after(1), r.entries.details),
+        reports::field_cell(after(1), r.entries.reconciled),
         reports::money_cell(CellKind::kReceived, at(45)),
         reports::money_cell(CellKind::kPaid, at(55)),
         reports::money_cell(CellKind::kBalance, at(65)),
     };
     int row = reports::next_row();
     ++reports::report_state().line_count;
-    reports::totals_add_entry(entry_money());
-    reports::write_cells(row, cells, entry_money(), reports::Side::kReceivedLessPaid);
+    reports::totals_add_entry(r.entries);
+    reports::write_cells(row, cells, r.entries, reports::Side::kReceivedLessPaid);
 }
 
 // The page change before a statement or a history: the paper-change box (with pause 1) and a
@@ -141,7 +142,7 @@ void walk_back_to_account_start() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
     while (!table_eof()) {
-        s.cur_acc = field_int(r.acc_no);
+        s.cur_acc = field_int(r.entries.book);
         if (table_bof()) return;
         if (s.cur_acc < s.prev_acc) {
             table_skip(1);
@@ -163,9 +164,9 @@ Flow statement_print() {
     walk_back_to_account_start();
     int position = table_eof() ? kMoveAtEnd : kMoveDone;
     for (; reports::walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.acc_no);
+        s.cur_acc = field_int(r.entries.book);
         if (s.cur_acc != s.prev_acc) break;
-        if (field_int(r.rec) <= 0) {
+        if (field_int(r.entries.reconciled) <= 0) {
             entry_line();
             if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
         }
@@ -178,12 +179,12 @@ Flow statements_body() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
     const reports::ReportSettings& settings = reports::report_settings();
-    if (!reports::select_ordered(r.entries, r.hacc3)) return Flow::kGoOn;
+    if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     bool ran_off_the_end = true;
     for (; reports::walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.acc_no);
+        s.cur_acc = field_int(r.entries.book);
         if (s.cur_acc >= settings.from_acc) {
             if (s.cur_acc > settings.to_acc + 1) {
                 ran_off_the_end = false;
@@ -196,7 +197,7 @@ Flow statements_body() {
             } else if (s.cur_acc != s.prev_acc && s.acc_recd - s.acc_paid != 0) {
                 if (statement_print() == Flow::kStopped) return Flow::kStopped;
             }
-            reports::totals_add_entry(entry_money());
+            reports::totals_add_entry(r.entries);
         }
         s.prev_acc = s.cur_acc;
     }
@@ -241,11 +242,11 @@ Flow history_body() {
     const AccountsRefs& r = refs();
     reports::ReportState& s = reports::report_state();
     const reports::ReportSettings& settings = reports::report_settings();
-    if (reports::select_ordered(r.entries, r.hacc3)) {
+    if (reports::select_ordered(r.entries.table, r.entries.by_book)) {
         int position = table_top();
         if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
         for (; reports::walk_on(position); position = table_skip(1)) {
-            s.cur_acc = field_int(r.acc_no);
+            s.cur_acc = field_int(r.entries.book);
             if (s.cur_acc < settings.from_acc) continue;
             if (s.cur_acc > settings.to_acc) break;
             reports::first_count_raise();

@@ -39,10 +39,11 @@ struct GroupBalances {
 GroupBalances account_groups() {
     const AccountsRefs& r = refs();
     GroupBalances groups;
-    if (!reports::select_ordered(r.entries, r.hacc3)) return groups;
+    if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return groups;
     for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
-        int account = field_int(r.acc_no);
-        Cents balance = reports::stored_cents(r.netrecd) - reports::stored_cents(r.netpaid);
+        int account = field_int(r.entries.book);
+        Cents balance =
+            reports::stored_cents(r.entries.received) - reports::stored_cents(r.entries.paid);
         if (account >= 0 && account <= 99) {
             groups.bank += balance;
         } else if (account >= 100 && account <= 500) {
@@ -65,7 +66,8 @@ Flow group_line(const char* label, int col, Cents amount) {
 Flow trial_balance_body() {
     const AccountsRefs& r = refs();
     // Without the entries table or its indexes there is nothing to report: the frame only.
-    if (r.entries < 0 || r.hacc3 < 0 || r.hacc4 < 0) return Flow::kGoOn;
+    if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
+        return Flow::kGoOn;
     counted_line(1, "TRIAL BALANCE ");
     counted_line(1, "NLNO DETAILS              ---dr---  ---cr---  ");
     counted_line(1, "---- ---------------      --------- --------- ");
@@ -125,7 +127,7 @@ Flow selected_walk() {
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     for (; reports::walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.acc_no);
+        s.cur_acc = field_int(r.entries.book);
         if (s.cur_acc < settings.from_acc) {
             s.prev_acc = s.cur_acc;
             continue;
@@ -141,10 +143,10 @@ Flow selected_walk() {
             s.rec_diff = 0;
             account_name_line();
         }
-        Cents recd = reports::stored_cents(r.netrecd);
-        Cents paid = reports::stored_cents(r.netpaid);
+        Cents recd = reports::stored_cents(r.entries.received);
+        Cents paid = reports::stored_cents(r.entries.paid);
         reports::totals_add(recd, paid);
-        if (field_int(r.rec) != 0) s.rec_diff += recd - paid;
+        if (field_int(r.entries.reconciled) != 0) s.rec_diff += recd - paid;
         s.prev_acc = s.cur_acc;
     }
     // With no account in range the line completed is empty (nothing to write), but it is still
@@ -167,7 +169,8 @@ Flow selected_balances_body() {
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.to_acc), 3);
     counted_line(1, "A/C   DETAILS              ---dr---  ---cr--- RECONCILED? ");
     counted_line(1, "---- ---------------      --------- --------- -----------");
-    if (reports::select_ordered(r.entries, r.hacc3) && selected_walk() == Flow::kStopped) {
+    if (reports::select_ordered(r.entries.table, r.entries.by_book) &&
+        selected_walk() == Flow::kStopped) {
         return Flow::kStopped;
     }
     counted_line(26, " --------- --------- ");

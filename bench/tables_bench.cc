@@ -31,27 +31,19 @@ std::string program_dir() {
     return std::filesystem::path(path).parent_path().string();
 }
 
-// The entries' references, bound by the programs' start-up over their description.
-struct Fields {
-    int entries = -1, hacc2 = -1, hacc3 = -1, hacc4 = -1;
-    FieldHandle ref = -1, acc = -1, date = -1, details = -1, recd = -1, paid = -1, nl = -1,
-                rec = -1;
-};
-
-const books::TableBinding<Fields> kEntries[] = {
-    {"HOMEACC2",
-     &Fields::entries,
-     books::TableLock::kWhole,
-     {{"HACC2", &Fields::hacc2}, {"HACC3", &Fields::hacc3}, {"HACC4", &Fields::hacc4}},
-     {{"REF", &Fields::ref},
-      {"ACC_NO", &Fields::acc},
-      {"DATE", &Fields::date},
-      {"DETAILS", &Fields::details},
-      {"NETRECD", &Fields::recd},
-      {"NETPAID", &Fields::paid},
-      {"NL_NO", &Fields::nl},
-      {"REC", &Fields::rec}}},
-};
+// Only the entries table, opened as the accounts' start-up opens it.
+const books::ProgramFiles& entries_only() {
+    using books::IndexRole;
+    static const books::ProgramFiles files{
+        &books::accounts_schema(),
+        {{books::TableRole::kEntries,
+          books::TableLock::kWhole,
+          {IndexRole::kByReference, IndexRole::kByBook, IndexRole::kByNominal}}},
+        {},
+        {},
+        {}};
+    return files;
+}
 
 }  // namespace
 
@@ -66,23 +58,24 @@ int main(int argc, char** argv) {
     bench::MemorySampler memory;
 
     table_init();
-    Fields f;
-    books::start_tables(books::accounts_schema(), kEntries, f);
-    if (f.hacc2 < 0 || f.hacc3 < 0 || f.hacc4 < 0) return 1;
+    books::BookRefs refs;
+    books::start_tables(entries_only(), refs);
+    const books::EntriesRefs& f = refs.entries;
+    if (f.by_reference < 0 || f.by_book < 0 || f.by_nominal < 0) return 1;
 
     memory.reset();
     bench::Stopwatch append_clock;
     for (long i = 0; i < n; ++i) {
         homebooks::SyntheticEntry e = homebooks::synthetic_entry(bench::kSeed, i, 999, 999);
         record_blank();
-        field_assign_str(f.ref, e.ref);
-        field_assign_int(f.acc, e.account);
+        field_assign_str(f.reference, e.ref);
+        field_assign_int(f.book, e.account);
         field_assign_str(f.date, e.date);
         field_assign_str(f.details, e.details);
-        field_assign_double(f.recd, static_cast<double>(e.received_cents) / 100.0);
+        field_assign_double(f.received, static_cast<double>(e.received_cents) / 100.0);
         field_assign_double(f.paid, static_cast<double>(e.paid_cents) / 100.0);
-        field_assign_int(f.nl, e.nominal);
-        field_assign_int(f.rec, e.rec);
+        field_assign_int(f.nominal, e.nominal);
+        field_assign_int(f.reconciled, e.rec);
         if (table_append() != 0) {
             std::fprintf(stderr, "tables_bench: append %ld failed\n", i);
             return 1;
@@ -100,11 +93,12 @@ int main(int argc, char** argv) {
     bench::Stopwatch walk_clock;
     std::vector<double> balance(1000, 0.0);
     long walked = 0;
-    index_select(f.hacc3);
+    index_select(f.by_book);
     for (MoveResult r = table_top(); r == kMoveDone && !table_eof(); r = table_skip(1)) {
-        int account = field_int(f.acc);
+        int account = field_int(f.book);
         if (account >= 0 && account < 1000) {
-            balance[static_cast<size_t>(account)] += field_double(f.recd) - field_double(f.paid);
+            balance[static_cast<size_t>(account)] +=
+                field_double(f.received) - field_double(f.paid);
         }
         ++walked;
     }
@@ -121,7 +115,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < bench::kSeeks; ++i) {
         double account = 1 + static_cast<double>(random() % 999);
         if (table_seek_number(account) == kSeekFound &&
-            field_int(f.acc) == static_cast<int>(account)) {
+            field_int(f.book) == static_cast<int>(account)) {
             ++found;
         }
     }

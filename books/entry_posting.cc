@@ -10,14 +10,14 @@ namespace {
 // Builds the entry in a blank, undeleted record buffer and stages it for the posting's append.
 void stage_new_entry(const EntryFields& f, const NewEntry& entry) {
     record_blank();
-    field_assign_str(f.ref, entry.reference);
+    field_assign_str(f.reference, entry.reference);
     field_assign_int(f.book, entry.book);
     field_assign_str(f.date, entry.date);
     field_assign_str(f.details, entry.details);
-    field_assign_double(f.netrecd, entry.netrecd);
-    field_assign_double(f.netpaid, entry.netpaid);
+    field_assign_double(f.received, entry.netrecd);
+    field_assign_double(f.paid, entry.netpaid);
     field_assign_int(f.nominal, entry.nominal);
-    field_assign_int(f.rec, 0);
+    field_assign_int(f.reconciled, 0);
     record_stage();
 }
 

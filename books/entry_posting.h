@@ -1,19 +1,12 @@
-// Appending the new entries of one posting to a program's entries table. Both programs' entries
-// have the same fields under their own names (the book is ACC_NO in accounts, CB_NO in the
-// cashbook): the program gives the field handles kept at start-up.
+// Appending the new entries of one posting to a program's entries table, through the entry
+// fields start-up bound by role (books/book_refs.h): the same code for both programs.
 #pragma once
 
 #include <cstdint>
 
-#include "tables/tables.h"
+#include "books/book_refs.h"
 
 namespace books {
-
-// The entries table's fields, as start-up bound them.
-struct EntryFields {
-    FieldHandle ref = -1, book = -1, date = -1, details = -1;
-    FieldHandle netrecd = -1, netpaid = -1, nominal = -1, rec = -1;
-};
 
 // One new entry; its REC is always 0 (outstanding).
 struct NewEntry {

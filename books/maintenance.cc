@@ -17,31 +17,24 @@ void write_progress(const ProgressLine& line) {
     if (line.text != nullptr) toolkit::window_write(line.row, 1, line.text);
 }
 
-int select_table(const TableStep& step) {
-    if (step.select == TableLock::kNone) return table_use_other(step.table);
-    return table_use(step.table);
-}
-
-// The description's index files of the table; none for a table not in the set.
-const std::vector<IndexSchema>& indexes_of(const ProgramSchema& set, const char* table) {
-    static const std::vector<IndexSchema> kNone;
-    const TableSchema* schema = set.find_table(table);
-    return schema ? schema->indexes : kNone;
+int select_table(const TableSchema& table, TableLock lock) {
+    if (lock == TableLock::kNone) return table_use_other(table.name.c_str());
+    return table_use(table.name.c_str());
 }
 
 // Selects the table (opening it when it is not open) and names its index files.
-void use_table(const ProgramSchema& set, const TableStep& step) {
-    select_table(step);
-    for (const IndexSchema& index : indexes_of(set, step.table)) {
+void use_table(const TableSchema& table, TableLock lock) {
+    select_table(table, lock);
+    for (const IndexSchema& index : table.indexes) {
         index_use_expecting(index.name.c_str(), index.expression.c_str(), false);
     }
 }
 
 // Recreates every index file of one table; the table keeps its ordering index.
-void reindex_table(const ProgramSchema& set, const TableStep& step) {
-    const int ref = select_table(step);
+void reindex_table(const TableSchema& table, TableLock lock) {
+    const int ref = select_table(table, lock);
     if (ref < 0) return;
-    const std::vector<IndexSchema>& indexes = indexes_of(set, step.table);
+    const std::vector<IndexSchema>& indexes = table.indexes;
     const int order_before = index_select(-1);
     for (const IndexSchema& index : indexes) {
         index_recreate(index.name.c_str(), index.expression.c_str());
@@ -71,20 +64,23 @@ void copy_through_backup() {
 
 }  // namespace
 
-void reindex_tables(const ProgramSchema& set, std::span<const TableStep> steps) {
+PackWay pack_way(TableRole table) {
+    return table == TableRole::kEntries ? PackWay::kThroughBackup : PackWay::kInPlace;
+}
+
+void reindex_tables(const ProgramFiles& files) {
     toolkit::window_clear(-1);
-    for (const TableStep& step : steps) {
+    for (const TableStep& step : files.reindex) {
         write_progress(step.before);
-        reindex_table(set, step);
+        reindex_table(files.schema->table(step.table), step.select);
     }
 }
 
-void pack_tables(const ProgramSchema& set, std::span<const PackStep> steps,
-                 const char* closing_text) {
-    for (const PackStep& step : steps) {
-        write_progress(step.table.before);
-        use_table(set, step.table);
-        if (step.way == PackWay::kInPlace) {
+void pack_tables(const ProgramFiles& files, const char* closing_text) {
+    for (const TableStep& step : files.pack) {
+        write_progress(step.before);
+        use_table(files.schema->table(step.table), step.select);
+        if (pack_way(step.table) == PackWay::kInPlace) {
             table_pack();
         } else {
             copy_through_backup();

@@ -1,33 +1,40 @@
-// Record hooks of the programs' screens: the one that does nothing, and the look-up of a number's
-// name in a names table that the entry screens write beside the entry.
+// The look-up of a book's or a nominal account's name in the names table, for the screens (the
+// name written beside an entry's number) and for every report of both programs; and the row hook
+// that does nothing.
 #pragma once
 
-#include "tables/tables.h"
+#include <optional>
+#include <string>
+
+#include "books/book_refs.h"
 
 namespace books {
 
 // The row hook that does nothing.
 void empty_hook(int window, int row);
 
-// Where a number's name is looked up: the names table, the index ordering it by that number,
-// the name field and the number field (references kept at start-up; table -1 when it did not
-// open).
-struct NameLookup {
-    int names_table = -1;
-    int index = -1;
-    FieldHandle name = -1;
-    FieldHandle number = -1;
+// Whose name is sought: a book's (ACCOUNT / CASHB_NO, in the names' by-book order) or a nominal
+// account's (NOMINAL_NO, in the by-nominal order).
+enum class NameOf { kBook, kNominal };
+
+struct FoundName {
+    int number = 0;    // the number field of the record found, the one sought
+    std::string name;  // ALLNAMES's stored characters, every one of them, control bytes as blanks
 };
+
+// Seeks the number among the names in the order of its kind and gives the record found when its
+// number is the one sought. None when the names table or that index did not open, when the seek
+// fails or runs past the last names record, or when it stops at another number. The table
+// selected before, and its order, are selected again afterwards (tables::SelectionGuard); the
+// names table is left ordered by that index.
+std::optional<FoundName> find_name(const NamesRefs& names, NameOf kind, double number);
 
 // The "not found" text of the entry screens.
 inline constexpr char kNameNotFound[] = " Not found ????     ";
 
-// Seeks the number through the lookup's index and writes, at (row, col) of the current window,
-// the name of the record the seek stopped at when its number is the one sought, as found_width
-// columns (the name's 15 characters, then blanks), or else kNameNotFound. The names table is left
-// selected, ordered by that index; the caller selects its own table again. Without the names
-// table nothing is selected (selecting an index of another table would reorder that one) and
-// kNameNotFound is written.
-void show_name(const NameLookup& lookup, double number, int row, int col, int found_width);
+// Writes at (row, col) of the current window the name of that number (find_name) as found_width
+// columns (the name's 15 characters, then blanks), or else kNameNotFound.
+void show_name(const NamesRefs& names, NameOf kind, double number, int row, int col,
+               int found_width);
 
 }  // namespace books

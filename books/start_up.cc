@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "books/book_refs_binding.h"
 #include "toolkit/console.h"
 #include "toolkit/program_end.h"
 #include "toolkit/window.h"
@@ -15,56 +16,64 @@ namespace books {
 
 namespace {
 
-int open_table(const TableSlots& table) {
-    if (table.first_open == TableLock::kNone) return table_use_other(table.table);
-    return table_use(table.table);
+int open_table(const TableSchema& table, TableLock lock) {
+    if (lock == TableLock::kNone) return table_use_other(table.name.c_str());
+    return table_use(table.name.c_str());
 }
 
 // Opens one of the program's index files, refusing one whose key is not the description's.
-void use_own_index(const ProgramSchema& set, const char* index) {
-    const IndexSchema* schema = set.find_index(index);
-    index_use_expecting(index, schema ? schema->expression.c_str() : nullptr, false);
+void use_own_index(const IndexSchema& index) {
+    index_use_expecting(index.name.c_str(), index.expression.c_str(), false);
 }
 
-// The slot of the binding that keeps the reference of that index file; null when none does.
-int* index_slot(const TableSlots& table, const std::string& index) {
-    for (const auto& [name, slot] : table.indexes) {
-        if (index == name) return slot;
+// Looks up the table's fields: the shared ones by role, then the program's own.
+void look_up_fields(const ProgramFiles& files, const TableSchema& table, BookRefs& refs) {
+    for (FieldRole role : field_lookup_order(table.role)) {
+        const std::string name = table.field_name(role);
+        if (!name.empty()) *field_slot(refs, table.role, role) = f4ref(name.c_str());
     }
-    return nullptr;
+    for (const OwnField& own : files.own_fields) {
+        if (own.table == table.role) *own.handle = f4ref(own.field);
+    }
 }
 
 }  // namespace
 
-void start_tables(const ProgramSchema& set, const std::vector<TableSlots>& tables) {
-    std::vector<bool> opened(tables.size(), false);
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const TableSlots& table = tables[t];
-        opened[t] = open_table(table) >= 0;
-        for (const auto& index : table.indexes) use_own_index(set, index.first);
-        for (const auto& [name, handle] : table.fields) *handle = f4ref(name);
+void start_tables(const ProgramFiles& files, BookRefs& refs) {
+    const ProgramSchema& set = *files.schema;
+    std::vector<bool> opened(files.opening.size(), false);
+    for (size_t t = 0; t < files.opening.size(); ++t) {
+        const TableOpening& opening = files.opening[t];
+        const TableSchema& table = set.table(opening.table);
+        opened[t] = open_table(table, opening.first_open) >= 0;
+        for (IndexRole role : opening.indexes) {
+            if (const IndexSchema* index = table.index(role)) use_own_index(*index);
+        }
+        look_up_fields(files, table, refs);
     }
     // Second pass: the same names again, now only handing back the references, the index files
     // in the description's order. Names that failed to open stay -1 rather than being tried (and
     // reported) a second time.
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const TableSlots& table = tables[t];
+    for (size_t t = 0; t < files.opening.size(); ++t) {
         if (!opened[t]) continue;
-        *table.ref = table_use(table.table);
-        const TableSchema* schema = set.find_table(table.table);
-        if (!schema) continue;
-        for (const IndexSchema& index : schema->indexes) {
-            int* slot = index_slot(table, index.name);
+        const TableSchema& table = set.table(files.opening[t].table);
+        *table_slot(refs, table.role) = table_use(table.name.c_str());
+        for (const IndexSchema& index : table.indexes) {
+            int* slot = index_slot(refs, table.role, index.role);
             if (!slot || index_ref(index.name.c_str()) < 0) continue;
             *slot = index_use(index.name.c_str());
         }
     }
 }
 
-void refresh_index_references(const std::vector<TableSlots>& tables) {
-    for (const TableSlots& table : tables) {
-        if (*table.ref < 0) continue;
-        for (const auto& [name, slot] : table.indexes) *slot = index_ref(name);
+void refresh_index_references(const ProgramFiles& files, BookRefs& refs) {
+    for (const TableOpening& opening : files.opening) {
+        if (*table_slot(refs, opening.table) < 0) continue;
+        for (const IndexSchema& index : files.schema->table(opening.table).indexes) {
+            if (int* slot = index_slot(refs, opening.table, index.role)) {
+                *slot = index_ref(index.name.c_str());
+            }
+        }
     }
 }
 

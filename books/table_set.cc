@@ -7,32 +7,53 @@ namespace books {
 
 namespace {
 
-tables::FieldDef field(const char* name, char type, int length, int decimals = 0) {
-    tables::FieldDef f;
-    f.name = name;
-    f.type = type;
-    f.length = length;
-    f.decimals = decimals;
+using FR = FieldRole;
+using IR = IndexRole;
+using TR = TableRole;
+
+struct RoledField {
+    tables::FieldDef def;
+    FieldRole role;
+};
+
+RoledField field(const char* name, FieldRole role, char type, int length, int decimals = 0) {
+    RoledField f;
+    f.def.name = name;
+    f.def.type = type;
+    f.def.length = length;
+    f.def.decimals = decimals;
+    f.role = role;
     return f;
 }
 
 // Fills in each field's offset in the record (the deletion flag is byte 0).
-TableSchema table(const char* name, std::vector<tables::FieldDef> fields,
+TableSchema table(const char* name, TableRole role, std::vector<RoledField> fields,
                   std::vector<IndexSchema> indexes) {
+    TableSchema t;
+    t.name = name;
+    t.role = role;
     int offset = 1;
-    for (auto& f : fields) {
-        f.offset = offset;
-        offset += f.length;
+    for (RoledField& f : fields) {
+        f.def.offset = offset;
+        offset += f.def.length;
+        t.fields.push_back(f.def);
+        t.field_roles.push_back(f.role);
     }
-    return TableSchema{name, std::move(fields), std::move(indexes)};
+    t.indexes = std::move(indexes);
+    return t;
 }
 
-IndexSchema numeric_index(const char* name, const char* field_name) {
-    return IndexSchema{name, field_name, true, 8};
+IndexSchema numeric_index(const char* name, IndexRole role, const char* field_name) {
+    return IndexSchema{name, field_name, true, 8, role};
 }
 
-IndexSchema character_index(const char* name, const char* field_name, int width) {
-    return IndexSchema{name, field_name, false, width};
+IndexSchema character_index(const char* name, IndexRole role, const char* field_name, int width) {
+    return IndexSchema{name, field_name, false, width, role};
+}
+
+void name_book_fields(ProgramSchema& p) {
+    p.entries_book_field = p.entries.field_name(FR::kBook);
+    p.names_book_field = p.names.field_name(FR::kBook);
 }
 
 ProgramSchema make_accounts() {
@@ -40,26 +61,33 @@ ProgramSchema make_accounts() {
     p.program = "accounts";
     p.account_digits = 3;
     p.reindex_item = "8 Reindex Options,Accounts & Names";
-    p.entries_book_field = "ACC_NO";
-    p.names_book_field = "ACCOUNT";
-    p.options = table("HOME30",
-                      {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("ADD1", 'C', 20),
-                       field("ADD2", 'C', 20), field("ADD3", 'C', 20), field("ADD4", 'C', 20),
-                       field("FROM_ACC", 'N', 3), field("TO_ACC", 'N', 3), field("PAGE", 'N', 2),
-                       field("PRADD", 'N', 1), field("PAUSE", 'N', 1), field("REPTYPE", 'N', 1)},
-                      {numeric_index("HOM31", "OPTION")});
-    p.entries = table("HOMEACC2",
-                      {field("REF", 'C', 6), field("ACC_NO", 'N', 3), field("DATE", 'D', 8),
-                       field("DETAILS", 'C', 15), field("NETRECD", 'N', 8, 2),
-                       field("NETPAID", 'N', 8, 2), field("NL_NO", 'N', 3), field("REC", 'N', 2)},
-                      {character_index("HACC2", "REF", 6), numeric_index("HACC3", "ACC_NO"),
-                       numeric_index("HACC4", "NL_NO")});
-    p.names = table("HOME33",
-                    {field("ALLNAMES", 'C', 15), field("NADD1", 'C', 20), field("NADD2", 'C', 20),
-                     field("NADD3", 'C', 20), field("NADD4", 'C', 20), field("ACCOUNT", 'N', 3),
-                     field("NOMINAL_NO", 'N', 3)},
-                    {character_index("HOM35", "ALLNAMES", 15), numeric_index("HOM36", "ACCOUNT"),
-                     numeric_index("HOM37", "NOMINAL_NO")});
+    p.options =
+        table("HOME30", TR::kOptions,
+              {field("OPTION", FR::kOption, 'N', 1), field("YOURN", FR::kUserName, 'C', 15),
+               field("ADD1", FR::kOwn, 'C', 20), field("ADD2", FR::kOwn, 'C', 20),
+               field("ADD3", FR::kOwn, 'C', 20), field("ADD4", FR::kOwn, 'C', 20),
+               field("FROM_ACC", FR::kRangeFrom, 'N', 3), field("TO_ACC", FR::kRangeTo, 'N', 3),
+               field("PAGE", FR::kPageLength, 'N', 2), field("PRADD", FR::kOwn, 'N', 1),
+               field("PAUSE", FR::kPause, 'N', 1), field("REPTYPE", FR::kReportType, 'N', 1)},
+              {numeric_index("HOM31", IR::kByOption, "OPTION")});
+    p.entries =
+        table("HOMEACC2", TR::kEntries,
+              {field("REF", FR::kReference, 'C', 6), field("ACC_NO", FR::kBook, 'N', 3),
+               field("DATE", FR::kDate, 'D', 8), field("DETAILS", FR::kDetails, 'C', 15),
+               field("NETRECD", FR::kReceived, 'N', 8, 2), field("NETPAID", FR::kPaid, 'N', 8, 2),
+               field("NL_NO", FR::kNominal, 'N', 3), field("REC", FR::kReconciled, 'N', 2)},
+              {character_index("HACC2", IR::kByReference, "REF", 6),
+               numeric_index("HACC3", IR::kByBook, "ACC_NO"),
+               numeric_index("HACC4", IR::kByNominal, "NL_NO")});
+    p.names = table("HOME33", TR::kNames,
+                    {field("ALLNAMES", FR::kName, 'C', 15), field("NADD1", FR::kOwn, 'C', 20),
+                     field("NADD2", FR::kOwn, 'C', 20), field("NADD3", FR::kOwn, 'C', 20),
+                     field("NADD4", FR::kOwn, 'C', 20), field("ACCOUNT", FR::kBook, 'N', 3),
+                     field("NOMINAL_NO", FR::kNominal, 'N', 3)},
+                    {character_index("HOM35", IR::kByName, "ALLNAMES", 15),
+                     numeric_index("HOM36", IR::kByBook, "ACCOUNT"),
+                     numeric_index("HOM37", IR::kByNominal, "NOMINAL_NO")});
+    name_book_fields(p);
     return p;
 }
 
@@ -68,24 +96,29 @@ ProgramSchema make_cashbook() {
     p.program = "cashbook";
     p.account_digits = 2;
     p.reindex_item = "7 Reindex Options,Cashbook & Names";
-    p.entries_book_field = "CB_NO";
-    p.names_book_field = "CASHB_NO";
-    p.options = table("HOME1",
-                      {field("OPTION", 'N', 1), field("YOURN", 'C', 15), field("FROM_ACC", 'N', 2),
-                       field("TO_ACC", 'N', 2), field("PAGE", 'N', 2), field("PAUSE", 'N', 1),
-                       field("REPTYPE", 'N', 1)},
-                      {numeric_index("HOM1", "OPTION")});
-    p.entries = table("HOMECB",
-                      {field("REF", 'C', 6), field("CB_NO", 'N', 1), field("DATE", 'D', 8),
-                       field("DETAILS", 'C', 15), field("NETRECD", 'N', 8, 2),
-                       field("NETPAID", 'N', 8, 2), field("NL_NO", 'N', 2), field("REC", 'N', 2)},
-                      {character_index("HOMIND2", "REF", 6), numeric_index("HOMIND3", "CB_NO"),
-                       numeric_index("HOMIND4", "NL_NO")});
-    p.names =
-        table("HOME3",
-              {field("ALLNAMES", 'C', 15), field("CASHB_NO", 'N', 1), field("NOMINAL_NO", 'N', 2)},
-              {character_index("HOM5", "ALLNAMES", 15), numeric_index("HOM6", "CASHB_NO"),
-               numeric_index("HOM7", "NOMINAL_NO")});
+    p.options =
+        table("HOME1", TR::kOptions,
+              {field("OPTION", FR::kOption, 'N', 1), field("YOURN", FR::kUserName, 'C', 15),
+               field("FROM_ACC", FR::kRangeFrom, 'N', 2), field("TO_ACC", FR::kRangeTo, 'N', 2),
+               field("PAGE", FR::kPageLength, 'N', 2), field("PAUSE", FR::kPause, 'N', 1),
+               field("REPTYPE", FR::kReportType, 'N', 1)},
+              {numeric_index("HOM1", IR::kByOption, "OPTION")});
+    p.entries =
+        table("HOMECB", TR::kEntries,
+              {field("REF", FR::kReference, 'C', 6), field("CB_NO", FR::kBook, 'N', 1),
+               field("DATE", FR::kDate, 'D', 8), field("DETAILS", FR::kDetails, 'C', 15),
+               field("NETRECD", FR::kReceived, 'N', 8, 2), field("NETPAID", FR::kPaid, 'N', 8, 2),
+               field("NL_NO", FR::kNominal, 'N', 2), field("REC", FR::kReconciled, 'N', 2)},
+              {character_index("HOMIND2", IR::kByReference, "REF", 6),
+               numeric_index("HOMIND3", IR::kByBook, "CB_NO"),
+               numeric_index("HOMIND4", IR::kByNominal, "NL_NO")});
+    p.names = table("HOME3", TR::kNames,
+                    {field("ALLNAMES", FR::kName, 'C', 15), field("CASHB_NO", FR::kBook, 'N', 1),
+                     field("NOMINAL_NO", FR::kNominal, 'N', 2)},
+                    {character_index("HOM5", IR::kByName, "ALLNAMES", 15),
+                     numeric_index("HOM6", IR::kByBook, "CASHB_NO"),
+                     numeric_index("HOM7", IR::kByNominal, "NOMINAL_NO")});
+    name_book_fields(p);
     return p;
 }
 
@@ -102,6 +135,36 @@ int TableSchema::field_index(const std::string& field_name) const {
         if (fields[i].name == field_name) return static_cast<int>(i);
     }
     return -1;
+}
+
+std::string TableSchema::field_name(FieldRole role) const {
+    for (size_t i = 0; i < fields.size() && i < field_roles.size(); ++i) {
+        if (field_roles[i] == role) return fields[i].name;
+    }
+    return "";
+}
+
+const IndexSchema* TableSchema::index(IndexRole role) const {
+    for (const IndexSchema& i : indexes) {
+        if (i.role == role) return &i;
+    }
+    return nullptr;
+}
+
+const TableSchema& ProgramSchema::table(TableRole role) const {
+    switch (role) {
+        case TableRole::kOptions:
+            return options;
+        case TableRole::kEntries:
+            return entries;
+        case TableRole::kNames:
+            break;
+    }
+    return names;
+}
+
+const IndexSchema* ProgramSchema::index(TableRole table_role, IndexRole role) const {
+    return table(table_role).index(role);
 }
 
 std::string describe_field(const tables::FieldDef& f) {

@@ -37,10 +37,10 @@ int names_browse_layout() {
     const CashbookRefs& r = refs();
     // The right edge left of the left edge: the window reaches the last screen column.
     books::layout_window(1, 51, 23, 26, " Browse names  ", 7);
-    books::browse_column("Allnames ", 1, 1, r.allnames);
+    books::browse_column("Allnames ", 1, 1, r.names.name);
     toolkit::get_width(15, 15);
-    books::browse_column("CB ", 20, 20, r.cashb_no);
-    books::browse_column("Nom", 23, 23, r.nominal_no);
+    books::browse_column("CB ", 20, 20, r.names.book);
+    books::browse_column("Nom", 23, 23, r.names.nominal);
     return toolkit::window_select(-1);
 }
 
@@ -48,9 +48,10 @@ int names_edit_layout() {
     const CashbookRefs& r = refs();
     books::layout_window(1, 0, 23, 50, "Enter or modify data", 7);
     names_date_line();
-    books::labelled_field(5, "Allnames ", 20, r.allnames, nullptr);
-    books::labelled_field(7, "Cashbook No", 20, r.cashb_no, nullptr);
-    books::labelled_field(9, "Analysis No", 20, r.nominal_no, "Also known as nominal account no");
+    books::labelled_field(5, "Allnames ", 20, r.names.name, nullptr);
+    books::labelled_field(7, "Cashbook No", 20, r.names.book, nullptr);
+    books::labelled_field(9, "Analysis No", 20, r.names.nominal,
+                          "Also known as nominal account no");
     return toolkit::window_select(-1);
 }
 

@@ -36,15 +36,15 @@ int options_browse_layout() {
     books::layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
     books::date_time_line();
     books::memory_line();
-    books::browse_column("Opt ", 0, 1, r.option);
+    books::browse_column("Opt ", 0, 1, r.options.option);
     toolkit::get_width(1, 1);
-    books::browse_column("From Acc ", 4, 4, r.from_acc);
-    books::browse_column("To Acc ", 14, 14, r.to_acc);
-    books::browse_column("Page ", 30, 30, r.page);
-    books::browse_column("Pause ", 36, 36, r.pause);
-    books::browse_column("Reptype", 43, 43, r.reptype);
+    books::browse_column("From Acc ", 4, 4, r.options.range_from);
+    books::browse_column("To Acc ", 14, 14, r.options.range_to);
+    books::browse_column("Page ", 30, 30, r.options.page_length);
+    books::browse_column("Pause ", 36, 36, r.options.pause);
+    books::browse_column("Reptype", 43, 43, r.options.report_type);
     // The name's column starts one left of its heading.
-    books::browse_column("Name ", 53, 52, r.yourn);
+    books::browse_column("Name ", 53, 52, r.options.user_name);
     return toolkit::window_select(-1);
 }
 
@@ -53,15 +53,17 @@ int options_edit_layout() {
     books::layout_window(1, 0, 23, 78, " Use this screen to enter or modify data ", 7);
     books::date_time_line();
     books::memory_line();
-    books::labelled_field(2, "Option ", 20, r.option, "Enter 1 here -ONLY one record needed");
-    books::labelled_field(3, "Your Name", 20, r.yourn, nullptr);
-    books::labelled_field(4, "From Account No", 20, r.from_acc, kAnalysisOnly);
-    books::labelled_field(5, "To Account No", 20, r.to_acc, kAnalysisOnly);
-    books::labelled_field(8, "Break  at line no", 20, r.page,
+    books::labelled_field(2, "Option ", 20, r.options.option,
+                          "Enter 1 here -ONLY one record needed");
+    books::labelled_field(3, "Your Name", 20, r.options.user_name, nullptr);
+    books::labelled_field(4, "From Account No", 20, r.options.range_from, kAnalysisOnly);
+    books::labelled_field(5, "To Account No", 20, r.options.range_to, kAnalysisOnly);
+    books::labelled_field(8, "Break  at line no", 20, r.options.page_length,
                           "Try 23 for screen, 54 or 60 for printer");
-    books::labelled_field(9, "Pause at line ", 25, r.pause,
+    books::labelled_field(9, "Pause at line ", 25, r.options.pause,
                           "Enter 1 if you wish to pause at page break");
-    books::labelled_field(10, "Report type ", 20, r.reptype, "Enter 0 for screen or 1 for printer");
+    books::labelled_field(10, "Report type ", 20, r.options.report_type,
+                          "Enter 0 for screen or 1 for printer");
     toolkit::window_write(18, 1, "NB USE THIS SCREEN TO SETUP YOUR REPORT REQUIREMENTS");
     toolkit::window_write(19, 1, "MODIFY FROM ACCOUNT NO and TO ACCOUNT NO, etc");
     toolkit::window_write(20, 1, "MODIFY REPORT TYPE to change from screen to printer");

@@ -6,10 +6,7 @@
 namespace cashbook {
 
 bool append_cashbook_entries(const NewCashbookEntry* entries, int n) {
-    const CashbookRefs& r = refs();
-    const books::EntryFields fields{r.ref,     r.cb_no,   r.date,  r.details,
-                                    r.netrecd, r.netpaid, r.nl_no, r.rec};
-    return books::append_entries(fields, entries, n);
+    return books::append_entries(refs().entries, entries, n);
 }
 
 }  // namespace cashbook

@@ -1,11 +1,36 @@
-// The cashbook's references.
+// The cashbook's references and what it says of its files.
 #include "cashbook/refs.h"
 
 namespace cashbook {
 
 namespace {
 
+using books::IndexRole;
+using books::TableLock;
+using books::TableRole;
+
 CashbookRefs the_refs;
+
+// The names are first opened without their lock; the second pass takes it.
+books::ProgramFiles make_program_files() {
+    return {
+        &books::cashbook_schema(),
+        {{TableRole::kOptions, TableLock::kWhole, {IndexRole::kByOption}},
+         {TableRole::kEntries,
+          TableLock::kWhole,
+          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByReference}},
+         {TableRole::kNames,
+          TableLock::kNone,
+          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByName}}},
+        {},
+        {{TableRole::kOptions, TableLock::kWhole, {}},
+         {TableRole::kEntries, TableLock::kWhole, {1, "Reindexing Cashbook please wait"}},
+         {TableRole::kNames, TableLock::kWhole, {2, "Reindexing Names please wait"}}},
+        {{TableRole::kOptions, TableLock::kWhole, {}},
+         {TableRole::kEntries, TableLock::kWhole, {3, "Packing cashbook"}},
+         {TableRole::kNames, TableLock::kNone, {5, "Packing names"}}},
+    };
+}
 
 }  // namespace
 
@@ -15,6 +40,11 @@ CashbookRefs& refs() {
 
 void refs_reset() {
     the_refs = CashbookRefs{};
+}
+
+const books::ProgramFiles& program_files() {
+    static const books::ProgramFiles files = make_program_files();
+    return files;
 }
 
 }  // namespace cashbook

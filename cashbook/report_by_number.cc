@@ -36,22 +36,22 @@ const reports::HeadingRow kOutstandingHeading[] = {
 };
 
 bool outstanding() {
-    return field_int(refs().rec) <= 0;
+    return field_int(refs().entries.reconciled) <= 0;
 }
 
 Flow listing_body(const char* title, std::span<const reports::HeadingRow> heading,
                   bool (*listed)()) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
-        reports::field_cell(at(1), r.ref),
-        reports::date_cell(after(1), r.date, "DD MMM YY", 9),
-        reports::field_cell(after(1), r.cb_no),
-        reports::field_cell(after(3), r.nl_no),
-        reports::field_cell(after(2), r.details),
+        reports::field_cell(at(1), r.entries.reference),
+        reports::date_cell(after(1), r.entries.date, "DD MMM YY", 9),
+        reports::field_cell(after(1), r.entries.book),
+        reports::field_cell(after(3), r.entries.nominal),
+        reports::field_cell(after(2), r.entries.details),
         reports::money_cell(CellKind::kReceived, at(42)),
         reports::money_cell(CellKind::kPaid, at(52)),
         reports::money_cell(CellKind::kBalance, at(62)),
-        reports::field_cell(after(2), r.rec),
+        reports::field_cell(after(2), r.entries.reconciled),
     };
     const reports::GroupedListing listing = {
         title,
@@ -60,14 +60,14 @@ Flow listing_body(const char* title, std::span<const reports::HeadingRow> headin
         21,
         2,
         2,
-        r.entries,
-        r.homind3,
-        r.cb_no,
+        r.entries.table,
+        r.entries.by_book,
+        r.entries.book,
         heading,
         &cashbook_name,
         listed,
         line,
-        entry_money(),
+        r.entries,
         reports::Side::kReceivedLessPaid,
         {43,
          "--------- --------- ---------",

@@ -26,23 +26,23 @@ const char* const kReferenceHeading[] = {
 Flow by_reference_body() {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
-        reports::field_cell(at(0), r.ref),
-        reports::field_cell(after(2), r.cb_no),
-        reports::date_cell(after(1), r.date, "DD/MM/YY", 8),
-        reports::field_cell(after(1), r.netrecd),
-        reports::field_cell(after(1), r.netpaid),
-        reports::field_cell(after(2), r.nl_no),
-        reports::field_cell(after(1), r.details),
-        reports::field_cell(after(1), r.rec),
+        reports::field_cell(at(0), r.entries.reference),
+        reports::field_cell(after(2), r.entries.book),
+        reports::date_cell(after(1), r.entries.date, "DD/MM/YY", 8),
+        reports::field_cell(after(1), r.entries.received),
+        reports::field_cell(after(1), r.entries.paid),
+        reports::field_cell(after(2), r.entries.nominal),
+        reports::field_cell(after(1), r.entries.details),
+        reports::field_cell(after(1), r.entries.reconciled),
     };
     // The later pages' dashes under REC: two and a blank on the screen, two on the printer.
     const reports::ReferenceListing listing = {
         0,
         kReferenceHeading,
-        r.entries,
-        r.homind2,
+        r.entries.table,
+        r.entries.by_reference,
         line,
-        entry_money(),
+        r.entries,
         "Press Return( Q to Quit) ",
         true,
         {kReferenceColumns, "------ -- -------- -------- -------- --- --------------- -- "},
@@ -66,16 +66,16 @@ const reports::SectionRow kByCashbookHeading[] = {
 Flow names_body() {
     const CashbookRefs& r = refs();
     const reports::NamesSection sections[] = {
-        {kByNameHeading, r.hom5, -1},
-        {kByCashbookHeading, r.hom6, r.cashb_no},
-        {{}, r.hom7, r.nominal_no},
+        {kByNameHeading, r.names.by_name, -1},
+        {kByCashbookHeading, r.names.by_book, r.names.book},
+        {{}, r.names.by_nominal, r.names.nominal},
     };
     const reports::LineCell line[] = {
-        reports::field_cell(at(1), r.allnames),
-        reports::field_cell(at(20), r.cashb_no),
-        reports::field_cell(at(24), r.nominal_no),
+        reports::field_cell(at(1), r.names.name),
+        reports::field_cell(at(20), r.names.book),
+        reports::field_cell(at(24), r.names.nominal),
     };
-    return reports::names_listing({r.names, sections, line});
+    return reports::names_listing({r.names.table, sections, line});
 }
 
 }  // namespace

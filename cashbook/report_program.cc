@@ -1,5 +1,6 @@
 #include "cashbook/report_program.h"
 
+#include <optional>
 #include <string>
 
 #include "books/name_lookup.h"
@@ -32,48 +33,24 @@ const reports::ReportTexts kTexts = {
 const reports::ReportProgram kProgram = {&kTexts, &review_options_before_report,
                                          &read_cashbook_settings};
 
-// Where a look-up finds a number's name: the index ordering the names by it, the number field
-// compared, and the entry's field holding the number sought.
-struct NameKey {
-    int CashbookRefs::*index;
-    FieldHandle CashbookRefs::*number;
-    FieldHandle CashbookRefs::*entry_number;
-};
-
-const NameKey kCashbookKey = {&CashbookRefs::hom6, &CashbookRefs::cashb_no, &CashbookRefs::cb_no};
-const NameKey kNominalKey = {&CashbookRefs::hom7, &CashbookRefs::nominal_no, &CashbookRefs::nl_no};
-
-struct FoundName {
-    bool found = false;
-    int number = 0;
-    std::string name;
-};
-
-// Seeks the current entry's number among the names. A seek that failed or ran past the last
-// names record finds nothing (the blank record there would read as number 0).
-FoundName find_name(const NameKey& key) {
+// The name of the current entry's book or nominal account.
+std::optional<books::FoundName> find_name(books::NameOf kind) {
     const CashbookRefs& r = refs();
-    FoundName result;
-    int sought = static_cast<int>(field_double(r.*key.entry_number));
-    if (reports::select_ordered(r.names, r.*key.index) &&
-        reports::walk_on(table_seek_number(sought))) {
-        const char* text = field_str(r.allnames);
-        result.name = text ? text : "";
-        result.name.resize(15, ' ');
-        result.number = field_int(r.*key.number);
-        result.found = result.number == sought;
-    }
-    table_select(r.entries);
-    return result;
+    const FieldHandle number = kind == books::NameOf::kBook ? r.entries.book : r.entries.nominal;
+    return books::find_name(r.names, kind, static_cast<int>(field_double(number)));
 }
 
-void write_name(int row, int col, const FoundName& name, const char* not_found) {
-    if (!name.found) {
+// The number and the name's 15 characters, or the text for a name not found.
+void write_name(int row, int col, const std::optional<books::FoundName>& name,
+                const char* not_found) {
+    if (!name) {
         toolkit::window_write(row, col, not_found);
         return;
     }
-    toolkit::window_write_int(row, col, static_cast<int16_t>(name.number), 3);
-    reports::write_clean(row, reports::this_col() + 1, name.name);
+    toolkit::window_write_int(row, col, static_cast<int16_t>(name->number), 3);
+    std::string shown = name->name;
+    shown.resize(15, ' ');
+    reports::write_clean(row, reports::this_col() + 1, shown);
 }
 
 }  // namespace
@@ -83,19 +60,13 @@ void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)()) 
 }
 
 reports::ReportSettings read_cashbook_settings() {
-    const CashbookRefs& r = refs();
-    return reports::read_options_record(
-        {r.options, r.hom1, r.from_acc, r.to_acc, r.page, r.pause, r.reptype, -1, r.yourn});
-}
-
-reports::EntryMoney entry_money() {
-    return {refs().netrecd, refs().netpaid};
+    return reports::read_options_record(refs().options);
 }
 
 void cashbook_name() {
     int row = reports::this_row();
     int col = reports::this_col();
-    write_name(row, col, find_name(kCashbookKey), " Not found ????     ");
+    write_name(row, col, find_name(books::NameOf::kBook), " Not found ????     ");
 }
 
 void cashbook_name_line() {
@@ -106,11 +77,11 @@ void cashbook_name_line() {
 void nominal_name() {
     int row = reports::this_row();
     int col = reports::this_col();
-    write_name(row, col, find_name(kNominalKey), " Not found ????");
+    write_name(row, col, find_name(books::NameOf::kNominal), " Not found ????");
 }
 
 void nominal_name_line() {
-    write_name(reports::next_row(), 1, find_name(kNominalKey), " Not found ???? ???");
+    write_name(reports::next_row(), 1, find_name(books::NameOf::kNominal), " Not found ???? ???");
 }
 
 }  // namespace cashbook

@@ -1,7 +1,7 @@
 // What the cashbook's reports give the shared report frame: their texts, the options review run
 // before each report (review_options_before_report, cashbook/options_screen.h), and the settings
 // read from the options record HOME1; and the pieces more than one cashbook report uses: the
-// entries' amounts and the three name look-ups.
+// name look-ups.
 #pragma once
 
 #include "reports/report_lines.h"
@@ -14,9 +14,6 @@ void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)());
 
 // The settings of the options record found under the key 1 of HOM1 (or where that seek stopped).
 reports::ReportSettings read_cashbook_settings();
-
-// The entries' NETRECD and NETPAID.
-reports::EntryMoney entry_money();
 
 // The name look-ups, each on the current entry of HOMECB, which is selected again afterwards.
 // The cashbook number (CB_NO) and its name, directly after the current output position, or

@@ -32,15 +32,8 @@ Flow summary_rest(const char* columns, const char* dashes, int index, FieldHandl
                   void (*begin_line)(), Side side) {
     const CashbookRefs& r = refs();
     const reports::GroupLines lines = {
-        r.entries,
-        index,
-        key,
-        begin_line,
-        entry_money(),
-        side,
-        reports::LineEnd::kThreeAmounts,
-        {22, 32, 42},
-        nullptr,
+        r.entries.table, index,   key, begin_line, r.entries, side, reports::LineEnd::kThreeAmounts,
+        {22, 32, 42},    nullptr,
     };
     reports::counted_line(1, columns);
     reports::counted_line(1, dashes);
@@ -52,28 +45,28 @@ Flow summary_rest(const char* columns, const char* dashes, int index, FieldHandl
 }
 
 bool entries_open(int index) {
-    return refs().entries >= 0 && index >= 0;
+    return refs().entries.table >= 0 && index >= 0;
 }
 
 Flow cashbook_summary_body() {
     const CashbookRefs& r = refs();
-    if (!entries_open(r.homind3)) return Flow::kGoOn;
+    if (!entries_open(r.entries.by_book)) return Flow::kGoOn;
     // On the next row, but at the column the user's name ended at.
     toolkit::window_write(reports::next_row(), reports::this_col(), " Cashbook Summary");
     ++reports::report_state().line_count;
     return summary_rest("CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
-                        "---- ---------------  --------- --------- ---------", r.homind3, r.cb_no,
-                        &cashbook_name_line, Side::kReceivedLessPaid);
+                        "---- ---------------  --------- --------- ---------", r.entries.by_book,
+                        r.entries.book, &cashbook_name_line, Side::kReceivedLessPaid);
 }
 
 Flow nominal_summary_body() {
     const CashbookRefs& r = refs();
-    if (!entries_open(r.homind4)) return Flow::kGoOn;
+    if (!entries_open(r.entries.by_nominal)) return Flow::kGoOn;
     toolkit::window_write(reports::this_row(), reports::this_col(),
                           " Cashbook Nominal Ledger Summary");
     return summary_rest("NLNO DETAILS          ---dr---  ---cr---   BALANCE ",
-                        "---- ---------------  --------- --------- ---------", r.homind4, r.nl_no,
-                        &begin_nominal_line, Side::kPaidLessReceived);
+                        "---- ---------------  --------- --------- ---------", r.entries.by_nominal,
+                        r.entries.nominal, &begin_nominal_line, Side::kPaidLessReceived);
 }
 
 const reports::HeadingRow kNominalHeading[] = {
@@ -87,15 +80,15 @@ const reports::HeadingRow kNominalHeading[] = {
 Flow nominal_analysis_body() {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
-        reports::field_cell(at(1), r.ref),
-        reports::date_cell(after(1), r.date, "DD MMM YY", 9),
-        reports::field_cell(after(2), r.cb_no),
-        reports::field_cell(after(4), r.nl_no),
-        reports::field_cell(after(1), r.details),
+        reports::field_cell(at(1), r.entries.reference),
+        reports::date_cell(after(1), r.entries.date, "DD MMM YY", 9),
+        reports::field_cell(after(2), r.entries.book),
+        reports::field_cell(after(4), r.entries.nominal),
+        reports::field_cell(after(1), r.entries.details),
         reports::money_cell(CellKind::kPaid, at(42)),
         reports::money_cell(CellKind::kReceived, at(52)),
         reports::money_cell(CellKind::kBalance, at(62)),
-        reports::field_cell(after(2), r.rec),
+        reports::field_cell(after(2), r.entries.reconciled),
     };
     const reports::GroupedListing listing = {
         " Cashbook Analysed under Nominal Analysis Headings",
@@ -104,14 +97,14 @@ Flow nominal_analysis_body() {
         21,
         2,
         1,
-        r.entries,
-        r.homind4,
-        r.nl_no,
+        r.entries.table,
+        r.entries.by_nominal,
+        r.entries.nominal,
         kNominalHeading,
         &nominal_name,
         nullptr,
         line,
-        entry_money(),
+        r.entries,
         Side::kPaidLessReceived,
         {43,
          "--------- --------- ---------",

@@ -21,11 +21,11 @@ reports::DebitCredit& sides() {
 
 reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
                                  reports::Side debit_side) {
-    return {refs().entries,
+    return {refs().entries.table,
             index,
             key,
             begin_line,
-            entry_money(),
+            refs().entries,
             debit_side,
             reports::LineEnd::kDebitOrCredit,
             {22, 32, 0},
@@ -35,19 +35,21 @@ reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(
 Flow trial_balance_body() {
     const CashbookRefs& r = refs();
     reports::ReportState& s = reports::report_state();
-    if (r.entries < 0 || r.homind3 < 0 || r.homind4 < 0) return Flow::kGoOn;
+    if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
+        return Flow::kGoOn;
     reports::counted_line(1, " Trial Balance ");
     reports::counted_line(1, "NLNO DETAILS          ---dr---  ---cr---  ");
     reports::counted_line(1, "---- ---------------  --------- --------- ");
     reports::counted_line(1, "");
-    reports::GroupLinesResult nominal = reports::group_lines(
-        balance_pass(r.homind4, r.nl_no, &nominal_name_line, reports::Side::kPaidLessReceived));
+    reports::GroupLinesResult nominal =
+        reports::group_lines(balance_pass(r.entries.by_nominal, r.entries.nominal,
+                                          &nominal_name_line, reports::Side::kPaidLessReceived));
     if (nominal.flow == Flow::kStopped) return Flow::kStopped;
     ++s.line_count;
     toolkit::window_write(reports::this_row() + 2, 1, "Bank/Cash Accounts");
     if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::GroupLinesResult cashbooks = reports::group_lines(
-        balance_pass(r.homind3, r.cb_no, &cashbook_name_line, reports::Side::kReceivedLessPaid));
+    reports::GroupLinesResult cashbooks = reports::group_lines(balance_pass(
+        r.entries.by_book, r.entries.book, &cashbook_name_line, reports::Side::kReceivedLessPaid));
     if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
     if (cashbooks.lines > 0) ++s.line_count;

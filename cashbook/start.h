@@ -2,11 +2,12 @@
 //
 // Start-up opens the three tables of the cashbook description (books::cashbook_schema()) with
 // their seven index files in the two passes of books/start_up.h, binding them to CashbookRefs
-// (cashbook/refs.h). The first pass opens HOME1 with HOM1; HOMECB with HOMIND3, HOMIND4, HOMIND2;
-// and HOME3 without its lock (table_use_other) with HOM6, HOM7, HOM5, looking up each table's
-// fields right after it. The second pass names each table again with table_use, which also takes
-// HOME3's lock. A newly opened index becomes its table's ordering index, so the tables are left
-// ordered HOME1 by HOM1, HOMECB by HOMIND2 and HOME3 by HOM5, with HOME3 selected.
+// (cashbook/refs.h) in the order program_files() gives. The first pass opens HOME1 with HOM1;
+// HOMECB with HOMIND3, HOMIND4, HOMIND2; and HOME3 without its lock (table_use_other) with HOM6,
+// HOM7, HOM5, looking up each table's fields right after it. The second pass names each table again
+// with table_use, which also takes HOME3's lock. A newly opened index becomes its table's ordering
+// index, so the tables are left ordered HOME1 by HOM1, HOMECB by HOMIND2 and HOME3 by HOM5, with
+// HOME3 selected.
 //
 // A file that does not open is reported by the table layer's error display; start-up goes on
 // with the others and the menus still appear. A missing file is reported once, not twice.
@@ -16,16 +17,10 @@
 // in-memory console and look at the screen and the files afterwards.
 #pragma once
 
-#include <span>
-
 #include "books/start_up.h"
 #include "cashbook/refs.h"
 
 namespace cashbook {
-
-// Where start-up puts each table, index file and field of the cashbook description, the index
-// files in the order the first pass opens them.
-std::span<const books::TableBinding<CashbookRefs>> cashbook_bindings();
 
 // Puts every piece of the program's state back as at process start: the references, the menus'
 // window refs and the multiple cashbook form's values (tests call it with the table layer's and

@@ -26,9 +26,9 @@ enum class LineEnd { kThreeAmounts, kDebitOrCredit };
 struct GroupLines {
     int table;
     int index;
-    FieldHandle key;       // the group's number (read as a whole number)
-    void (*begin_line)();  // begins a line on the next row: the group's number and name
-    EntryMoney money;
+    FieldHandle key;           // the group's number (read as a whole number)
+    void (*begin_line)();      // begins a line on the next row: the group's number and name
+    books::EntryFields money;  // the amounts: its received and paid fields
     Side side;  // the balance of a summary line, or what is a debit in a trial balance
     LineEnd end;
     // kThreeAmounts: the columns of the two sums and the balance; kDebitOrCredit: the debit

@@ -41,7 +41,7 @@ struct GroupedListing {
     // Whether the current entry is listed and totalled; null: every entry.
     bool (*listed)();
     std::span<const LineCell> line;  // the entry line, begun on the next row; counted
-    EntryMoney money;
+    books::EntryFields money;        // the amounts: its received and paid fields
     Side side;
     TotalsBlock totals;
 };

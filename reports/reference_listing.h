@@ -17,9 +17,9 @@ struct ReferenceListing {
     int table;
     int index;
     std::span<const LineCell> line;  // the entry line, begun on the next row; counted
-    EntryMoney money;
-    const char* page_prompt;  // the screen's prompt at a full page
-    bool prompt_quits;        // whether q or Q at it ends the report
+    books::EntryFields money;        // the amounts: its received and paid fields
+    const char* page_prompt;         // the screen's prompt at a full page
+    bool prompt_quits;               // whether q or Q at it ends the report
     const char* screen_repeat[2];
     const char* printer_repeat[2];
 };

@@ -189,19 +189,20 @@ const ReportSettings& report_settings() {
     return frame().settings;
 }
 
-ReportSettings read_options_record(const OptionFields& f) {
+ReportSettings read_options_record(const books::OptionsRefs& f) {
     ReportSettings settings;
     settings.yourn.assign(15, ' ');
-    if (f.table < 0 || f.index < 0 || table_select(f.table) < 0 || index_select(f.index) < 0)
+    if (f.table < 0 || f.by_option < 0 || table_select(f.table) < 0 ||
+        index_select(f.by_option) < 0)
         return settings;
     table_seek_number(1);
-    settings.from_acc = field_int(f.from_acc);
-    settings.to_acc = field_int(f.to_acc);
-    settings.page = field_int(f.page);
-    if (f.pradd >= 0) settings.pradd = field_int(f.pradd);
+    settings.read = true;
+    settings.from_acc = field_int(f.range_from);
+    settings.to_acc = field_int(f.range_to);
+    settings.page = field_int(f.page_length);
     settings.pause = field_int(f.pause);
-    settings.reptype = field_int(f.reptype);
-    const char* name = field_str(f.yourn);
+    settings.reptype = field_int(f.report_type);
+    const char* name = field_str(f.user_name);
     settings.yourn = name ? name : "";
     settings.yourn.resize(15, ' ');
     return settings;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "books/book_refs.h"
 #include "tables/tables.h"
 
 namespace reports {
@@ -50,6 +51,7 @@ struct ReportTexts {
 
 // The settings of one report, read after the options review.
 struct ReportSettings {
+    bool read = false;  // the options record was found (or the seek stopped on a record)
     int from_acc = 0;
     int to_acc = 0;
     int page = 0;
@@ -69,16 +71,11 @@ struct UnattendedRun {
     int page = -1;
 };
 
-// The options record's fields (handles kept at start-up); pradd -1 where the program has none.
-struct OptionFields {
-    int table = -1, index = -1;  // the options table and its index by OPTION
-    FieldHandle from_acc = -1, to_acc = -1, page = -1, pause = -1, reptype = -1, pradd = -1;
-    FieldHandle yourn = -1;
-};
-// The settings of the options record found under the key 1 of the index (or where that seek
-// stopped). Without the options table every setting reads as the blank record would: 0, and a
-// name of 15 blanks.
-ReportSettings read_options_record(const OptionFields& fields);
+// The settings of the options record found under the key 1 of its index by OPTION (or where
+// that seek stopped), but for pradd, which only the accounts have: 0 here. Without the options
+// table every setting reads as the blank record would: 0, and a name of 15 blanks. The options
+// table is left selected.
+ReportSettings read_options_record(const books::OptionsRefs& options);
 
 struct ReportProgram {
     const ReportTexts* texts;

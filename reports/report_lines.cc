@@ -52,14 +52,15 @@ void reset_report_state() {
     s.first_count = 0;
 }
 
-void totals_add_entry(EntryMoney money) {
+void totals_add_entry(const books::EntryFields& money) {
     totals_add(stored_cents(money.received), stored_cents(money.paid));
 }
 
 namespace {
 
 // The text of one cell, appended to the line.
-void append_cell(std::string& line, const LineCell& cell, EntryMoney money, Side side) {
+void append_cell(std::string& line, const LineCell& cell, const books::EntryFields& money,
+                 Side side) {
     const ReportState& s = report_state();
     char amount[kMoneyWidth];
     switch (cell.kind) {
@@ -97,7 +98,8 @@ void append_cell(std::string& line, const LineCell& cell, EntryMoney money, Side
 
 // The cells are laid out in one line of text (the gaps as blanks, which is what the stream
 // writes between two texts) and written at once: one write per line, not one per cell.
-void write_cells(int row, std::span<const LineCell> cells, EntryMoney money, Side side) {
+void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
+                 Side side) {
     static std::string line;
     line.clear();
     int start = -1;

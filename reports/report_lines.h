@@ -53,12 +53,6 @@ inline LineCell money_cell(CellKind kind, Place place) {
 // less received, payments being its debits).
 enum class Side { kReceivedLessPaid, kPaidLessReceived };
 
-// The entries' two amount fields.
-struct EntryMoney {
-    FieldHandle received;
-    FieldHandle paid;
-};
-
 // The balance of a pair of sums from the side.
 Cents balance_of(Side side, Cents received, Cents paid);
 // The pair in the side's column order (the side's first amount, then the other).
@@ -74,11 +68,12 @@ Cents stored_cents(FieldHandle field);
 // and no entry walked (rec_diff and the frame's settings are left as they are).
 void reset_report_state();
 
-// Adds the current entry's amounts to the group and report totals.
-void totals_add_entry(EntryMoney money);
+// Adds the current entry's amounts (its received and paid fields) to the group and report totals.
+void totals_add_entry(const books::EntryFields& money);
 
 // Writes the cells in order on the row; the money cells read the current entry and the group.
-void write_cells(int row, std::span<const LineCell> cells, EntryMoney money, Side side);
+void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
+                 Side side);
 
 // Writes the text on the next row at the column and counts the line.
 void counted_line(int col, const char* text);

@@ -150,31 +150,6 @@ TEST_F(AccountsTest, ReindexBringsEveryIndexInStepWithItsTable) {
     EXPECT_EQ(rows("HOMEACC2").size(), 4u);
 }
 
-// Start-up binds every table and index file of the accounts description, each once, in the
-// description's order of tables, and every field of each table: so the files the program opens are
-// the ones `homebooks init` makes and `check` verifies, with the same keys.
-TEST(AccountsBindings, CoverTheDescriptionOnce) {
-    const auto bindings = accounts::accounts_bindings();
-    const std::vector<const books::TableSchema*> files = books::accounts_schema().tables();
-    ASSERT_EQ(bindings.size(), files.size());
-    for (size_t t = 0; t < files.size(); ++t) {
-        SCOPED_TRACE(files[t]->name);
-        EXPECT_EQ(bindings[t].table, files[t]->name);
-        std::vector<std::string> bound_indexes;
-        for (const auto& index : bindings[t].indexes) bound_indexes.push_back(index.index);
-        std::vector<std::string> described_indexes;
-        for (const auto& index : files[t]->indexes) described_indexes.push_back(index.name);
-        EXPECT_EQ(bound_indexes, described_indexes);
-        std::vector<std::string> bound_fields;
-        for (const auto& field : bindings[t].fields) bound_fields.push_back(field.field);
-        std::sort(bound_fields.begin(), bound_fields.end());
-        std::vector<std::string> described_fields;
-        for (const auto& field : files[t]->fields) described_fields.push_back(field.name);
-        std::sort(described_fields.begin(), described_fields.end());
-        EXPECT_EQ(bound_fields, described_fields);
-    }
-}
-
 // `homebooks check` names the reindex by the item the main menu shows.
 TEST_F(AccountsTest, TheReindexItemCheckNamesIsTheMainMenus) {
     bool shown = false;
@@ -281,8 +256,9 @@ TEST_P(ReindexRepairTest, TheMenuReindexRepairsTheFilesForTheRestOfTheRun) {
         if (next == at_entry_screen) {
             entry_screen = text;
             const accounts::AccountsRefs& r = accounts::refs();
-            references_in_step = r.hacc2 >= 0 && r.hacc2 == index_ref("HACC2") && r.hom36 >= 0 &&
-                                 r.hom36 == index_ref("HOM36");
+            references_in_step = r.entries.by_reference >= 0 &&
+                                 r.entries.by_reference == index_ref("HACC2") &&
+                                 r.names.by_book >= 0 && r.names.by_book == index_ref("HOM36");
         }
         return next < script.size() ? script[next++] : toolkit::kKeyEsc;
     });

@@ -34,8 +34,8 @@ class NamesHookTest : public AccountsTest {
     std::pair<std::string, std::string> names_for(const std::string& account,
                                                   const std::string& nominal) {
         record_blank();
-        field_assign_str(refs().acc_no, account.c_str());
-        field_assign_str(refs().nl_no, nominal.c_str());
+        field_assign_str(refs().entries.book, account.c_str());
+        field_assign_str(refs().entries.nominal, nominal.c_str());
         toolkit::window_write(3, 50, "XXXXXXXXXXXXXXXXXXXXXXXX");
         toolkit::window_write(12, 50, "XXXXXXXXXXXXXXXXXXXXXXXX");
         accounts::entry_names_hook(0, 0);
@@ -66,13 +66,13 @@ TEST_F(NamesHookTest, WritesTwentyColumnsForEveryCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.account) + "/" + c.nominal);
-        table_select(refs().entries);
+        table_select(refs().entries.table);
         auto [account_area, nominal_area] = names_for(c.account, c.nominal);
         EXPECT_EQ(account_area, c.account_area);
         EXPECT_EQ(nominal_area, c.nominal_area);
         // The entries are selected again; the names are left in nominal order.
-        EXPECT_EQ(table_select(refs().names), refs().entries);
-        EXPECT_EQ(index_current(), refs().hom37);
+        EXPECT_EQ(table_select(refs().names.table), refs().entries.table);
+        EXPECT_EQ(index_current(), refs().names.by_nominal);
     }
 }
 

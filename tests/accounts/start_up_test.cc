@@ -29,26 +29,49 @@ TEST_F(AccountsTest, StartUpKeepsEveryReferenceAndLeavesTheStartingOrders) {
     table_init();
     accounts::accounts_start();
     const accounts::AccountsRefs& r = refs();
-    for (int ref : {r.options, r.entries, r.names, r.hom31, r.hacc2, r.hacc3, r.hacc4, r.hom35,
-                    r.hom36, r.hom37}) {
+    for (int ref : {r.options.table, r.entries.table, r.names.table, r.options.by_option,
+                    r.entries.by_reference, r.entries.by_book, r.entries.by_nominal,
+                    r.names.by_name, r.names.by_book, r.names.by_nominal}) {
         EXPECT_GE(ref, 0);
     }
-    for (FieldHandle field :
-         {r.option,  r.from_acc,   r.to_acc,  r.page,    r.pause, r.reptype, r.yourn,
-          r.add1,    r.add2,       r.add3,    r.add4,    r.pradd, r.ref,     r.acc_no,
-          r.date,    r.details,    r.netrecd, r.netpaid, r.nl_no, r.rec,     r.allnames,
-          r.account, r.nominal_no, r.nadd1,   r.nadd2,   r.nadd3, r.nadd4}) {
+    for (FieldHandle field : {r.options.option,
+                              r.options.range_from,
+                              r.options.range_to,
+                              r.options.page_length,
+                              r.options.pause,
+                              r.options.report_type,
+                              r.options.user_name,
+                              r.add1,
+                              r.add2,
+                              r.add3,
+                              r.add4,
+                              r.pradd,
+                              r.entries.reference,
+                              r.entries.book,
+                              r.entries.date,
+                              r.entries.details,
+                              r.entries.received,
+                              r.entries.paid,
+                              r.entries.nominal,
+                              r.entries.reconciled,
+                              r.names.name,
+                              r.names.book,
+                              r.names.nominal,
+                              r.nadd1,
+                              r.nadd2,
+                              r.nadd3,
+                              r.nadd4}) {
         EXPECT_GE(field, 0);
     }
-    EXPECT_STREQ(field_name(r.nominal_no), "NOMINAL_NO");
+    EXPECT_STREQ(field_name(r.names.nominal), "NOMINAL_NO");
     EXPECT_STREQ(field_name(r.pradd), "PRADD");
     // HOME33 is selected; each table is ordered by the last index opened for it.
-    EXPECT_EQ(table_select(r.options), r.names);
-    EXPECT_EQ(index_current(), r.hom31);
-    table_select(r.entries);
-    EXPECT_EQ(index_current(), r.hacc4);
-    table_select(r.names);
-    EXPECT_EQ(index_current(), r.hom37);
+    EXPECT_EQ(table_select(r.options.table), r.names.table);
+    EXPECT_EQ(index_current(), r.options.by_option);
+    table_select(r.entries.table);
+    EXPECT_EQ(index_current(), r.entries.by_nominal);
+    table_select(r.names.table);
+    EXPECT_EQ(index_current(), r.names.by_nominal);
     table_close_all();
 }
 
@@ -77,9 +100,9 @@ TEST_F(AccountsTest, MissingEntriesTableIsReportedOnceThenTheMenuComes) {
         EXPECT_GE(watcher.count_of(std::string("\n          ") + name + "\n"), 1) << name;
     }
     EXPECT_TRUE(watcher.menu_seen);
-    EXPECT_EQ(refs().entries, -1);
-    EXPECT_GE(refs().names, 0);
-    EXPECT_GE(refs().hom37, 0);
+    EXPECT_EQ(refs().entries.table, -1);
+    EXPECT_GE(refs().names.table, 0);
+    EXPECT_GE(refs().names.by_nominal, 0);
 }
 
 TEST_F(AccountsTest, DamagedNamesTableIsReportedAsNotADatabase) {
@@ -201,7 +224,7 @@ TEST_F(AccountsTest, ADateFieldOfTheWrongLengthIsRefusedBeforeAnyFormUsesIt) {
     EXPECT_EQ(run(), AccountsEnd::kEscape);
     EXPECT_EQ(watcher.count_of("field DETAILS: date length 15 (8)"), 1);
     EXPECT_TRUE(watcher.menu_seen);
-    EXPECT_EQ(refs().entries, -1);
+    EXPECT_EQ(refs().entries.table, -1);
 }
 
 // The unique flag on an entries index (which the program never writes) is refused at start-up;

@@ -15,20 +15,23 @@
 namespace books_test {
 namespace {
 
-using books::PackWay;
 using books::TableLock;
+using books::TableRole;
 
-// The cashbook's steps: the names selected without the lock, the entries through the copy.
-const books::PackStep kPack[] = {
-    {{"HOME1", TableLock::kWhole, {}}, PackWay::kInPlace},
-    {{"HOMECB", TableLock::kWhole, {3, "Packing cashbook"}}, PackWay::kThroughBackup},
-    {{"HOME3", TableLock::kNone, {5, "Packing names"}}, PackWay::kInPlace},
-};
-const books::TableStep kReindex[] = {
-    {"HOME1", TableLock::kWhole, {}},
-    {"HOMECB", TableLock::kWhole, {1, "Reindexing Cashbook please wait"}},
-    {"HOME3", TableLock::kWhole, {2, "Reindexing Names please wait"}},
-};
+// The cashbook's steps: the names packed without the lock.
+const books::ProgramFiles& cashbook_steps() {
+    static const books::ProgramFiles files{
+        &books::cashbook_schema(),
+        {},
+        {},
+        {{TableRole::kOptions, TableLock::kWhole, {}},
+         {TableRole::kEntries, TableLock::kWhole, {1, "Reindexing Cashbook please wait"}},
+         {TableRole::kNames, TableLock::kWhole, {2, "Reindexing Names please wait"}}},
+        {{TableRole::kOptions, TableLock::kWhole, {}},
+         {TableRole::kEntries, TableLock::kWhole, {3, "Packing cashbook"}},
+         {TableRole::kNames, TableLock::kNone, {5, "Packing names"}}}};
+    return files;
+}
 
 class MaintenanceTest : public BooksTest {
   protected:
@@ -60,7 +63,7 @@ class MaintenanceTest : public BooksTest {
 
 TEST_F(MaintenanceTest, PackRemovesTheMarkedRecordsOfEveryTableAndWritesItsLines) {
     screen.push_key(toolkit::kKeyEnter);  // the closing box
-    books::pack_tables(set_, kPack, "Press a key to continue  !");
+    books::pack_tables(cashbook_steps(), "Press a key to continue  !");
     EXPECT_TRUE(reported_errors().empty());
     EXPECT_EQ(texts("HOMECB", "REF"), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(texts("HOME3", "ALLNAMES"), (std::vector<std::string>{"Rent"}));
@@ -74,7 +77,7 @@ TEST_F(MaintenanceTest, PackRemovesTheMarkedRecordsOfEveryTableAndWritesItsLines
 TEST_F(MaintenanceTest, ALeftoverBackupLeavesTheEntriesAsTheyWere) {
     std::filesystem::copy_file("HOMECB.DBF", "HOMECB.BAK");
     screen.push_key(toolkit::kKeyEnter);
-    books::pack_tables(set_, kPack, "Press a key to continue  !");
+    books::pack_tables(cashbook_steps(), "Press a key to continue  !");
     EXPECT_EQ(reported_errors(), std::vector<int>{tables::kErrorCreatingFile});
     EXPECT_EQ(texts("HOMECB", "REF"), (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(texts("HOME3", "ALLNAMES"), (std::vector<std::string>{"Rent"}));
@@ -87,7 +90,7 @@ TEST_F(MaintenanceTest, ReindexWritesAMissingIndexAnewAndWritesItsLines) {
     table_use("HOMECB");
     index_use("HOMIND3");
     reported_errors().clear();
-    books::reindex_tables(set_, kReindex);
+    books::reindex_tables(cashbook_steps());
     EXPECT_TRUE(reported_errors().empty());
     const int homind2 = index_ref("HOMIND2");
     ASSERT_GE(homind2, 0);

@@ -13,32 +13,27 @@
 namespace books_test {
 namespace {
 
-// The references of a program on the cashbook's files.
-struct Refs {
-    int options = -1, entries = -1, names = -1;
-    int hom1 = -1, homind2 = -1, homind3 = -1, homind4 = -1, hom5 = -1, hom6 = -1, hom7 = -1;
-    FieldHandle option = -1, yourn = -1, cb_no = -1, netrecd = -1, allnames = -1, cashb_no = -1;
-};
+using books::IndexRole;
+using books::TableLock;
+using books::TableRole;
 
 // Entries' and names' index files opened in an order of their own (the last one opened orders
 // the table), the names first opened without their lock.
-const books::TableBinding<Refs> kTables[] = {
-    {"HOME1",
-     &Refs::options,
-     books::TableLock::kWhole,
-     {{"HOM1", &Refs::hom1}},
-     {{"OPTION", &Refs::option}, {"YOURN", &Refs::yourn}}},
-    {"HOMECB",
-     &Refs::entries,
-     books::TableLock::kWhole,
-     {{"HOMIND3", &Refs::homind3}, {"HOMIND4", &Refs::homind4}, {"HOMIND2", &Refs::homind2}},
-     {{"CB_NO", &Refs::cb_no}, {"NETRECD", &Refs::netrecd}}},
-    {"HOME3",
-     &Refs::names,
-     books::TableLock::kNone,
-     {{"HOM6", &Refs::hom6}, {"HOM7", &Refs::hom7}, {"HOM5", &Refs::hom5}},
-     {{"ALLNAMES", &Refs::allnames}, {"CASHB_NO", &Refs::cashb_no}}},
-};
+const books::ProgramFiles& files() {
+    static const books::ProgramFiles kFiles{
+        &books::cashbook_schema(),
+        {{TableRole::kOptions, TableLock::kWhole, {IndexRole::kByOption}},
+         {TableRole::kEntries,
+          TableLock::kWhole,
+          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByReference}},
+         {TableRole::kNames,
+          TableLock::kNone,
+          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByName}}},
+        {},
+        {},
+        {}};
+    return kFiles;
+}
 
 class StartUpTest : public BooksTest {
   protected:
@@ -46,7 +41,7 @@ class StartUpTest : public BooksTest {
 
     void start() {
         table_init();
-        books::start_tables(set_, kTables, refs);
+        books::start_tables(files(), refs);
     }
 
     // The ordering index of a table, by file name ("" for record-number order).
@@ -56,26 +51,28 @@ class StartUpTest : public BooksTest {
         return tables::state().indexes[static_cast<size_t>(slot->order)].name;
     }
 
-    Refs refs;
+    books::BookRefs refs;
 };
 
 TEST_F(StartUpTest, BindsEveryFileAndFieldAndLeavesEachTableInTheOrderOpenedLast) {
     start();
     EXPECT_TRUE(reported_errors().empty());
-    for (int ref : {refs.options, refs.entries, refs.names, refs.hom1, refs.homind2, refs.homind3,
-                    refs.homind4, refs.hom5, refs.hom6, refs.hom7}) {
+    for (int ref :
+         {refs.options.table, refs.entries.table, refs.names.table, refs.options.by_option,
+          refs.entries.by_reference, refs.entries.by_book, refs.entries.by_nominal,
+          refs.names.by_name, refs.names.by_book, refs.names.by_nominal}) {
         EXPECT_GE(ref, 0);
     }
-    for (FieldHandle field :
-         {refs.option, refs.yourn, refs.cb_no, refs.netrecd, refs.allnames, refs.cashb_no}) {
+    for (FieldHandle field : {refs.options.option, refs.options.user_name, refs.entries.book,
+                              refs.entries.received, refs.names.name, refs.names.book}) {
         EXPECT_GE(field, 0);
     }
-    EXPECT_EQ(refs.homind2, index_ref("HOMIND2"));
-    EXPECT_EQ(refs.hom7, index_ref("HOM7"));
-    EXPECT_EQ(order_of(refs.options), "HOM1.NDX");
-    EXPECT_EQ(order_of(refs.entries), "HOMIND2.NDX");
-    EXPECT_EQ(order_of(refs.names), "HOM5.NDX");
-    EXPECT_EQ(tables::state().selected, refs.names);
+    EXPECT_EQ(refs.entries.by_reference, index_ref("HOMIND2"));
+    EXPECT_EQ(refs.names.by_nominal, index_ref("HOM7"));
+    EXPECT_EQ(order_of(refs.options.table), "HOM1.NDX");
+    EXPECT_EQ(order_of(refs.entries.table), "HOMIND2.NDX");
+    EXPECT_EQ(order_of(refs.names.table), "HOM5.NDX");
+    EXPECT_EQ(tables::state().selected, refs.names.table);
 }
 
 // The names are opened without their lock first; the second pass takes it.
@@ -85,8 +82,8 @@ TEST_F(StartUpTest, TheSecondPassLocksATableFirstOpenedWithoutItsLock) {
     EXPECT_FALSE(tables::table_at(tables::state().selected)->locked) << "the premise";
     tables_reset_for_tests();
     start();
-    EXPECT_TRUE(tables::table_at(refs.names)->locked);
-    EXPECT_TRUE(tables::table_at(refs.entries)->locked);
+    EXPECT_TRUE(tables::table_at(refs.names.table)->locked);
+    EXPECT_TRUE(tables::table_at(refs.entries.table)->locked);
 }
 
 // A missing table is reported once when it is opened (its index files and fields then meet no
@@ -95,18 +92,18 @@ TEST_F(StartUpTest, TheSecondPassLocksATableFirstOpenedWithoutItsLock) {
 TEST_F(StartUpTest, AMissingTableIsReportedOnceAndKeepsNoReferences) {
     remove_file("HOMECB.DBF");
     start();
-    EXPECT_EQ(refs.entries, -1);
-    EXPECT_EQ(refs.homind2, -1);
-    EXPECT_EQ(refs.homind3, -1);
-    EXPECT_EQ(refs.homind4, -1);
-    EXPECT_EQ(refs.cb_no, -1);
-    EXPECT_EQ(refs.netrecd, -1);
+    EXPECT_EQ(refs.entries.table, -1);
+    EXPECT_EQ(refs.entries.by_reference, -1);
+    EXPECT_EQ(refs.entries.by_book, -1);
+    EXPECT_EQ(refs.entries.by_nominal, -1);
+    EXPECT_EQ(refs.entries.book, -1);
+    EXPECT_EQ(refs.entries.received, -1);
     int opening = 0;
     for (int error : reported_errors()) opening += error == tables::kErrorOpeningFile;
     EXPECT_EQ(opening, 1);
-    EXPECT_GE(refs.names, 0);
-    EXPECT_GE(refs.hom5, 0);
-    EXPECT_EQ(order_of(refs.options), "HOM1.NDX");
+    EXPECT_GE(refs.names.table, 0);
+    EXPECT_GE(refs.names.by_name, 0);
+    EXPECT_EQ(order_of(refs.options.table), "HOM1.NDX");
 }
 
 // A missing index file: reported once, its reference -1; the table keeps the others.
@@ -114,10 +111,10 @@ TEST_F(StartUpTest, AMissingIndexIsReportedOnceAndTheOthersStayBound) {
     remove_file("HOM5.NDX");
     start();
     EXPECT_EQ(reported_errors(), std::vector<int>{tables::kErrorOpeningFile});
-    EXPECT_EQ(refs.hom5, -1);
-    EXPECT_GE(refs.hom6, 0);
-    EXPECT_GE(refs.hom7, 0);
-    EXPECT_EQ(order_of(refs.names), "HOM7.NDX");
+    EXPECT_EQ(refs.names.by_name, -1);
+    EXPECT_GE(refs.names.by_book, 0);
+    EXPECT_GE(refs.names.by_nominal, 0);
+    EXPECT_EQ(order_of(refs.names.table), "HOM7.NDX");
 }
 
 // An index file whose key is not the description's is refused, so a reindex can write it anew.
@@ -130,18 +127,18 @@ TEST_F(StartUpTest, AnIndexOnAnotherKeyIsRefused) {
     tables_reset_for_tests();
     start();
     EXPECT_EQ(reported_errors(), std::vector<int>{tables::kErrorNotAnIndex});
-    EXPECT_EQ(refs.hom6, -1);
+    EXPECT_EQ(refs.names.by_book, -1);
 }
 
 TEST_F(StartUpTest, RefreshingTakesTheReferencesOfIndexesOpenedSince) {
     remove_file("HOM1.NDX");
     start();
-    ASSERT_EQ(refs.hom1, -1);
-    table_select(refs.options);
+    ASSERT_EQ(refs.options.by_option, -1);
+    table_select(refs.options.table);
     ASSERT_GE(index_recreate("HOM1", "OPTION"), 0);
-    books::refresh_index_references(kTables, refs);
-    EXPECT_EQ(refs.hom1, index_ref("HOM1"));
-    EXPECT_GE(refs.hom1, 0);
+    books::refresh_index_references(files(), refs);
+    EXPECT_EQ(refs.options.by_option, index_ref("HOM1"));
+    EXPECT_GE(refs.options.by_option, 0);
 }
 
 }  // namespace

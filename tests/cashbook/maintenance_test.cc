@@ -179,9 +179,9 @@ TEST_F(CashbookTest, ReindexWritesItsLinesInTheBackgroundWindow) {
                                               "  Reindexing Names please wait", ""}));
     // The references follow the files written anew.
     const cashbook::CashbookRefs& r = cashbook::refs();
-    EXPECT_EQ(r.hom1, index_ref("HOM1"));
-    EXPECT_EQ(r.homind3, index_ref("HOMIND3"));
-    EXPECT_EQ(r.hom7, index_ref("HOM7"));
+    EXPECT_EQ(r.options.by_option, index_ref("HOM1"));
+    EXPECT_EQ(r.entries.by_book, index_ref("HOMIND3"));
+    EXPECT_EQ(r.names.by_nominal, index_ref("HOM7"));
     stop();
     std::string report;
     EXPECT_EQ(check(&report), 0) << report;
@@ -202,7 +202,7 @@ TEST_F(CashbookTest, ReindexWritesAMissingIndexAndTheReferenceFollows) {
         }
         if (next == script.size()) {
             const cashbook::CashbookRefs& r = cashbook::refs();
-            reference_in_step = r.homind3 >= 0 && r.homind3 == index_ref("HOMIND3");
+            reference_in_step = r.entries.by_book >= 0 && r.entries.by_book == index_ref("HOMIND3");
         }
         return next < script.size() ? script[next++] : toolkit::kKeyEsc;
     });

@@ -56,11 +56,12 @@ TEST_F(ReportLinesTest, StoredAmountsReadAsTheirCents) {
     add_records("HOMECB", entries);
     start();
     const cashbook::CashbookRefs& r = cashbook::refs();
-    ASSERT_TRUE(reports::select_ordered(r.entries, r.homind3));
+    ASSERT_TRUE(reports::select_ordered(r.entries.table, r.entries.by_book));
     int read = 0;
     for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
-        EXPECT_EQ(reports::stored_cents(r.netrecd), reports::field_cents(r.netrecd))
-            << field_str(r.ref);
+        EXPECT_EQ(reports::stored_cents(r.entries.received),
+                  reports::field_cents(r.entries.received))
+            << field_str(r.entries.reference);
         ++read;
     }
     EXPECT_EQ(read, 10);

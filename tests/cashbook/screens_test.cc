@@ -69,7 +69,7 @@ class LayoutTest : public CashbookTest {
 // drawn: the last border column falls on the next row (the toolkit's placement of a bordered
 // window at column 0).
 TEST_F(LayoutTest, NamesLayouts) {
-    draw(&cashbook::names_edit_layout, refs().names, false);
+    draw(&cashbook::names_edit_layout, refs().names.table, false);
     const std::string edge = "║                                                   ║";
     EXPECT_EQ(screen.screen(), picture({"╔═══════════════Enter or modify data════════════════╗",
                                         edge,
@@ -97,7 +97,7 @@ TEST_F(LayoutTest, NamesLayouts) {
                                         edge,
                                         "╚═══════════════════════════════════════════════════╝"}));
 
-    draw(&cashbook::names_browse_layout, refs().names, true);
+    draw(&cashbook::names_browse_layout, refs().names.table, true);
     const std::string side = "║                                                 ║";
     std::vector<std::string> lines = {
         "                                                  ╔═══════ Browse names  ═══════",
@@ -111,7 +111,7 @@ TEST_F(LayoutTest, NamesLayouts) {
 }
 
 TEST_F(LayoutTest, CashbookEditLayoutWithTheNamesBesideTheNumbers) {
-    draw(&cashbook::cashbook_edit_layout, refs().entries, false);
+    draw(&cashbook::cashbook_edit_layout, refs().entries.table, false);
     cashbook::cashbook_name_hook(0, 0);
     EXPECT_EQ(
         screen.screen(),
@@ -144,7 +144,7 @@ TEST_F(LayoutTest, CashbookEditLayoutWithTheNamesBesideTheNumbers) {
 }
 
 TEST_F(LayoutTest, CashbookBrowseLayout) {
-    draw(&cashbook::cashbook_browse_layout, refs().entries, true);
+    draw(&cashbook::cashbook_browse_layout, refs().entries.table, true);
     std::vector<std::string> lines = {
         "╔═════════════════════════════ Browse Cashbook Data ════════════════════════════",
         "║╗Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
@@ -157,9 +157,9 @@ TEST_F(LayoutTest, CashbookBrowseLayout) {
 }
 
 TEST_F(LayoutTest, OptionsLayouts) {
-    table_select(refs().options);
+    table_select(refs().options.table);
     table_go(1);
-    field_assign_str(refs().yourn, "Fifteen letters");
+    field_assign_str(refs().options.user_name, "Fifteen letters");
     screen.clear();
     cashbook::options_edit_layout();
     toolkit::form_show_all();
@@ -222,10 +222,10 @@ class NameHookTest : public CashbookTest {
     // entry with these numbers.
     std::pair<std::string, std::string> names_for(const std::string& cashbook_no,
                                                   const std::string& nominal_no) {
-        table_select(refs().entries);
+        table_select(refs().entries.table);
         record_blank();
-        field_assign_str(refs().cb_no, cashbook_no.c_str());
-        field_assign_str(refs().nl_no, nominal_no.c_str());
+        field_assign_str(refs().entries.book, cashbook_no.c_str());
+        field_assign_str(refs().entries.nominal, nominal_no.c_str());
         toolkit::window_write(3, 50, "XXXXXXXXXXXXXXXXXXXXXXXX");
         toolkit::window_write(12, 50, "XXXXXXXXXXXXXXXXXXXXXXXX");
         cashbook::cashbook_name_hook(0, 0);
@@ -262,19 +262,19 @@ TEST_F(NameHookTest, WritesTheNameOrNotFoundBesideBothNumbers) {
         EXPECT_EQ(cashbook_area, c.cashbook_area);
         EXPECT_EQ(nominal_area, c.nominal_area);
         // HOMECB selected again; HOME3 left in nominal order.
-        EXPECT_EQ(table_select(refs().names), refs().entries);
-        EXPECT_EQ(index_current(), refs().hom7);
+        EXPECT_EQ(table_select(refs().names.table), refs().entries.table);
+        EXPECT_EQ(index_current(), refs().names.by_nominal);
     }
     stop();
 }
 
-// With no names at all, every seek ends on the blank record after the table: the number 0 matches
-// its blank numbers and is shown its blank name, 15 blanks; any other number is not found.
-TEST_F(NameHookTest, WithoutNamesZeroShowsFifteenBlanks) {
+// With no names at all, every seek runs past the last record: the blank record there is no
+// names record, so even the number 0, which its blank numbers read as, is not found.
+TEST_F(NameHookTest, WithoutNamesEvenZeroIsNotFound) {
     start();
     full_screen_window();
     auto [cashbook_area, nominal_area] = names_for("0", "5");
-    EXPECT_EQ(cashbook_area, "               XXXXXXXXX");
+    EXPECT_EQ(cashbook_area, " Not found ????     XXXX");
     EXPECT_EQ(nominal_area, " Not found ????     XXXX");
     stop();
 }
@@ -287,7 +287,7 @@ TEST_F(NameHookTest, WithoutTheNamesTableNothingIsFound) {
     auto [cashbook_area, nominal_area] = names_for("1", "12");
     EXPECT_EQ(cashbook_area, " Not found ????     XXXX");
     EXPECT_EQ(nominal_area, " Not found ????     XXXX");
-    EXPECT_EQ(table_select(refs().entries), refs().entries);
+    EXPECT_EQ(table_select(refs().entries.table), refs().entries.table);
     stop();
 }
 
@@ -341,10 +341,10 @@ TEST_F(ScreenOrderTest, ScreensStartInTheOrderLastSelected) {
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         if (cases[i].by_number) {
-            table_select(refs().entries);
-            index_select(refs().homind3);
-            table_select(refs().names);
-            index_select(refs().hom6);
+            table_select(refs().entries.table);
+            index_select(refs().entries.by_book);
+            table_select(refs().names.table);
+            index_select(refs().names.by_book);
         }
         const std::string view = first_view(cases[i].run_screen);
         EXPECT_NE(view.find(cases[i].first_shown), std::string::npos) << view;
@@ -375,11 +375,11 @@ TEST_F(ScreenOrderTest, OnlyTheEntryScreenShowsTheNames) {
 TEST_F(ScreenOrderTest, TheBrowseDateColumnShowsItsNinthCellBlank) {
     const char* details[] = {"Bread", "Rent", "Wages"};
     const char* dates[] = {"20261201", "20250630", "20240229"};
-    table_select(refs().entries);
+    table_select(refs().entries.table);
     for (int recno = 1; recno <= 3; ++recno) {
         table_go(recno);
-        field_assign_str(refs().details, details[recno - 1]);
-        field_assign_str(refs().date, dates[recno - 1]);
+        field_assign_str(refs().entries.details, details[recno - 1]);
+        field_assign_str(refs().entries.date, dates[recno - 1]);
     }
     table_flush(-1);
     table_top();                         // the screen starts on the current record

@@ -1,6 +1,9 @@
 // The accounts' references and what they say of their files.
 #include "accounts/refs.h"
 
+#include "accounts/start.h"
+#include "tables/process_state.h"
+
 namespace accounts {
 
 namespace {
@@ -10,6 +13,10 @@ using books::TableLock;
 using books::TableRole;
 
 AccountsRefs the_refs;
+
+// The program's whole state (these references, its menus' windows, its forms' values) is reset
+// with every other module's.
+const bool kStateResetRegistered = tables::register_state_reset(&accounts_state_reset);
 
 books::ProgramFiles make_program_files() {
     AccountsRefs& r = the_refs;

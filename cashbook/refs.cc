@@ -1,6 +1,9 @@
 // The cashbook's references and what it says of its files.
 #include "cashbook/refs.h"
 
+#include "cashbook/start.h"
+#include "tables/process_state.h"
+
 namespace cashbook {
 
 namespace {
@@ -10,6 +13,10 @@ using books::TableLock;
 using books::TableRole;
 
 CashbookRefs the_refs;
+
+// The program's whole state (these references, its menus' windows, its forms' values) is reset
+// with every other module's.
+const bool kStateResetRegistered = tables::register_state_reset(&cashbook_state_reset);
 
 // The names are first opened without their lock; the second pass takes it.
 books::ProgramFiles make_program_files() {

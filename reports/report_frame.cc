@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "tables/process_state.h"
 #include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/keys.h"
@@ -432,3 +433,7 @@ int this_col() {
 }
 
 }  // namespace reports
+
+namespace {
+const bool kStateResetRegistered = tables::register_state_reset(&reports::report_frame_reset);
+}  // namespace

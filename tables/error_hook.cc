@@ -5,6 +5,7 @@
 
 #include "tables/error_numbers.h"
 #include "tables/file.h"
+#include "tables/process_state.h"
 
 namespace tables {
 
@@ -150,3 +151,19 @@ const char* error_text(int number) {
 }
 
 }  // namespace tables
+
+namespace {
+
+// Every hook back to its default: the standard-error reporter and wait notice, the sleeping
+// pause, no start hook, no fatal signal hook.
+void reset_hooks() {
+    tables::set_error_reporter(nullptr);
+    tables::set_start_hook(nullptr);
+    tables::set_wait_notice(nullptr);
+    tables::set_wait_pause(nullptr);
+    tables::set_fatal_signal_hook(nullptr);
+}
+
+const bool kHooksResetRegistered = tables::register_state_reset(&reset_hooks);
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include "tables/error_numbers.h"
 #include "tables/ndx.h"
+#include "tables/process_state.h"
 #include "tables/table_state.h"
 
 namespace tables {
@@ -214,3 +215,13 @@ const char* expr_value(const char* expression) {
     }
     return nullptr;
 }
+
+namespace {
+
+void reset_clock() {
+    tables::set_clock(nullptr);
+}
+
+const bool kClockResetRegistered = tables::register_state_reset(&reset_clock);
+
+}  // namespace

@@ -18,6 +18,7 @@
 
 #include "tables/file.h"
 #include "tables/mapping_guard.h"
+#include "tables/process_state.h"
 
 namespace tables {
 
@@ -295,3 +296,13 @@ void set_file_system(FileSystem* fs) {
 }
 
 }  // namespace tables
+
+namespace {
+
+void reset_file_system() {
+    tables::set_file_system(nullptr);
+}
+
+const bool kFileSystemResetRegistered = tables::register_state_reset(&reset_file_system);
+
+}  // namespace

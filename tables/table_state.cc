@@ -7,6 +7,7 @@
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/process_state.h"
 
 namespace tables {
 
@@ -426,3 +427,7 @@ void tables_reset_for_tests() {
     s.field_text[0] = 0;
     s.expr_text[0] = 0;
 }
+
+namespace {
+const bool kTablesResetRegistered = tables::register_state_reset(&tables_reset_for_tests);
+}  // namespace

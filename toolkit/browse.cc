@@ -2,6 +2,7 @@
 // layouts and showing records.
 #include "toolkit/browse.h"
 
+#include "tables/process_state.h"
 #include "tables/tables.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
@@ -242,3 +243,7 @@ void browse_close_submenu() {
 }
 
 }  // namespace toolkit
+
+namespace {
+const bool kStateResetRegistered = tables::register_state_reset(&toolkit::browse_state_reset);
+}  // namespace

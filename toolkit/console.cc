@@ -1,5 +1,6 @@
 #include "toolkit/console.h"
 
+#include "tables/process_state.h"
 #include "toolkit/keys.h"
 #include "toolkit/terminal_console.h"
 
@@ -46,3 +47,13 @@ int key_read() {
 }
 
 }  // namespace toolkit
+
+namespace {
+
+void reset_console() {
+    toolkit::set_console(nullptr);
+}
+
+const bool kConsoleResetRegistered = tables::register_state_reset(&reset_console);
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "tables/process_state.h"
 #include "toolkit/console.h"
 #include "toolkit/cp437.h"
 #include "toolkit/toolkit_state.h"
@@ -281,3 +282,7 @@ int toolkit_dos_write(int handle, const char* data, size_t n) {
 }
 
 }  // namespace toolkit
+
+namespace {
+const bool kStateResetRegistered = tables::register_state_reset(&toolkit::dos_handles_reset);
+}  // namespace

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "tables/process_state.h"
 #include "toolkit/form_internal.h"
 #include "toolkit/number_format.h"
 #include "toolkit/picture.h"
@@ -423,3 +424,7 @@ void show_field(const EntryField& field) {
 }
 
 }  // namespace toolkit
+
+namespace {
+const bool kStateResetRegistered = tables::register_state_reset(&toolkit::form_state_reset);
+}  // namespace

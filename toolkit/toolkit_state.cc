@@ -1,6 +1,7 @@
 #include "toolkit/toolkit_state.h"
 
 #include "tables/error_numbers.h"
+#include "tables/process_state.h"
 #include "toolkit/error_display.h"
 
 namespace toolkit {
@@ -82,3 +83,7 @@ MenuItem* item_record(int ref) {
 }
 
 }  // namespace toolkit
+
+namespace {
+const bool kStateResetRegistered = tables::register_state_reset(&toolkit::toolkit_state_reset);
+}  // namespace

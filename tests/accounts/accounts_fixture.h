@@ -28,8 +28,14 @@ using test_support::field_keys;
 
 class AccountsTest : public ::testing::Test {
   protected:
+    // SetUp puts every module's state back as at process start and installs what the fixture
+    // runs with (install); TearDown puts the state back again.
     void SetUp() override;
     void TearDown() override;
+    // The process-wide pieces the tests run with, installed after every reset (at SetUp and
+    // after add_records): the in-memory console and the toolkit's start hook. A fixture that
+    // runs with more (a pinned clock) adds it here.
+    virtual void install();
 
     // Queues keys (characters of a string are one key each).
     void keys(const std::vector<int>& codes);

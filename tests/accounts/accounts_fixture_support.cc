@@ -39,13 +39,16 @@ void AccountsTest::SetUp() {
     std::string error;
     ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
     reset_everything();
+    install();
+}
+
+void AccountsTest::install() {
     toolkit::set_console(&screen);
     toolkit::toolkit_attach_to_tables();
 }
 
 void AccountsTest::TearDown() {
     reset_everything();
-    toolkit::set_console(nullptr);
     EXPECT_TRUE(work_.go_back());
     work_.remove();
 }
@@ -81,6 +84,7 @@ void AccountsTest::add_records(const std::string& table, const std::vector<Row>&
     ASSERT_NE(schema, nullptr) << table;
     ASSERT_TRUE(test_support::append_text_records(*schema, records, marked)) << table;
     reset_everything();
+    install();
 }
 
 bool AccountsTest::screen_has(const std::string& wanted) const {

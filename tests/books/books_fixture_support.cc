@@ -3,6 +3,7 @@
 #include "books_fixture.h"
 #include "support/table_records.h"
 #include "tables/error_hook.h"
+#include "tables/process_state.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "toolkit/console.h"
@@ -20,9 +21,7 @@ int record_error(int number, const std::vector<std::string>&) {
 }
 
 void reset_everything() {
-    tables_reset_for_tests();
-    toolkit::toolkit_state_reset();
-    toolkit::form_state_reset();
+    reset_process_state_for_tests();
 }
 
 }  // namespace

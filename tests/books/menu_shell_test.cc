@@ -73,7 +73,9 @@ class MenuShellTest : public ::testing::Test {
 };
 
 TEST_F(MenuShellTest, IsDrawnFromItsSpecWithLabelsSkipped) {
+    bool looked = false;
     screen.set_on_read([&] {
+        looked = true;
         EXPECT_EQ(screen.picture(2, 20, 3, 14),
                   "╒══ Title ═══╕\n"
                   "│ Choose:-   │\n"
@@ -83,6 +85,7 @@ TEST_F(MenuShellTest, IsDrawnFromItsSpecWithLabelsSkipped) {
     });
     screen.push_key(toolkit::kKeyEsc);
     EXPECT_EQ(books::run_main_menu(windows, kMenu), books::RunEnd::kEscape);
+    EXPECT_TRUE(looked) << "the menu never waited for a key, so its picture was not checked";
 }
 
 // Which windows stand while each kind of line works, and that both are gone after it.

@@ -31,8 +31,14 @@ void append(std::vector<int>& keys, const std::vector<int>& more);
 
 class CashbookTest : public ::testing::Test {
   protected:
+    // SetUp puts every module's state back as at process start and installs what the fixture
+    // runs with (install); TearDown puts the state back again.
     void SetUp() override;
     void TearDown() override;
+    // The process-wide pieces the tests run with, installed after every reset (at SetUp and
+    // after add_records): the in-memory console and the toolkit's start hook, and the pinned clock.
+    // A fixture that runs with more (a pinned clock) adds it here.
+    virtual void install();
 
     // Starts the table layer and opens and binds the three tables as start-up does.
     void start();

@@ -48,6 +48,10 @@ void CashbookTest::SetUp() {
     std::string error;
     ASSERT_EQ(homebooks::init_files(request, &error), 0) << error;
     reset_everything();
+    install();
+}
+
+void CashbookTest::install() {
     tables::set_clock(&pinned_clock);
     toolkit::set_console(&screen);
     toolkit::toolkit_attach_to_tables();
@@ -55,8 +59,6 @@ void CashbookTest::SetUp() {
 
 void CashbookTest::TearDown() {
     reset_everything();
-    tables::set_clock(nullptr);
-    toolkit::set_console(nullptr);
     EXPECT_TRUE(work_.go_back());
     work_.remove();
 }
@@ -101,6 +103,7 @@ void CashbookTest::add_records(const std::string& table, const std::vector<Row>&
     ASSERT_NE(schema, nullptr) << table;
     ASSERT_TRUE(test_support::append_text_records(*schema, records, marked)) << table;
     reset_everything();
+    install();
     tables::set_clock(&pinned_clock);
 }
 

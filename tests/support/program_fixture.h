@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "reports/report_frame.h"
+#include "tables/process_state.h"
 #include "tables/table_state.h"
 #include "toolkit/browse_state.h"
 #include "toolkit/form.h"
@@ -21,15 +22,11 @@
 
 namespace test_support {
 
-// The tables, the toolkit, the forms, the browse screen, the program (program_reset) and the
-// report frame, as at process start.
+// Every module's state as at process start (the program's reset among them: program_reset is
+// run again in case the program's start-up file is not linked into this binary).
 inline void reset_program_layers(void (*program_reset)()) {
-    tables_reset_for_tests();
-    toolkit::toolkit_state_reset();
-    toolkit::form_state_reset();
-    toolkit::browse_state_reset();
+    reset_process_state_for_tests();
     program_reset();
-    reports::report_frame_reset();
 }
 
 // The keys that type the text into a field of that length: its characters, then Enter unless

@@ -33,15 +33,11 @@ class ReportTest : public accounts_test::AccountsTest {
   protected:
     void SetUp() override {
         AccountsTest::SetUp();
-        reports::report_frame_reset();
-        tables::set_clock(&pinned_clock);
         printed().clear();
     }
-    void TearDown() override {
-        toolkit::set_dos_writer(nullptr);
-        tables::set_clock(nullptr);
-        toolkit::dos_handles_reset();
-        AccountsTest::TearDown();
+    void install() override {
+        AccountsTest::install();
+        tables::set_clock(&pinned_clock);
     }
     // Runs the program: the reports menu, the report of the menu key, X to leave the options
     // review, the report's own keys, then out of the reports menu.

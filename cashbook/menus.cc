@@ -3,9 +3,9 @@
 
 #include "cashbook/entry_screens.h"
 #include "cashbook/maintenance.h"
-#include "cashbook/multiple_cashbook.h"
+#include "cashbook/multiple_entry.h"
 #include "cashbook/names_screen.h"
-#include "cashbook/options_screen.h"
+#include "cashbook/options.h"
 
 namespace cashbook {
 
@@ -26,7 +26,7 @@ const books::MenuLine kMainLines[] = {
     {"2 Cashbook                         ", LineKind::kScreen, '2', nullptr,
      &cashbook_entry_screen},
     {"3 Multiple Entry Cashbook Analysis ", LineKind::kScreen, '3', nullptr,
-     &multiple_cashbook_screen},
+     &multiple_entry_screen},
     {"4 Browse Cashbook                  ", LineKind::kScreen, '4', nullptr,
      &browse_cashbook_screen},
     {"5 Option & Setup etc               ", LineKind::kScreen, '5',

@@ -5,7 +5,7 @@
 
 namespace cashbook {
 
-bool append_cashbook_entries(const NewCashbookEntry* entries, int n) {
+bool append_new_entries(const NewEntry* entries, int n) {
     return books::append_entries(refs().entries, entries, n);
 }
 

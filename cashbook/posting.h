@@ -7,10 +7,10 @@
 namespace cashbook {
 
 // One new entry of HOMECB (book: its CB_NO); its REC is always 0 (outstanding).
-using NewCashbookEntry = books::NewEntry;
+using NewEntry = books::NewEntry;
 
 // Appends the n entries of one posting to the selected table as one unit
 // (books::append_entries over HOMECB's fields): all of them land or none.
-bool append_cashbook_entries(const NewCashbookEntry* entries, int n);
+bool append_new_entries(const NewEntry* entries, int n);
 
 }  // namespace cashbook

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "books/name_lookup.h"
-#include "cashbook/options_screen.h"
+#include "cashbook/options.h"
 #include "cashbook/refs.h"
 #include "toolkit/browse.h"
 #include "toolkit/window.h"
@@ -30,8 +30,7 @@ const reports::ReportTexts kTexts = {
     "Check the printer setting (HOMEBOOKS_PRINTER) and try again.",
 };
 
-const reports::ReportProgram kProgram = {&kTexts, &review_options_before_report,
-                                         &read_cashbook_settings};
+const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_cashbook_settings};
 
 // The name of the current entry's book or nominal account.
 std::optional<books::FoundName> find_name(books::NameOf kind) {

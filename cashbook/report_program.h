@@ -1,5 +1,5 @@
 // What the cashbook's reports give the shared report frame: their texts, the options review run
-// before each report (review_options_before_report, cashbook/options_screen.h), and the settings
+// before each report (options_review, cashbook/options.h), and the settings
 // read from the options record HOME1; and the pieces more than one cashbook report uses: the
 // name look-ups.
 #pragma once

@@ -2,7 +2,7 @@
 #include "cashbook/start.h"
 
 #include "cashbook/menus.h"
-#include "cashbook/multiple_cashbook.h"
+#include "cashbook/multiple_entry.h"
 #include "toolkit/error_display.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
@@ -20,7 +20,7 @@ void cashbook_state_reset() {
     refs_reset();
     main_menu_windows() = books::MenuWindows{};
     reports_menu_windows() = books::MenuWindows{};
-    multiple_cashbook_reset();
+    multiple_entry_reset();
 }
 
 void cashbook_start() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cashbook/options_screen.h"
+#include "cashbook/options.h"
 #include "cashbook_fixture.h"
 #include "support/cashbook_report_books.h"
 #include "support/toolkit_growth.h"
@@ -271,8 +271,7 @@ std::vector<books::MenuLine> reports_reviewing_options() {
     std::vector<books::MenuLine> lines(cashbook::reports_menu_layout().lines.begin(),
                                        cashbook::reports_menu_layout().lines.end());
     for (books::MenuLine& line : lines) {
-        if (line.kind == books::LineKind::kInBackground)
-            line.work = &cashbook::review_options_before_report;
+        if (line.kind == books::LineKind::kInBackground) line.work = &cashbook::options_review;
     }
     return lines;
 }

@@ -5,7 +5,7 @@
 
 #include "cashbook/entry_screens.h"
 #include "cashbook/names_screen.h"
-#include "cashbook/options_screen.h"
+#include "cashbook/options.h"
 #include "cashbook/refs.h"
 #include "cashbook_fixture.h"
 #include "support/files.h"

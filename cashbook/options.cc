@@ -1,5 +1,5 @@
 // The options screen and its layouts.
-#include "cashbook/options_screen.h"
+#include "cashbook/options.h"
 
 #include "books/options_review.h"
 #include "books/screen_lines.h"
@@ -26,7 +26,7 @@ void options_screen() {
     books::run_options_screen(kOptions);
 }
 
-void review_options_before_report() {
+void options_review() {
     books::run_options_review(kOptions, reports_menu_windows());
 }
 

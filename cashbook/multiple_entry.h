@@ -13,20 +13,20 @@
 
 namespace cashbook {
 
-using MultipleCashbookValues = books::MultipleEntryValues;  // book: the cashbook of every line
+using MultipleEntryValues = books::MultipleEntryValues;  // book: the cashbook of every line
 
-MultipleCashbookValues& multiple_cashbook_values();
+MultipleEntryValues& multiple_entry_values();
 // Puts every value back at its initial value (blanks and zeros).
-void multiple_cashbook_reset();
+void multiple_entry_reset();
 
 // The main-menu action: selects HOMECB and runs forms until the user wants no more.
-void multiple_cashbook_screen();
+void multiple_entry_screen();
 // Builds the form, reads it (adding up the columns when the first read ends with Esc), reads it
 // again; returns the form window's ref, or -1 when the user abandoned the form at the date
 // guard (nothing posted, the window already freed).
-int multiple_cashbook();
+int multiple_entry();
 // Asks whether to post, posts the lines, asks whether to post more; frees the form window.
 // True when the user wants another form.
-bool post_cashbook_entries(int form_window);
+bool post_entries(int form_window);
 
 }  // namespace cashbook

@@ -1,6 +1,6 @@
 // The multiple cashbook form: which lines are posted, as one unit, the totals, the second reading,
 // and the impossible-date guard.
-#include "cashbook/multiple_cashbook.h"
+#include "cashbook/multiple_entry.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ class MultipleCashbookTest : public CashbookTest {
     }
     // Runs the main-menu action on the queued keys, then closes the tables.
     void run_form() {
-        cashbook::multiple_cashbook_screen();
+        cashbook::multiple_entry_screen();
         stop();
     }
 };

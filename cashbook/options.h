@@ -9,7 +9,7 @@ void options_screen();
 // The review a report runs first, after the reports menu's window went: frees the reports menu's
 // background window, then runs the same screen; a change applies to that very report. Returns
 // when the user leaves it.
-void review_options_before_report();
+void options_review();
 
 int options_browse_layout();
 int options_edit_layout();

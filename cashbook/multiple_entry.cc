@@ -1,5 +1,5 @@
 // The multiple cashbook analysis form: its layout and its posting.
-#include "cashbook/multiple_cashbook.h"
+#include "cashbook/multiple_entry.h"
 
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace cashbook {
 
 namespace {
 
-MultipleCashbookValues values;
+MultipleEntryValues values;
 
 const books::MultipleEntryLayout kLayout = {
     " MULTIPLE CASHBOOK ANALYSIS ",
@@ -29,42 +29,42 @@ const books::MultipleEntryLayout kLayout = {
 
 // The lines that carry an amount, appended as one unit: all of them land or none.
 void post_lines() {
-    std::vector<NewCashbookEntry> entries;
+    std::vector<NewEntry> entries;
     for (const books::MultipleEntryLine& line : values.lines) {
         if (!books::multiple_entry_line_posted(line)) continue;
         entries.push_back({values.reference, values.book, values.date, line.details, line.received,
                            line.paid, line.analysis});
     }
-    if (!entries.empty()) append_cashbook_entries(entries.data(), int(entries.size()));
+    if (!entries.empty()) append_new_entries(entries.data(), int(entries.size()));
 }
 
 }  // namespace
 
-MultipleCashbookValues& multiple_cashbook_values() {
+MultipleEntryValues& multiple_entry_values() {
     return values;
 }
 
-void multiple_cashbook_reset() {
+void multiple_entry_reset() {
     books::multiple_entry_blank(values);
 }
 
-void multiple_cashbook_screen() {
+void multiple_entry_screen() {
     table_use("HOMECB");
     index_use("HOMIND3");
     index_use("HOMIND4");
     index_use("HOMIND2");
     toolkit::browse_set_hook(&books::empty_hook);
     for (;;) {
-        const int form = multiple_cashbook();
-        if (form < 0 || !post_cashbook_entries(form)) return;
+        const int form = multiple_entry();
+        if (form < 0 || !post_entries(form)) return;
     }
 }
 
-int multiple_cashbook() {
+int multiple_entry() {
     return books::multiple_entry_read(values, kLayout);
 }
 
-bool post_cashbook_entries(int form_window) {
+bool post_entries(int form_window) {
     return books::multiple_entry_ask_to_post(form_window, &post_lines);
 }
 

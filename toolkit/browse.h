@@ -3,10 +3,10 @@
 // The caller selects a table, sets a row hook and hands over two layout functions: a browse
 // layout that shows one record per screen row and an edit layout that shows one record as a form.
 // Either may be null (an entry screen passes no browse layout). A layout defines its window,
-// activates it, writes its labels, calls form_release(0), binds one entry field per shown table
-// field with get_field (at row -1 in a browse layout, since the screen puts each record on its own
-// row) and returns the window ref. The first field of the window gives the cursor column; the
-// deletion mark "*" is drawn one column left of it.
+// activates it, writes its labels, calls form_release(FieldRelease::kKeepFields), binds one entry
+// field per shown table field with get_field (at row -1 in a browse layout, since the screen puts
+// each record on its own row) and returns the window ref. The first field of the window gives the
+// cursor column; the deletion mark "*" is drawn one column left of it.
 //
 // The screen adds a command bar on the top row with pull-down sub-menus and command letters
 // (plain or Alt-) that move, page, go to a record number, find by the ordering index, change the

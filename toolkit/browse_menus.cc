@@ -103,7 +103,7 @@ int letter_position(const BrowseCommand& item) {
 // A sub-menu item: its letter is its hot key and chooses it at once.
 void submenu_item(const BrowseCommand& item) {
     menu_item(item.menu_text);
-    menu_key(item.letter, 1, letter_position(item));
+    menu_key(item.letter, HotKey::kChooses, letter_position(item));
     menu_data(item.letter);
     if (item.item_opens) {
         menu_action(menu_open_submenu);
@@ -128,7 +128,7 @@ void build_submenus(bool with_index) {
 // A bar item: no hot key, no bright letter.
 int bar_item(const char* text, MenuAction action) {
     int ref = menu_item(text);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     if (action) menu_action(action);
     return ref;
 }

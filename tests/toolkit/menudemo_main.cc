@@ -45,11 +45,11 @@ int run_bar(int) {
     menu_item("File");
     menu_action(&menu_open_submenu);
     menu_submenu(&file_menu);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     menu_item("Help");
     menu_action(&menu_open_submenu);
     menu_submenu(&help_menu);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     n4pulldown(bar);
     int result = menu_activate(bar);
     window_close(bar);

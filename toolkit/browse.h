@@ -12,7 +12,8 @@
 // (plain or Alt-) that move, page, go to a record number, find by the ordering index, change the
 // ordering index, modify, add (blank or copy), delete and undelete records, switch layouts and
 // exit. A record the user modified or added is written back (record_write or table_append, then
-// table_flush); a write refused with -3 (a unique key) gives the form back for another edit.
+// table_flush); a write refused because a unique index holds the key (kWriteRefusedUnique) gives
+// the form back for another edit.
 //
 // The screen's state is process-wide (browse_state.h); screens are not re-entrant. The caller's
 // table stays open, positioned on the last record the screen moved to.

@@ -46,8 +46,8 @@ const BrowseCommand& command(char letter) {
 }
 
 // The layout switch item runs the command that leaves the present layout.
-const BrowseCommand& switch_command(int browse_mode) {
-    return command(browse_mode ? 'E' : 'Z');
+const BrowseCommand& switch_command(LayoutKind shown) {
+    return command(shown == LayoutKind::kBrowse ? 'E' : 'Z');
 }
 
 // --- Item actions -----------------------------------------------------------------------------
@@ -150,7 +150,7 @@ void build_bar_items() {
     }
     b.switch_item = -1;
     if (b.browse_layout && b.edit_layout) {
-        b.switch_item = bar_command_item(switch_command(b.browse_mode));
+        b.switch_item = bar_command_item(switch_command(b.layout));
     }
     // "Exit" ends the bar with its value.
     bar_item(command('X').menu_text, nullptr);
@@ -203,7 +203,7 @@ void browse_update_switch_item() {
     BrowseState& b = browse_state();
     MenuItem* item = item_record(b.switch_item);
     if (!item) return;
-    const BrowseCommand& present = switch_command(b.browse_mode);
+    const BrowseCommand& present = switch_command(b.layout);
     item->text = present.menu_text;
     item->data = present.letter;
 }

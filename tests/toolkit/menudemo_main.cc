@@ -9,6 +9,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/program_end.h"
+#include "toolkit/terminal_console.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
@@ -101,6 +102,7 @@ int run_menu() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::set_console_maker(&toolkit::make_default_terminal_console);
     if (argc < 2 || !(key_log = std::fopen(argv[1], "w"))) {
         std::fprintf(stderr, "usage: test_menudemo KEY-LOG-FILE\n");
         return 2;

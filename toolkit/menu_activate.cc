@@ -1,4 +1,5 @@
-// Running a menu: the page of items, the moves of the bar, hot keys, search and the key loop.
+// Running a menu: the page of items, the moves of the bar, hot keys, search and the key loop,
+// which takes each key through one table of key to action (kMenuKeys).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -420,28 +421,10 @@ void refresh_items(MenuRun& run) {
 
 // --- What the keys do -------------------------------------------------------------------------
 
-Step step_back(MenuLoop& loop, int) {
-    move_previous(loop.run);
-    return kGoOn;
-}
-Step step_on(MenuLoop& loop, int) {
-    move_next(loop.run);
-    return kGoOn;
-}
-Step go_first(MenuLoop& loop, int) {
-    move_first(loop.run);
-    return kGoOn;
-}
-Step go_last(MenuLoop& loop, int) {
-    move_last(loop.run);
-    return kGoOn;
-}
-Step go_page_up(MenuLoop& loop, int) {
-    page_up(loop.run);
-    return kGoOn;
-}
-Step go_page_down(MenuLoop& loop, int) {
-    page_down(loop.run);
+// A key that only moves the bar.
+template <void (*move)(MenuRun&)>
+Step bar_move(MenuLoop& loop, int) {
+    move(loop.run);
     return kGoOn;
 }
 
@@ -499,21 +482,21 @@ struct MenuKey {
 
 // The keys with a meaning of their own in every menu, before its exit keys and hot keys.
 constexpr MenuKey kMenuKeys[] = {
-    {kKeyUp, Along::kColumn, step_back},
-    {kWordStarUp, Along::kColumn, step_back},
-    {kKeyDown, Along::kColumn, step_on},
-    {kWordStarDown, Along::kColumn, step_on},
-    {kKeyLeft, Along::kRow, step_back},
-    {kWordStarLeft, Along::kRow, step_back},
-    {kKeyRight, Along::kRow, step_on},
-    {kWordStarRight, Along::kRow, step_on},
-    {kKeyHome, Along::kBoth, go_first},
-    {kWordStarHome, Along::kBoth, go_first},
-    {kKeyEnd, Along::kBoth, go_last},
-    {kKeyPgUp, Along::kBoth, go_page_up},
-    {kWordStarPgUp, Along::kBoth, go_page_up},
-    {kKeyPgDn, Along::kBoth, go_page_down},
-    {kWordStarPgDn, Along::kBoth, go_page_down},
+    {kKeyUp, Along::kColumn, bar_move<move_previous>},
+    {kWordStarUp, Along::kColumn, bar_move<move_previous>},
+    {kKeyDown, Along::kColumn, bar_move<move_next>},
+    {kWordStarDown, Along::kColumn, bar_move<move_next>},
+    {kKeyLeft, Along::kRow, bar_move<move_previous>},
+    {kWordStarLeft, Along::kRow, bar_move<move_previous>},
+    {kKeyRight, Along::kRow, bar_move<move_next>},
+    {kWordStarRight, Along::kRow, bar_move<move_next>},
+    {kKeyHome, Along::kBoth, bar_move<move_first>},
+    {kWordStarHome, Along::kBoth, bar_move<move_first>},
+    {kKeyEnd, Along::kBoth, bar_move<move_last>},
+    {kKeyPgUp, Along::kBoth, bar_move<page_up>},
+    {kWordStarPgUp, Along::kBoth, bar_move<page_up>},
+    {kKeyPgDn, Along::kBoth, bar_move<page_down>},
+    {kWordStarPgDn, Along::kBoth, bar_move<page_down>},
     {kKeyBackspace, Along::kBoth, erase_typed},
     {kKeyEnter, Along::kBoth, choose},
 };

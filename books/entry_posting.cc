@@ -28,7 +28,7 @@ bool append_entries(const EntryFields& fields, const NewEntry* entries, int n) {
         if (!toolkit::form_date_valid(entries[i].date)) return false;
     }
     for (int i = 0; i < n; ++i) stage_new_entry(fields, entries[i]);
-    return table_append_staged() == 0;
+    return table_append_staged() == kWriteDone;
 }
 
 }  // namespace books

@@ -58,8 +58,7 @@ void copy_through_backup() {
     table_top();
     table_filter_clear();
     table_filter_add(&record_deleted);
-    // Safety flag 1: a ".BAK" left from an earlier run is an error, not overwritten.
-    table_copy_via_backup(1);
+    table_copy_via_backup(BackupSafety::kRefuseExistingBackup);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace books {
 
 // How a table is packed: in place (table_pack), or rewritten through its ".BAK" copy
-// (table_copy_via_backup refusing to overwrite a ".BAK": one left from an earlier run is error
+// (table_copy_via_backup refusing an existing backup: a ".BAK" left from an earlier run is error
 // 100 "Creating File", and the table is left as it was). The growing entries table goes through
 // the copy, so that a failure while it is written back leaves every kept record in the ".BAK";
 // the others are packed in place.

@@ -58,7 +58,7 @@ void build_menu(MenuWindows& windows, const MenuLayout& layout, toolkit::MenuAct
         int item = toolkit::menu_item(line.text);
         if (items) items->push_back(item);
         if (line.kind == LineKind::kLabel) {
-            toolkit::menu_skip_over(item, 1);
+            toolkit::menu_skip_over(item, true);
             continue;
         }
         if (action_for_all) {
@@ -67,7 +67,7 @@ void build_menu(MenuWindows& windows, const MenuLayout& layout, toolkit::MenuAct
             toolkit::menu_action(&run_line);
             toolkit::menu_value(static_cast<int>(i));
         }
-        toolkit::menu_key(line.hot_key, 0, 0);
+        toolkit::menu_key(line.hot_key, toolkit::HotKey::kMovesTheBar, 0);
         if (line.help) toolkit::menu_message(line.help);
     }
     toolkit::n4calc(windows.menu, layout.row, layout.col);

@@ -57,7 +57,7 @@ bool date_guard(const char* date, const char* picture, int date_field) {
 
 void close_form(int form_window) {
     toolkit::window_select(form_window);
-    toolkit::form_release(1);
+    toolkit::form_release(toolkit::FieldRelease::kFreeNow);
     toolkit::window_deactivate(form_window);
     toolkit::window_close(form_window);
 }
@@ -68,7 +68,7 @@ bool ask_to_post(int form_window, const char* post_question, const char* more_qu
     if (!answered_no(key)) {
         post();
         toolkit::window_select(form_window);
-        toolkit::form_release(1);
+        toolkit::form_release(toolkit::FieldRelease::kFreeNow);
     }
     key = toolkit::message_box(more_question, "", "Yes or No? Enter Y or N !", nullptr);
     close_form(form_window);

@@ -85,7 +85,7 @@ int layout_window(int top, int left, int bottom, int right, const char* title,
     toolkit::window_title(0, -1, title, title_attribute);
     toolkit::window_keep_image();
     toolkit::window_activate(-1);
-    toolkit::form_release(0);
+    toolkit::form_release(toolkit::FieldRelease::kKeepFields);
     return ref;
 }
 

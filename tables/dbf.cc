@@ -211,8 +211,8 @@ std::unique_ptr<DbfFile> DbfFile::from_file(const std::string& path, std::unique
     auto dbf = std::unique_ptr<DbfFile>(new DbfFile());
     dbf->path_ = path;
     dbf->version_ = fixed[0];
-    int year = fixed[1];
-    dbf->last_update_ = {year < 80 ? 2000 + year : 1900 + year, fixed[2], fixed[3]};
+    const int year = fixed[1] < 80 ? 2000 + fixed[1] : 1900 + fixed[1];
+    dbf->last_update_ = {.year = year, .month = fixed[2], .day = fixed[3]};
     dbf->record_count_ = get_u32(fixed + 4);
     dbf->header_length_ = get_u16(fixed + 8);
     dbf->record_length_ = get_u16(fixed + 10);
@@ -411,7 +411,7 @@ int DbfFile::stamp_header() {
     today(bytes);
     put_u32(bytes + 3, record_count_);
     if (file_->write_at(1, bytes, sizeof bytes) != 0) return kErrorWritingFile;
-    last_update_ = {1900 + bytes[0], bytes[1], bytes[2]};
+    last_update_ = {.year = 1900 + bytes[0], .month = bytes[1], .day = bytes[2]};
     return kErrorNone;
 }
 

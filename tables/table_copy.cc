@@ -42,17 +42,18 @@ int table_filter_clear() {
     return 0;
 }
 
-int table_copy_via_backup(int safety) {
+int table_copy_via_backup(BackupSafety safety) {
     TableSlot* t = selected_or_report("table_copy_via_backup");
     if (t == nullptr) return -1;
     const int ref = state().selected;
     if (write_back(*t) < 0) return -1;
     const std::string bak_name = backup_name(t->name);
-    if (safety == 1 && file_system().exists(bak_name)) {
+    const bool refuse = safety == BackupSafety::kRefuseExistingBackup;
+    if (refuse && file_system().exists(bak_name)) {
         report_backup_in_the_way(bak_name);
         return -1;
     }
-    OpenMode mode = safety == 1 ? OpenMode::kCreateNew : OpenMode::kCreateOrTrunc;
+    OpenMode mode = refuse ? OpenMode::kCreateNew : OpenMode::kCreateOrTrunc;
     if (rewrite_table(*t, bak_name, SideFileKind::kBackup, mode, apply_filters) != 0) return -1;
     return ref;
 }

@@ -38,47 +38,47 @@ void record_blank() {
     std::memset(t->record.data(), ' ', t->record.size());
 }
 
-int table_append() {
+WriteResult table_append() {
     TableSlot* t = selected_or_report("table_append");
-    if (t == nullptr) return -1;
-    int result = write_record(*t, 0);
-    if (result == 0) t->bof = false;
+    if (t == nullptr) return kWriteFailed;
+    WriteResult result = write_record(*t, 0);
+    if (result == kWriteDone) t->bof = false;
     return result;
 }
 
-int record_stage() {
+WriteResult record_stage() {
     TableSlot* t = selected_or_report("record_stage");
-    if (t == nullptr) return -1;
+    if (t == nullptr) return kWriteFailed;
     t->staged.insert(t->staged.end(), t->record.begin(), t->record.end());
     ++t->staged_count;
     // The staged values are no edit of the current record: nothing writes them back over it.
     std::memcpy(t->record.data(), t->stored.data(), t->record.size());
     t->changed = false;
-    return 0;
+    return kWriteDone;
 }
 
-int table_append_staged() {
+WriteResult table_append_staged() {
     TableSlot* t = selected_or_report("table_append_staged");
-    if (t == nullptr) return -1;
+    if (t == nullptr) return kWriteFailed;
     std::vector<char> records = std::move(t->staged);
     const uint32_t n = t->staged_count;
     t->staged.clear();
     t->staged_count = 0;
-    if (write_back(*t) < 0) return -1;
-    int result = append_records(*t, records.data(), n);
-    if (result == 0) t->bof = false;
+    if (write_back(*t) < 0) return kWriteFailed;
+    WriteResult result = append_records(*t, records.data(), n);
+    if (result == kWriteDone) t->bof = false;
     return result;
 }
 
-int record_write(int32_t recno) {
+WriteResult record_write(int32_t recno) {
     TableSlot* t = selected_or_report("record_write");
-    if (t == nullptr) return -1;
+    if (t == nullptr) return kWriteFailed;
     if (recno < 0) {
         report_error(kErrorReadingFile, {t->name, "Record: " + std::to_string(recno)});
-        return -1;
+        return kWriteFailed;
     }
-    int result = write_record(*t, uint32_t(recno));
-    if (result == 0) t->bof = false;
+    WriteResult result = write_record(*t, uint32_t(recno));
+    if (result == kWriteDone) t->bof = false;
     return result;
 }
 
@@ -116,12 +116,12 @@ int record_lock(int32_t) {
     return selected_table() != nullptr ? 0 : -1;
 }
 
-int table_unlock(int) {
+int table_unlock(UnlockScope) {
     return 0;
 }
 
-int table_lock_mode(int mode) {
-    int before = state().lock_mode;
-    if (mode >= -1 && mode <= 2) state().lock_mode = mode;
+LockMode table_lock_mode(LockMode mode) {
+    LockMode before = state().lock_mode;
+    state().lock_mode = mode;
     return before;
 }

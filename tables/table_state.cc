@@ -167,9 +167,9 @@ IndexSlot* unique_conflict(TableSlot& t, uint32_t first, const char* records, ui
     return nullptr;
 }
 
-int refuse_duplicate_key(const IndexSlot& ix) {
+WriteResult refuse_duplicate_key(const IndexSlot& ix) {
     report_error(kErrorKeyNotUnique, {ix.name});
-    return -3;
+    return kWriteRefusedUnique;
 }
 
 // Marks each index that is about to change "not closed cleanly" before the table changes: a
@@ -187,12 +187,12 @@ int mark_before_change(const std::vector<IndexSlot*>& changing) {
 // take them back: each entry is an index, the key removed (if any) and the key inserted (if any)
 // for the record.
 struct IndexChange {
-    IndexSlot* ix;
-    uint32_t recno;
-    bool removed;
-    Key old_key;
-    bool inserted;
-    Key new_key;
+    IndexSlot* ix = nullptr;
+    uint32_t recno = 0;
+    bool removed = false;
+    Key old_key = {};
+    bool inserted = false;
+    Key new_key = {};
 };
 
 // Takes back the changes in reverse order. An index whose change cannot be taken back in memory
@@ -213,7 +213,7 @@ void undo_index_changes(std::vector<IndexChange>& done) {
 // new_record, noting the change in done. 0, or -1 after reporting.
 int change_index(IndexSlot& ix, uint32_t recno, const char* old_record, const char* new_record,
                  std::vector<IndexChange>& done) {
-    IndexChange change{&ix, recno, false, {}, false, key_of(ix, new_record)};
+    IndexChange change{.ix = &ix, .recno = recno, .new_key = key_of(ix, new_record)};
     if (old_record != nullptr) {
         change.old_key = key_of(ix, old_record);
         if (same_key(ix, change.old_key, change.new_key)) return 0;
@@ -252,7 +252,7 @@ std::vector<IndexSlot*> indexes_changed_by(TableSlot& t, const char* old_record,
 // After a refused or failed append: nothing was added, the table is after its last record and
 // the buffer keeps the values that were refused (a form can show them again), not marked
 // changed, so that no later move, blank or close writes them anywhere.
-int leave_append_failed(TableSlot& t, int result) {
+WriteResult leave_append_failed(TableSlot& t, WriteResult result) {
     std::memset(t.stored.data(), ' ', t.stored.size());
     t.recno = t.dbf->record_count() + 1;
     t.eof = true;
@@ -264,7 +264,8 @@ int leave_append_failed(TableSlot& t, int result) {
 
 // After a refused or failed write of record recno: the record on disk is as it was (old_record)
 // and current, the buffer keeps the values that were refused, not marked changed.
-int leave_write_failed(TableSlot& t, uint32_t recno, const char* old_record, int result) {
+WriteResult leave_write_failed(TableSlot& t, uint32_t recno, const char* old_record,
+                               WriteResult result) {
     std::memcpy(t.stored.data(), old_record, t.stored.size());
     t.recno = recno;
     t.eof = false;
@@ -284,7 +285,7 @@ void make_current(TableSlot& t, uint32_t recno, const char* record) {
 
 // Writes an existing record: the indexes whose key changes are marked, then brought up to date,
 // then the record is written; a failure at any step takes back the steps before it.
-int rewrite_record(TableSlot& t, uint32_t recno) {
+WriteResult rewrite_record(TableSlot& t, uint32_t recno) {
     // The keys the record has in the indexes now: those of its bytes on disk.
     std::vector<char> old_bytes(t.record.size());
     if (recno == t.recno && !t.eof) {
@@ -292,7 +293,7 @@ int rewrite_record(TableSlot& t, uint32_t recno) {
     } else if (t.dbf->read(recno, old_bytes.data()) != kErrorNone) {
         report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
         t.changed = false;
-        return -1;
+        return kWriteFailed;
     }
     const char* old_record = old_bytes.data();
     const char* new_record = t.record.data();
@@ -300,12 +301,14 @@ int rewrite_record(TableSlot& t, uint32_t recno) {
         return leave_write_failed(t, recno, old_record, refuse_duplicate_key(*refused));
     }
     std::vector<IndexSlot*> changing = indexes_changed_by(t, old_record, new_record);
-    if (mark_before_change(changing) != 0) return leave_write_failed(t, recno, old_record, -1);
+    if (mark_before_change(changing) != 0) {
+        return leave_write_failed(t, recno, old_record, kWriteFailed);
+    }
     std::vector<IndexChange> done;
     for (IndexSlot* ix : changing) {
         if (change_index(*ix, recno, old_record, new_record, done) != 0) {
             undo_index_changes(done);
-            return leave_write_failed(t, recno, old_record, -1);
+            return leave_write_failed(t, recno, old_record, kWriteFailed);
         }
     }
     if (t.dbf->write(recno, new_record) != kErrorNone) {
@@ -313,34 +316,34 @@ int rewrite_record(TableSlot& t, uint32_t recno) {
         // A write cut short may have changed part of the record: its old bytes go back.
         t.dbf->write(recno, old_record);
         undo_index_changes(done);
-        return leave_write_failed(t, recno, old_record, -1);
+        return leave_write_failed(t, recno, old_record, kWriteFailed);
     }
     make_current(t, recno, new_record);
-    return 0;
+    return kWriteDone;
 }
 
 }  // namespace
 
-int append_records(TableSlot& t, const char* records, uint32_t n) {
-    if (n == 0) return 0;
+WriteResult append_records(TableSlot& t, const char* records, uint32_t n) {
+    if (n == 0) return kWriteDone;
     const size_t length = t.record.size();
     const uint32_t first = t.dbf->record_count() + 1;
     if (IndexSlot* refused = unique_conflict(t, first, records, n)) {
         return leave_append_failed(t, refuse_duplicate_key(*refused));
     }
     std::vector<IndexSlot*> indexes = open_indexes(t);
-    if (mark_before_change(indexes) != 0) return leave_append_failed(t, -1);
+    if (mark_before_change(indexes) != 0) return leave_append_failed(t, kWriteFailed);
     // The records go after the counted ones, where no reader sees them until the count is raised.
     if (t.dbf->write_uncounted(records, n) != kErrorNone) {
         report_error(kErrorWritingFile, {t.name});
-        return leave_append_failed(t, -1);
+        return leave_append_failed(t, kWriteFailed);
     }
     std::vector<IndexChange> done;
     for (uint32_t i = 0; i < n; ++i) {
         for (IndexSlot* ix : indexes) {
             if (change_index(*ix, first + i, nullptr, records + i * length, done) != 0) {
                 undo_index_changes(done);
-                return leave_append_failed(t, -1);
+                return leave_append_failed(t, kWriteFailed);
             }
         }
     }
@@ -348,18 +351,18 @@ int append_records(TableSlot& t, const char* records, uint32_t n) {
     if (t.dbf->count_appended(n) != kErrorNone) {
         report_error(kErrorWritingFile, {t.name});
         undo_index_changes(done);
-        return leave_append_failed(t, -1);
+        return leave_append_failed(t, kWriteFailed);
     }
     make_current(t, first + n - 1, records + (n - 1) * length);
-    return 0;
+    return kWriteDone;
 }
 
-int write_record(TableSlot& t, uint32_t recno) {
+WriteResult write_record(TableSlot& t, uint32_t recno) {
     const uint32_t count = t.dbf->record_count();
     if (recno > count) {
         report_error(kErrorReadingFile, {t.name, "Record: " + std::to_string(recno)});
         t.changed = false;
-        return -1;
+        return kWriteFailed;
     }
     if (recno == 0) {
         std::vector<char> record = t.record;  // the buffer stays the refused values on failure
@@ -421,7 +424,7 @@ void tables_reset_for_tests() {
     s.tables.clear();
     s.expected_indexes.clear();
     s.selected = -1;
-    s.lock_mode = 0;
+    s.lock_mode = LockMode::kLockOnRead;
     s.initialised = false;
     s.date_text.clear();
     s.field_text[0] = 0;

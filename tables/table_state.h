@@ -68,7 +68,7 @@ struct TablesState {
     std::vector<IndexSlot> indexes;
     std::map<std::string, IndexExpectation> expected_indexes;  // by file name, e.g. "HACC3.NDX"
     int selected = -1;
-    int lock_mode = 0;
+    LockMode lock_mode = LockMode::kLockOnRead;
     char field_text[257] = {};
     std::string date_text;
     char expr_text[16] = {};
@@ -105,16 +105,15 @@ int read_current(TableSlot& t, uint32_t recno);
 // Writes a changed current record back (with its index keys). 0, or negative.
 int write_back(TableSlot& t);
 // Writes the buffer as record recno (0 appends) and brings every open index up to date; the
-// record becomes current. 0, -3 when a unique index refuses the key (reported as error 340), or
-// -1 after reporting. A refused or failed write changes no record and no index: the buffer keeps
-// the refused values, not marked changed (nothing writes them later unless asked again), and the
-// table is on record recno as it is on disk, or for an append after its last record.
-int write_record(TableSlot& t, uint32_t recno);
+// record becomes current. A refused or failed write changes no record and no index: the buffer
+// keeps the refused values, not marked changed (nothing writes them later unless asked again), and
+// the table is on record recno as it is on disk, or for an append after its last record.
+WriteResult write_record(TableSlot& t, uint32_t recno);
 // Appends n records (n x the record length, in order) as one unit: every index is marked "not
 // closed cleanly", the records are written after the counted ones, their keys go into the
 // indexes, and the count is raised once for all of them, so that a crash or a failure at any
-// point leaves all of them or none. The last becomes current. 0, -3 or -1 as write_record.
-int append_records(TableSlot& t, const char* records, uint32_t n);
+// point leaves all of them or none. The last becomes current. The result as write_record's.
+WriteResult append_records(TableSlot& t, const char* records, uint32_t n);
 // Rebuilds one index from its table. 0, or -1 after reporting.
 int rebuild_index(IndexSlot& ix);
 // The index a seek uses: the ordering index, or else the most recently opened one; -1 for none.

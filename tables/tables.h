@@ -115,25 +115,32 @@ int32_t table_recno();
 
 // --- Records ----------------------------------------------------------------------------------
 
+// What a write of the record buffer did (table_append, record_write, record_stage,
+// table_append_staged). Negative means failed and already reported: nothing was written.
+enum WriteResult : int {
+    kWriteRefusedUnique = -3,  // a unique index holds the key for another record (error 340)
+    kWriteFailed = -1,         // reported
+    kWriteDone = 0,
+};
+
 // Blanks the record buffer and clears its deletion mark: the start of every new entry.
 void record_blank();
 // Appends the record buffer as a new record with its keys in every open index; it becomes
-// current. 0; -3 when a unique index refuses a key (error 340 reported); -1 after reporting. A
-// refused or failed append adds nothing and changes no record: the table is after its last
-// record with the refused values in the buffer, not marked changed.
-int table_append();
-// 0 appends; -3 when a unique index refuses the key (error 340 reported); -1 after reporting. A
-// refused or failed write leaves the record and its keys as they were and the record current,
-// with the refused values in the buffer, not marked changed.
-int record_write(int32_t recno);
+// current. A refused or failed append adds nothing and changes no record: the table is after its
+// last record with the refused values in the buffer, not marked changed.
+WriteResult table_append();
+// Writes the record buffer as record recno; 0 appends. A refused or failed write leaves the
+// record and its keys as they were and the record current, with the refused values in the
+// buffer, not marked changed.
+WriteResult record_write(int32_t recno);
 // A posting of several records that must land whole: record_stage keeps a copy of the record
 // buffer (built with record_blank and the field_assign calls) and gives the buffer back the
 // current record's values; table_append_staged appends every record staged since as one unit
 // (the records first, then one count for all of them), so that a crash or failure leaves all of
-// them or none. The last appended becomes current. Both return 0, or -1 (-3) as table_append;
-// the staged records are forgotten either way.
-int record_stage();
-int table_append_staged();
+// them or none. The last appended becomes current. record_stage fails only without a selected
+// table; table_append_staged as table_append. The staged records are forgotten either way.
+WriteResult record_stage();
+WriteResult table_append_staged();
 int record_delete(int32_t recno);
 int record_recall(int32_t recno);
 int record_deleted();  // 1 when the current record carries the deletion mark
@@ -145,14 +152,39 @@ void record_discard_all_changes();
 // Clears the deletion mark in the record buffer only: nothing is written and the record is not
 // marked changed. A new record made as a copy of the current one starts this way.
 void record_clear_deletion_mark();
+// Locks and lock modes. The one user of the books holds every table's whole-file lock for the
+// run (table_use), so a record lock is always granted and no mode takes or waits for a lock: the
+// layer keeps the mode and gives it back, so that a screen can set one and put back the one
+// before.
+enum class LockMode : int {
+    kLockOnRead = 0,    // the mode at start: a record read is locked
+    kNoLockOnRead = 2,  // no lock is taken on reading (the browse screen's mode)
+};
+// What table_unlock releases.
+enum class UnlockScope : int {
+    kAllRecords = -1,  // every record lock of this program on the selected table
+};
+// 0, or -1 when no table is selected.
 int record_lock(int32_t recno);
-int table_unlock(int what);
-int table_lock_mode(int mode);
+// 0.
+int table_unlock(UnlockScope what);
+// Sets the lock mode; returns the mode before.
+LockMode table_lock_mode(LockMode mode);
 int table_flush(int table_ref);
 int table_pack();
 int table_filter_add(RecordFilter filter);
 int table_filter_clear();
-int table_copy_via_backup(int safety);
+
+// What table_copy_via_backup does with a ".BAK" of the table's name left from before.
+enum class BackupSafety {
+    kReplaceBackup,         // it is written over
+    kRefuseExistingBackup,  // it is error 100 and nothing changes (the programs' pack)
+};
+// Rewrites the selected table through its filters and its ".BAK" (the records the filters keep,
+// in record-number order); the table keeps its reference, its field handles, its ordering index
+// and its filters, and every index is rebuilt. Returns the table's reference, or -1 after
+// reporting.
+int table_copy_via_backup(BackupSafety safety);
 
 // --- Fields -----------------------------------------------------------------------------------
 

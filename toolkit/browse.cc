@@ -44,7 +44,7 @@ void raise_layout_for_drawing() {
     }
 }
 
-int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_browse) {
+int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, LayoutKind first) {
     BrowseState& b = browse_state();
     window_clear(-1);
     b.browse_layout = browse_layout;
@@ -55,10 +55,10 @@ int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, int start_b
     b.bar = -1;
     b.switch_item = -1;
     b.layout_window = -1;
-    b.previous_lock_mode = table_lock_mode(2);
+    b.previous_lock_mode = table_lock_mode(LockMode::kNoLockOnRead);
 
     browse_establish_position();
-    browse_build_layout(start_browse);
+    browse_build_layout(first);
     browse_build_menus();
 
     menu_activate(b.bar);
@@ -83,11 +83,12 @@ void browse_state_reset() {
 }
 
 int browse_edit(BrowseLayout browse_layout, BrowseLayout edit_layout) {
-    return run_screen(browse_layout, edit_layout, 0);
+    return run_screen(browse_layout, edit_layout, LayoutKind::kEdit);
 }
 
 int browse_edit_start_browse(BrowseLayout browse_layout, BrowseLayout edit_layout) {
-    return run_screen(browse_layout, edit_layout, browse_layout ? 1 : 0);
+    return run_screen(browse_layout, edit_layout,
+                      browse_layout ? LayoutKind::kBrowse : LayoutKind::kEdit);
 }
 
 void browse_set_hook(BrowseRowHook hook) {
@@ -110,10 +111,10 @@ void browse_establish_position() {
         table_skip(-1);
     }
     if (table_eof()) {
-        b.no_record = 1;
+        b.no_record = true;
         b.current_record = 0;
     } else {
-        b.no_record = 0;
+        b.no_record = false;
         b.current_record = table_recno();
     }
 }
@@ -137,16 +138,16 @@ void browse_discard_edits() {
     }
 }
 
-void browse_build_layout(int browse) {
+void browse_build_layout(LayoutKind kind) {
     BrowseState& b = browse_state();
-    BrowseLayout layout = browse ? b.browse_layout : b.edit_layout;
-    b.browse_mode = browse ? 1 : 0;
+    BrowseLayout layout = kind == LayoutKind::kBrowse ? b.browse_layout : b.edit_layout;
+    b.layout = kind;
     b.layout_window = layout ? layout() : window_select(-1);
     window_select(b.layout_window);
     int field_row = 0;
     int field_col = 0;
     form_first_field(&field_row, &field_col);
-    if (b.browse_mode) {
+    if (b.layout == LayoutKind::kBrowse) {
         b.first_row = 3;
         b.row_count = window_height(0) - 4;
         if (b.row_count < 1) b.row_count = 1;
@@ -158,13 +159,13 @@ void browse_build_layout(int browse) {
     b.cursor_col = field_col;
     browse_update_switch_item();
     browse_redisplay();
-    table_unlock(-1);
+    table_unlock(UnlockScope::kAllRecords);
 }
 
 void browse_show_row(int row) {
     BrowseState& b = browse_state();
     int window_row = b.first_row + row;
-    if (b.browse_mode) form_set_row(window_row);
+    if (b.layout == LayoutKind::kBrowse) form_set_row(window_row);
     form_set_attribute(7);
     if (b.row_hook) {
         b.row_hook(b.layout_window, window_row);

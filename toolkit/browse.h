@@ -3,16 +3,17 @@
 // The caller selects a table, sets a row hook and hands over two layout functions: a browse
 // layout that shows one record per screen row and an edit layout that shows one record as a form.
 // Either may be null (an entry screen passes no browse layout). A layout defines its window,
-// activates it, writes its labels, calls form_release(0), binds one entry field per shown table
-// field with get_field (at row -1 in a browse layout, since the screen puts each record on its own
-// row) and returns the window ref. The first field of the window gives the cursor column; the
-// deletion mark "*" is drawn one column left of it.
+// activates it, writes its labels, calls form_release(FieldRelease::kKeepFields), binds one entry
+// field per shown table field with get_field (at row -1 in a browse layout, since the screen puts
+// each record on its own row) and returns the window ref. The first field of the window gives the
+// cursor column; the deletion mark "*" is drawn one column left of it.
 //
 // The screen adds a command bar on the top row with pull-down sub-menus and command letters
 // (plain or Alt-) that move, page, go to a record number, find by the ordering index, change the
 // ordering index, modify, add (blank or copy), delete and undelete records, switch layouts and
 // exit. A record the user modified or added is written back (record_write or table_append, then
-// table_flush); a write refused with -3 (a unique key) gives the form back for another edit.
+// table_flush); a write refused because a unique index holds the key (kWriteRefusedUnique) gives
+// the form back for another edit.
 //
 // The screen's state is process-wide (browse_state.h); screens are not re-entrant. The caller's
 // table stays open, positioned on the last record the screen moved to.

@@ -30,7 +30,7 @@ BrowseOutcome delete_record() {
     return BrowseOutcome::kDone;
 }
 BrowseOutcome to_edit_layout() {
-    if (browse_state().browse_mode) browse_switch_layout();
+    if (browse_state().layout == LayoutKind::kBrowse) browse_switch_layout();
     return BrowseOutcome::kDone;
 }
 BrowseOutcome find() {
@@ -61,7 +61,7 @@ BrowseOutcome undelete_record() {
     return BrowseOutcome::kDone;
 }
 BrowseOutcome to_browse_layout() {
-    if (!browse_state().browse_mode) browse_switch_layout();
+    if (browse_state().layout == LayoutKind::kEdit) browse_switch_layout();
     return BrowseOutcome::kDone;
 }
 BrowseOutcome exit_screen() {

@@ -37,7 +37,7 @@ void hand_on_form_key(int key) {
 void prepare_edit_row() {
     BrowseState& b = browse_state();
     window_activate(b.layout_window);
-    if (b.browse_mode) form_set_row(b.first_row + b.current_row);
+    if (b.layout == LayoutKind::kBrowse) form_set_row(b.first_row + b.current_row);
     form_set_attribute(0x70);
 }
 
@@ -48,19 +48,19 @@ void call_row_hook() {
     window_select(b.layout_window);
 }
 
-// Reads the form until the record is stored: write (0) or append (true). A write refused with
-// -3 (a unique index holds the key) gives the form back. Returns the key that ended the form.
+// Reads the form until the record is stored: write (false) or append (true). A write refused
+// because a unique index holds the key gives the form back. Returns the key that ended the form.
 int edit_until_stored(bool append) {
     BrowseState& b = browse_state();
     for (;;) {
         window_select(b.layout_window);
-        table_unlock(-1);
+        table_unlock(UnlockScope::kAllRecords);
         int key = form_read();
         if (form_abandoned(key)) return key;
         if (!append) record_lock(b.current_record);
         call_row_hook();
-        int written = append ? table_append() : record_write(b.current_record);
-        if (written == -3) continue;
+        WriteResult written = append ? table_append() : record_write(b.current_record);
+        if (written == kWriteRefusedUnique) continue;
         table_flush(selected_table_ref());
         return key;
     }
@@ -139,7 +139,7 @@ void browse_top() {
     BrowseState& b = browse_state();
     browse_close_submenu();
     if (table_top() != kMoveDone) return;
-    b.no_record = 0;
+    b.no_record = false;
     b.current_record = table_recno();
     b.current_row = 0;
     browse_redisplay();
@@ -149,7 +149,7 @@ void browse_bottom() {
     BrowseState& b = browse_state();
     browse_close_submenu();
     if (table_bottom() != kMoveDone) return;
-    b.no_record = 0;
+    b.no_record = false;
     b.current_record = table_recno();
     // The last record goes on the last row that the records before it can fill.
     int row = 0;
@@ -240,7 +240,7 @@ int browse_find() {
         browse_cursor();
         return 0;
     }
-    b.no_record = 0;
+    b.no_record = false;
     b.current_record = table_recno();
     b.current_row = 0;
     browse_redisplay();
@@ -257,7 +257,7 @@ void browse_modify() {
     if (form_abandoned(key)) browse_discard_edits();
     hand_on_form_key(key);
     browse_redisplay();
-    table_unlock(-1);
+    table_unlock(UnlockScope::kAllRecords);
 }
 
 void browse_add(bool copy) {
@@ -283,7 +283,7 @@ void browse_add(bool copy) {
     }
     hand_on_form_key(key);
     browse_redisplay();
-    table_unlock(-1);
+    table_unlock(UnlockScope::kAllRecords);
 }
 
 void browse_mark_deleted(bool deleted) {
@@ -298,7 +298,7 @@ void browse_mark_deleted(bool deleted) {
     }
     browse_show_row_again(b.current_row);
     browse_cursor();
-    table_unlock(-1);
+    table_unlock(UnlockScope::kAllRecords);
 }
 
 void browse_switch_layout() {
@@ -309,7 +309,7 @@ void browse_switch_layout() {
     window_close(b.layout_window);
     b.layout_window = -1;
     browse_sync();
-    browse_build_layout(b.browse_mode ? 0 : 1);
+    browse_build_layout(b.layout == LayoutKind::kBrowse ? LayoutKind::kEdit : LayoutKind::kBrowse);
 }
 
 void browse_reorder() {

@@ -46,8 +46,8 @@ const BrowseCommand& command(char letter) {
 }
 
 // The layout switch item runs the command that leaves the present layout.
-const BrowseCommand& switch_command(int browse_mode) {
-    return command(browse_mode ? 'E' : 'Z');
+const BrowseCommand& switch_command(LayoutKind shown) {
+    return command(shown == LayoutKind::kBrowse ? 'E' : 'Z');
 }
 
 // --- Item actions -----------------------------------------------------------------------------
@@ -103,7 +103,7 @@ int letter_position(const BrowseCommand& item) {
 // A sub-menu item: its letter is its hot key and chooses it at once.
 void submenu_item(const BrowseCommand& item) {
     menu_item(item.menu_text);
-    menu_key(item.letter, 1, letter_position(item));
+    menu_key(item.letter, HotKey::kChooses, letter_position(item));
     menu_data(item.letter);
     if (item.item_opens) {
         menu_action(menu_open_submenu);
@@ -128,7 +128,7 @@ void build_submenus(bool with_index) {
 // A bar item: no hot key, no bright letter.
 int bar_item(const char* text, MenuAction action) {
     int ref = menu_item(text);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     if (action) menu_action(action);
     return ref;
 }
@@ -150,7 +150,7 @@ void build_bar_items() {
     }
     b.switch_item = -1;
     if (b.browse_layout && b.edit_layout) {
-        b.switch_item = bar_command_item(switch_command(b.browse_mode));
+        b.switch_item = bar_command_item(switch_command(b.layout));
     }
     // "Exit" ends the bar with its value.
     bar_item(command('X').menu_text, nullptr);
@@ -203,7 +203,7 @@ void browse_update_switch_item() {
     BrowseState& b = browse_state();
     MenuItem* item = item_record(b.switch_item);
     if (!item) return;
-    const BrowseCommand& present = switch_command(b.browse_mode);
+    const BrowseCommand& present = switch_command(b.layout);
     item->text = present.menu_text;
     item->data = present.letter;
 }

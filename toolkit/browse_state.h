@@ -12,30 +12,37 @@
 #include <string>
 #include <vector>
 
+#include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/keys.h"
 
 namespace toolkit {
+
+// The two layouts of the screen.
+enum class LayoutKind {
+    kEdit,    // one record as a form
+    kBrowse,  // one record per screen row
+};
 
 struct BrowseState {
     BrowseLayout browse_layout = nullptr;
     BrowseLayout edit_layout = nullptr;
     BrowseRowHook row_hook = nullptr;
     int layout_window = -1;
-    int browse_mode = 0;         // 1: browse layout (many rows); 0: edit layout (one record)
-    int row_count = 1;           // records on the screen
-    int first_row = 0;           // window row of the first record row
-    int cursor_col = 0;          // column of the layout's first entry field
-    int current_row = 0;         // 0 .. row_count - 1
-    int32_t current_record = 0;  // 0: none
+    LayoutKind layout = LayoutKind::kEdit;  // the layout on the screen
+    int row_count = 1;                      // records on the screen
+    int first_row = 0;                      // window row of the first record row
+    int cursor_col = 0;                     // column of the layout's first entry field
+    int current_row = 0;                    // 0 .. row_count - 1
+    int32_t current_record = 0;             // 0: none
     int records_shown = 0;
-    int no_record = 0;           // 1: the table in its present order has no record to show
+    bool no_record = false;      // the table in its present order has no record to show
     int pending_key = kKeyNone;  // the key that ended a form, handed on to the key hook
     // An ordering index was just chosen: the key hook's next call closes the ordering menu (it
     // returns Esc), the call after it shows the records in the new order.
     bool ordering_chosen = false;
     bool reorder_pending = false;
-    int previous_lock_mode = 0;
+    LockMode previous_lock_mode = LockMode::kLockOnRead;  // the table layer's, put back at the end
 
     // The menus of the screen (window refs, -1 none) and the layout switch item.
     int bar = -1;
@@ -61,8 +68,8 @@ void browse_sync();
 // Makes the table's position the screen's: the first record when at the end, else the record
 // the table is on; sets the no-record flag and the current record.
 void browse_establish_position();
-// Calls a layout function (browse: 1) and shows the first screen of records.
-void browse_build_layout(int browse);
+// Calls the layout function of that kind and shows the first screen of records.
+void browse_build_layout(LayoutKind kind);
 // Shows the current record on screen row i (counted from the first row).
 void browse_show_row(int row);
 // Shows the current record on screen row i once more (after its deletion mark changed), so that

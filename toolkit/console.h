@@ -2,11 +2,18 @@
 //
 // The toolkit draws into a 25 x 80 array of cells (a code page 437 character and an attribute
 // byte), exactly as it would into a PC's text buffer. A Console shows that buffer and reads keys;
-// the terminal back end (ncursesw) and the in-memory back end for tests both implement it. Nothing
-// above this interface knows which one runs.
+// the terminal back end (terminal_console.h, through ncursesw) and the in-memory back end for
+// tests both implement it. Nothing above this interface knows which one runs.
+//
+// The terminal back end is a library of its own (toolkit_terminal), linked only into the programs
+// and what runs a real terminal: the toolkit itself needs no curses, so that the homebooks tool,
+// which runs the programs' reports on the in-memory console, starts where ncursesw is missing. A
+// program says which console is made on first use (set_console_maker); without one, a console
+// with no terminal behind it is made.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace toolkit {
@@ -52,10 +59,20 @@ class Console {
     virtual bool in_use() const { return true; }
 };
 
-// The console in use; the terminal back end is made on first use unless one was installed.
+// Makes the console console() uses when none is installed.
+using ConsoleMaker = std::unique_ptr<Console> (*)();
+
+// The console in use: the one installed, else the one made on first use by the maker (the
+// programs' main installs make_default_terminal_console). With no maker, the console made has no
+// terminal behind it: it keeps the buffer and shows nothing, a wait for a key within a time ends
+// at once with none, and a wait for a key ends the program as a terminal that has gone away does
+// (program_end_on_hangup, program_end.h).
 Console& console();
+// Says how console() makes its console on first use; null for the console without a terminal.
+// Call it before anything is drawn: a console already made stays.
+void set_console_maker(ConsoleMaker maker);
 // Installs a console (tests install the in-memory one). The caller keeps ownership. Null goes
-// back to the terminal console, made on its next use.
+// back to the console made by the maker, made on its next use.
 void set_console(Console* console);
 // The console in use, or null while none has been installed or made (nothing is made here).
 Console* console_if_made();

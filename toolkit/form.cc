@@ -246,7 +246,7 @@ void get_width(int length, int width) {
 }
 
 void get_upper() {
-    if (EntryField* field = last_field()) field->upper = 1;
+    if (EntryField* field = last_field()) field->upper = true;
 }
 
 void get_key_function(FieldKeyFunction function, int value) {
@@ -313,18 +313,18 @@ int form_read_from(int field_ref) {
     }
 
     Window& form = *window_record(window_ref);  // checked in the loop above
-    if (form.release_fields != 0) release_all_fields(form);
+    if (form.release_fields != FieldRelease::kKeepFields) release_all_fields(form);
     form.attribute = window_attr;
     help_line_show(nullptr, &s.form_help_length);
     window_cursor(-1, -1);
     return key;
 }
 
-int form_release(int flag) {
+int form_release(FieldRelease release) {
     Window* w = current_window();
     if (!w) return 0;
-    w->release_fields = flag;
-    if (flag == 1) release_all_fields(*w);
+    w->release_fields = release;
+    if (release == FieldRelease::kFreeNow) release_all_fields(*w);
     return 0;
 }
 

@@ -98,10 +98,9 @@ int form_read();
 int form_read_from(int field_ref);
 // The ref of the current window's last field (the one added last), -1 when it has none.
 int form_last_field();
-// Sets the current window's release setting: 0 keeps the fields after form_read, anything else
-// frees them when form_read ends (the initial -1 does). 1 also frees all of them at once.
-// Returns 0.
-int form_release(int flag);
+// Sets what form_read does with the current window's fields when it ends (FieldRelease in
+// toolkit_state.h); kFreeNow also frees all of them at once. Returns 0.
+int form_release(FieldRelease release);
 
 // --- Showing ----------------------------------------------------------------------------------
 

@@ -58,7 +58,7 @@ int menu_item_at(int row, int col, const char* text) {
     item.window = window_ref;
     item.text = text ? text : "";
     item.hot_key = static_cast<unsigned char>(item.text[0]);
-    item.select_now = 1;
+    item.select_now = true;
     item.highlight_pos = 0;
     item.value = ref;
     item.attribute = w->item_attribute;
@@ -82,11 +82,11 @@ void menu_before_key(MenuAction before_key) {
     if (MenuItem* item = last_item()) item->before_key = before_key;
 }
 
-void menu_key(int hot_key, int select_now, int highlight_pos) {
+void menu_key(int hot_key, HotKey does, int highlight_pos) {
     MenuItem* item = last_item();
     if (!item) return;
     item->hot_key = hot_key;
-    item->select_now = select_now;
+    item->select_now = does == HotKey::kChooses;
     item->highlight_pos = highlight_pos;
 }
 
@@ -106,12 +106,12 @@ void menu_data(int value) {
     if (MenuItem* item = last_item()) item->data = value;
 }
 
-int menu_skip_over(int item_ref, int flag) {
+int menu_skip_over(int item_ref, bool skip) {
     if (item_ref < 0) return -1;
     MenuItem* item = item_record(item_ref);
     if (!item) return -1;
-    int previous = item->skip_over;
-    item->skip_over = flag;
+    int previous = item->skip_over ? 1 : 0;
+    item->skip_over = skip;
     return previous;
 }
 
@@ -128,7 +128,7 @@ void menu_start_item(int item_ref) {
 
 void menu_redraw(int window_ref) {
     if (window_ref < 0) window_ref = toolkit_state().current;
-    if (Window* w = window_record(window_ref)) w->redraw = 1;
+    if (Window* w = window_record(window_ref)) w->redraw = true;
 }
 
 void menu_exit_defaults(int exit_key, int exit_key2, int exit_low, int exit_high) {
@@ -206,14 +206,14 @@ void n4pulldown(int window_ref) {
         if (opens_submenu(item) && item.submenu) {
             int sub = *item.submenu;
             n4calc(sub, w->top + 1, w->left + c);
-            if (Window* sub_window = window_record(sub)) sub_window->arrows_exit = 1;
+            if (Window* sub_window = window_record(sub)) sub_window->arrows_exit = true;
             w = window_record(window_ref);
         }
         c += text_length(s.items[ref].text) + 3;
     }
     w->width = c - 2;
     w->height = 1;
-    w->horizontal = 1;
+    w->horizontal = true;
     window_save_beneath();
     window_select(previous);
 }

@@ -62,10 +62,14 @@ void menu_action(MenuAction action);
 // Called with the item's value before each key is read while the bar is on the item; returns a
 // result as above (a positive result stands for the key, kMenuGoOn reads one).
 void menu_before_key(MenuAction before_key);
-// hot_key: the key that moves the bar to the item (0: none). select_now: 1 chooses the item too,
-// as Enter would; 0 only moves the bar. highlight_pos: the position in the text drawn bright
-// while the bar is elsewhere (-1: none).
-void menu_key(int hot_key, int select_now, int highlight_pos);
+// What an item's hot key does besides moving the bar to it.
+enum class HotKey {
+    kMovesTheBar,  // nothing more
+    kChooses,      // the item is chosen too, as Enter would choose it (the setting of a new item)
+};
+// hot_key: the key that moves the bar to the item (0: none). highlight_pos: the position in the
+// text drawn bright while the bar is elsewhere (-1: none).
+void menu_key(int hot_key, HotKey does, int highlight_pos);
 // The help line shown on screen row 24 while the bar is on the item.
 void menu_message(const char* text);
 // The number passed to the action and returned for an item without action (default: its ref).
@@ -77,9 +81,9 @@ void menu_submenu(int* window_ref_variable);
 // A number the caller keeps with the item (menu_item_data gives it back).
 void menu_data(int value);
 
-// Makes an item a label (flag non-zero: shown, skipped by the bar, no hot key) or selectable
-// again (0). Returns the flag before, -1 when item_ref is no item.
-int menu_skip_over(int item_ref, int flag);
+// Makes an item a label (skip: shown, skipped by the bar, no hot key) or selectable again (not
+// skip). Returns 1 when it was a label before, 0 when not, -1 when item_ref is no item.
+int menu_skip_over(int item_ref, bool skip);
 // The item's menu_data number, 0 when item_ref is no item.
 int menu_item_data(int item_ref);
 // The bar starts on this item when its menu is next activated, even on a label.

@@ -1,4 +1,5 @@
-// Running a menu: the page of items, the moves of the bar, hot keys, search and the key loop.
+// Running a menu: the page of items, the moves of the bar, hot keys, search and the key loop,
+// which takes each key through one table of key to action (kMenuKeys).
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -55,7 +56,7 @@ int count(const MenuRun& run) {
     return static_cast<int>(run.items.size());
 }
 bool is_label(const MenuRun& run, int index) {
-    return item_at(run, index).skip_over != 0;
+    return item_at(run, index).skip_over;
 }
 
 // True while the window the run started on is still defined (an action may close it).
@@ -127,13 +128,15 @@ void draw_item(const MenuRun& run, int index) {
     const char* text = item.text;
     ToolkitState& s = toolkit_state();
     if (index == run.current) {
-        int typed = w.select_mode == 2 ? std::min(s.typed_length, length) : 0;
+        int typed =
+            w.select_mode == MenuSelectMode::kTypedPrefix ? std::min(s.typed_length, length) : 0;
         if (typed > 0) window_write_attribute(row, col, text, typed, w.bar_attribute | 0x88);
         window_write_attribute(row, col + typed, text + typed, length - typed, w.bar_attribute);
         return;
     }
     int bright = item.highlight_pos;
-    if (w.select_mode == 1 && !item.skip_over && bright >= 0 && bright < length) {
+    if (w.select_mode == MenuSelectMode::kHotKeys && !item.skip_over && bright >= 0 &&
+        bright < length) {
         window_write_attribute(row, col, text, bright, item.attribute);
         window_write_attribute(row, col + bright, text + bright, 1, item.attribute | 0x08);
         window_write_attribute(row, col + bright + 1, text + bright + 1, length - bright - 1,
@@ -316,8 +319,10 @@ int find_match(const MenuRun& run, int key) {
         int i = (run.current + step) % n;
         const MenuItem& item = item_at(run, i);
         if (item.skip_over) continue;
-        if (w.select_mode == 1 && (item.hot_key == key || item.hot_key == other)) return i;
-        if (w.select_mode == 2 &&
+        if (w.select_mode == MenuSelectMode::kHotKeys &&
+            (item.hot_key == key || item.hot_key == other))
+            return i;
+        if (w.select_mode == MenuSelectMode::kTypedPrefix &&
             prefix_matches(item.text, s.typed_prefix, s.typed_length, w.ignore_case)) {
             return i;
         }
@@ -330,13 +335,13 @@ enum class KeyOutcome { kNone, kChoose, kMatched };
 KeyOutcome hot_key_or_search(MenuRun& run, int key) {
     const Window& w = window_of(run);
     ToolkitState& s = toolkit_state();
-    if (w.select_mode == 1) {
+    if (w.select_mode == MenuSelectMode::kHotKeys) {
         int i = find_match(run, key);
         if (i < 0) return KeyOutcome::kNone;
         move_to(run, i);
-        return item_at(run, i).select_now == 1 ? KeyOutcome::kChoose : KeyOutcome::kMatched;
+        return item_at(run, i).select_now ? KeyOutcome::kChoose : KeyOutcome::kMatched;
     }
-    if (w.select_mode == 2) {
+    if (w.select_mode == MenuSelectMode::kTypedPrefix) {
         if (key > 255 || s.typed_length >= kLongestPrefix) return KeyOutcome::kNone;
         s.typed_prefix[s.typed_length++] = static_cast<char>(key);
         s.typed_prefix[s.typed_length] = 0;
@@ -352,30 +357,51 @@ KeyOutcome hot_key_or_search(MenuRun& run, int key) {
     return KeyOutcome::kNone;
 }
 
+// --- The loop ---------------------------------------------------------------------------------
+
+// One run of the key loop: the menu, the window current before it and the keys it takes next.
+struct MenuLoop {
+    MenuRun run;
+    int remembered = -1;  // the window current before the menu
+    int pending = 0;      // a positive action result, taken as the next key
+    int next_key = 0;     // Enter after a hot key that chooses at once
+};
+
+// What taking a key did: the menu goes on, or it ended with a result for menu_activate to
+// return, or the key is passed on to the exit keys and hot keys (Enter on an item that has only
+// a before-key function).
+enum class StepKind { kGoOn, kEnded, kPassedOn };
+
+struct Step {
+    StepKind kind = StepKind::kGoOn;
+    int result = 0;  // when ended
+};
+
+constexpr Step kGoOn{};
+constexpr Step kPassedOn{.kind = StepKind::kPassedOn};
+
+Step ended(int result) {
+    return {.kind = StepKind::kEnded, .result = result};
+}
+
 void clear_prefix() {
     ToolkitState& s = toolkit_state();
     s.typed_length = 0;
     s.typed_prefix[0] = 0;
 }
 
-// --- The loop ---------------------------------------------------------------------------------
-
-bool one_of(int key, int a, int b) {
-    return key == a || key == b;
-}
-
-int end_menu(MenuRun& run, int remembered, int result) {
+Step end_menu(MenuLoop& loop, int result) {
     help_line_show(nullptr, &toolkit_state().menu_help_length);
-    if (window_alive(run)) window_deactivate(run.window);
-    window_select(remembered);
-    return result;
+    if (window_alive(loop.run)) window_deactivate(loop.run.window);
+    window_select(loop.remembered);
+    return ended(result);
 }
 
 // The menu's window went away during an action: end without touching it.
-int end_orphaned(int remembered, int result) {
+Step end_orphaned(const MenuLoop& loop, int result) {
     help_line_show(nullptr, &toolkit_state().menu_help_length);
-    window_select(remembered);
-    return result;
+    window_select(loop.remembered);
+    return ended(result);
 }
 
 // After an action: the items may have changed; keep the bar on the same item where it can.
@@ -390,26 +416,173 @@ void refresh_items(MenuRun& run) {
     if (!run.items.empty() && at == run.items.end()) run.current = first_selectable(run);
     run.page_first = 0;
     show_on_page(run, run.current);
-    window_of(run).redraw = 1;
+    window_of(run).redraw = true;
 }
 
-}  // namespace
+// --- What the keys do -------------------------------------------------------------------------
 
-int menu_activate(int window_ref) {
+// A key that only moves the bar.
+template <void (*move)(MenuRun&)>
+Step bar_move(MenuLoop& loop, int) {
+    move(loop.run);
+    return kGoOn;
+}
+
+// Backspace takes the last typed character off a search menu's prefix.
+Step erase_typed(MenuLoop& loop, int) {
     ToolkitState& s = toolkit_state();
-    int remembered = s.current;
+    if (window_of(loop.run).select_mode == MenuSelectMode::kTypedPrefix && s.typed_length > 0) {
+        s.typed_prefix[--s.typed_length] = 0;
+        draw_item(loop.run, loop.run.current);
+    }
+    return kGoOn;
+}
+
+// Enter chooses the highlighted item: an item without action ends the menu with its value; an
+// action runs, and its result ends the menu (negative), is the next key (positive) or lets the
+// menu go on with its items as the action left them.
+Step choose(MenuLoop& loop, int) {
+    MenuRun& run = loop.run;
+    if (toolkit_state().typed_length > 0) {
+        clear_prefix();
+        draw_item(run, run.current);
+    }
+    const MenuItem& item = item_at(run, run.current);
+    if (!item.action && !item.before_key) return end_menu(loop, item.value);
+    // An item with only a before_key function takes Enter like any other key.
+    if (!item.action) return kPassedOn;
+    int result = item.action(item.value);
+    if (!window_alive(run)) return end_orphaned(loop, result);
+    if (result < 0) return end_menu(loop, result);
+    if (result > 0) loop.pending = result;
+    window_select(run.window);
+    refresh_items(run);
+    if (!window_of(run).redraw) draw_item(run, run.current);
+    return kGoOn;
+}
+
+// An arrow across the menu (Left or Right in a pop-up, Up or Down in a bar) ends a menu whose
+// window says so (the sub-menus of a pull-down bar, so that the bar moves on), and does nothing
+// in any other.
+Step cross_arrow(MenuLoop& loop, int key) {
+    if (window_of(loop.run).arrows_exit) return end_menu(loop, key);
+    return kGoOn;
+}
+
+// The way of the menu a key moves along: the arrows and their WordStar keys move along a pop-up
+// (kColumn: Up and Down) or along a bar (kRow: Left and Right) and cross the other; the other keys
+// do the same in both.
+enum class Along { kBoth, kColumn, kRow };
+
+struct MenuKey {
+    int key;
+    Along along;
+    Step (*run)(MenuLoop& loop, int key);
+};
+
+// The keys with a meaning of their own in every menu, before its exit keys and hot keys.
+constexpr MenuKey kMenuKeys[] = {
+    {kKeyUp, Along::kColumn, bar_move<move_previous>},
+    {kWordStarUp, Along::kColumn, bar_move<move_previous>},
+    {kKeyDown, Along::kColumn, bar_move<move_next>},
+    {kWordStarDown, Along::kColumn, bar_move<move_next>},
+    {kKeyLeft, Along::kRow, bar_move<move_previous>},
+    {kWordStarLeft, Along::kRow, bar_move<move_previous>},
+    {kKeyRight, Along::kRow, bar_move<move_next>},
+    {kWordStarRight, Along::kRow, bar_move<move_next>},
+    {kKeyHome, Along::kBoth, bar_move<move_first>},
+    {kWordStarHome, Along::kBoth, bar_move<move_first>},
+    {kKeyEnd, Along::kBoth, bar_move<move_last>},
+    {kKeyPgUp, Along::kBoth, bar_move<page_up>},
+    {kWordStarPgUp, Along::kBoth, bar_move<page_up>},
+    {kKeyPgDn, Along::kBoth, bar_move<page_down>},
+    {kWordStarPgDn, Along::kBoth, bar_move<page_down>},
+    {kKeyBackspace, Along::kBoth, erase_typed},
+    {kKeyEnter, Along::kBoth, choose},
+};
+
+const MenuKey* menu_key_for(int key) {
+    for (const MenuKey& bound : kMenuKeys) {
+        if (bound.key == key) return &bound;
+    }
+    return nullptr;
+}
+
+// A key no row of the table took: an exit key ends the menu; a character is a hot key or the
+// next character of a typed prefix; one that neither takes ends the menu when it is in the exit
+// range of keys.
+Step exit_or_hot_key(MenuLoop& loop, int key) {
+    const Window& menu = window_of(loop.run);
+    if (key == menu.exit_key2 || key == menu.exit_key) return end_menu(loop, key);
+    if (key < 1 || key > kHighestMenuKey) return kGoOn;
+    KeyOutcome outcome = hot_key_or_search(loop.run, key);
+    if (outcome == KeyOutcome::kChoose) loop.next_key = kKeyEnter;
+    const Window& after = window_of(loop.run);
+    if (outcome == KeyOutcome::kNone && key >= after.exit_low && key <= after.exit_high) {
+        return end_menu(loop, key);
+    }
+    return kGoOn;
+}
+
+Step take_key(MenuLoop& loop, int key) {
+    if (const MenuKey* bound = menu_key_for(key)) {
+        Along menu_runs = window_of(loop.run).horizontal ? Along::kRow : Along::kColumn;
+        bool along = bound->along == Along::kBoth || bound->along == menu_runs;
+        Step step = along ? bound->run(loop, key) : cross_arrow(loop, key);
+        if (step.kind != StepKind::kPassedOn) return step;
+    }
+    return exit_or_hot_key(loop, key);
+}
+
+// The key the menu takes next: Enter after a hot key that chooses at once, else a positive action
+// result (none for the menu's exit key), else what the item's before-key function returns, else a
+// key read (through the key hook when one is set). The menu ends on the way when the before-key
+// function ends it or its window went away.
+Step next_key(MenuLoop& loop, int& key) {
+    MenuRun& run = loop.run;
+    if (loop.next_key) {
+        key = loop.next_key;
+        loop.next_key = 0;
+        return kGoOn;
+    }
+    if (loop.pending > 0) {
+        key = loop.pending == window_of(run).exit_key ? kKeyNone : loop.pending;
+        loop.pending = 0;
+        return kGoOn;
+    }
+    const MenuItem& item = item_at(run, run.current);
+    if (item.before_key) {
+        int result = item.before_key(item.value);
+        if (!window_alive(run)) return end_orphaned(loop, result);
+        if (result < 0) return end_menu(loop, result);
+        if (result > 0) {
+            key = result;
+            return kGoOn;
+        }
+    }
+    ToolkitState& s = toolkit_state();
+    window_select(run.window);
+    help_line_show(item_at(run, run.current).message, &s.menu_help_length);
+    key = s.key_hook ? s.key_hook() : key_read();
+    if (!window_alive(run)) return end_orphaned(loop, key);
+    return kGoOn;
+}
+
+// Shows the menu with the bar on its start item; false (nothing shown) when the window is not
+// defined or has no items.
+bool open_menu(MenuLoop& loop, int window_ref) {
     Window* w = window_record(window_ref);
-    if (!w) return kMenuNothingChosen;
+    if (!w) return false;
     window_select(window_ref);
-    w->redraw = 0;
+    w->redraw = false;
     clear_prefix();
-    MenuRun run;
+    MenuRun& run = loop.run;
     run.window = window_ref;
     run.serial = w->serial;
     collect_items(run);
     if (run.items.empty()) {
-        window_select(remembered);
-        return kMenuNothingChosen;
+        window_select(loop.remembered);
+        return false;
     }
     work_out_page(run);
     window_activate(window_ref);
@@ -423,115 +596,27 @@ int menu_activate(int window_ref) {
     }
     show_on_page(run, run.current);
     draw_page(run);
+    return true;
+}
 
-    int pending = 0;   // a positive action result, taken as the next key
-    int next_key = 0;  // Enter after a hot key that selects at once
+}  // namespace
+
+int menu_activate(int window_ref) {
+    MenuLoop loop;
+    loop.remembered = toolkit_state().current;
+    if (!open_menu(loop, window_ref)) return kMenuNothingChosen;
     for (;;) {
-        window_select(run.window);
-        if (window_of(run).redraw) {
-            window_of(run).redraw = 0;
-            draw_page(run);
+        window_select(loop.run.window);
+        if (window_of(loop.run).redraw) {
+            window_of(loop.run).redraw = false;
+            draw_page(loop.run);
         }
-        MenuItem* item = &item_at(run, run.current);
-        int key = 0;
-        if (next_key) {
-            key = next_key;
-            next_key = 0;
-        } else if (pending > 0) {
-            key = pending == window_of(run).exit_key ? 0 : pending;
-            pending = 0;
-        } else {
-            if (item->before_key) {
-                int result = item->before_key(item->value);
-                if (!window_alive(run)) return end_orphaned(remembered, result);
-                if (result < 0) return end_menu(run, remembered, result);
-                if (result > 0) key = result;
-            }
-            if (key == 0) {
-                window_select(run.window);
-                help_line_show(item_at(run, run.current).message, &s.menu_help_length);
-                key = s.key_hook ? s.key_hook() : key_read();
-                if (!window_alive(run)) return end_orphaned(remembered, key);
-            }
-        }
-        window_select(run.window);
-        Window& menu = window_of(run);
-        item = &item_at(run, run.current);
-
-        bool vertical = !menu.horizontal;
-        int previous_key = vertical ? kKeyUp : kKeyLeft;
-        int previous_ctrl = vertical ? kWordStarUp : kWordStarLeft;
-        int next_key_code = vertical ? kKeyDown : kKeyRight;
-        int next_ctrl = vertical ? kWordStarDown : kWordStarRight;
-        bool direction_key =
-            one_of(key, kKeyUp, kWordStarUp) || one_of(key, kKeyDown, kWordStarDown) ||
-            one_of(key, kKeyLeft, kWordStarLeft) || one_of(key, kKeyRight, kWordStarRight);
-
-        if (one_of(key, previous_key, previous_ctrl)) {
-            move_previous(run);
-            continue;
-        }
-        if (one_of(key, next_key_code, next_ctrl)) {
-            move_next(run);
-            continue;
-        }
-        if (direction_key) {
-            if (menu.arrows_exit == 1) return end_menu(run, remembered, key);
-            continue;
-        }
-        if (one_of(key, kKeyHome, kWordStarHome)) {
-            move_first(run);
-            continue;
-        }
-        if (key == kKeyEnd) {
-            move_last(run);
-            continue;
-        }
-        if (one_of(key, kKeyPgUp, kWordStarPgUp)) {
-            page_up(run);
-            continue;
-        }
-        if (one_of(key, kKeyPgDn, kWordStarPgDn)) {
-            page_down(run);
-            continue;
-        }
-        if (key == kKeyBackspace) {
-            if (menu.select_mode == 2 && s.typed_length > 0) {
-                s.typed_prefix[--s.typed_length] = 0;
-                draw_item(run, run.current);
-            }
-            continue;
-        }
-        if (key == kKeyEnter) {
-            if (s.typed_length > 0) {
-                clear_prefix();
-                draw_item(run, run.current);
-            }
-            if (!item->action && !item->before_key) {
-                return end_menu(run, remembered, item->value);
-            }
-            if (item->action) {
-                int result = item->action(item->value);
-                if (!window_alive(run)) return end_orphaned(remembered, result);
-                if (result < 0) return end_menu(run, remembered, result);
-                if (result > 0) pending = result;
-                window_select(run.window);
-                refresh_items(run);
-                if (!window_of(run).redraw) draw_item(run, run.current);
-                continue;
-            }
-            // An item with only a before_key function takes Enter like any other key.
-        }
-        if (key == menu.exit_key2 || key == menu.exit_key) {
-            return end_menu(run, remembered, key);
-        }
-        if (key >= 1 && key <= kHighestMenuKey) {
-            KeyOutcome outcome = hot_key_or_search(run, key);
-            if (outcome == KeyOutcome::kChoose) next_key = kKeyEnter;
-            if (outcome == KeyOutcome::kNone && key >= menu.exit_low && key <= menu.exit_high) {
-                return end_menu(run, remembered, key);
-            }
-        }
+        int key = kKeyNone;
+        Step step = next_key(loop, key);
+        if (step.kind == StepKind::kEnded) return step.result;
+        window_select(loop.run.window);
+        step = take_key(loop, key);
+        if (step.kind == StepKind::kEnded) return step.result;
     }
 }
 

@@ -28,7 +28,9 @@
 // comes while the program is busy is acted on at its next wait for a key, and no key is ever made
 // up for the program to go on with.
 //
-// Nothing of ncurses appears in this header: the rest of the toolkit never sees it.
+// Nothing of ncurses appears in this header: the rest of the toolkit never sees it. The terminal
+// console is the library toolkit_terminal, the only one that links ncursesw: the two programs link
+// it, and so do the tests and demos that run a terminal; the toolkit and the homebooks tool do not.
 #pragma once
 
 #include <memory>
@@ -80,8 +82,9 @@ class TerminalConsole : public Console {
     std::unique_ptr<Impl> impl_;
 };
 
-// The console made by console() on first use: standard input and output when they are a
-// terminal, else /dev/tty.
+// The console of a program run for real, made by console() on first use once the program's main
+// has installed it (set_console_maker): standard input and output when they are a terminal, else
+// /dev/tty.
 std::unique_ptr<Console> make_default_terminal_console();
 
 }  // namespace toolkit

@@ -109,6 +109,21 @@ struct EntryField;
 using FieldKeyFunction = int (*)(EntryField* field, char* buffer, int key_value);
 using FieldValidFunction = int (*)(EntryField* field);
 
+// How a menu takes the character keys no other meaning claims.
+enum class MenuSelectMode {
+    kNone,         // not at all: only the exit range of keys (menu_exit_defaults) ends the menu
+    kHotKeys,      // a key moves the bar to the item whose hot key it is (either case, unless
+                   // ignore_case is off); an item that chooses at once is chosen
+    kTypedPrefix,  // the keys typed so far are a prefix the bar looks for among the item texts
+};
+
+// What form_read does with the window's fields when it ends (form_release).
+enum class FieldRelease {
+    kKeepFields,        // they stay for another reading
+    kFreeAfterReading,  // they are freed when form_read ends (the setting of a new window)
+    kFreeNow,           // they are freed at once, and a form made anew is freed after its reading
+};
+
 struct Window {
     int next = -1;  // towards the top end of the stacking list
     int prev = -1;  // towards the bottom end
@@ -119,7 +134,7 @@ struct Window {
     int col = 0;
     int width = 0;
     int height = 0;
-    int shown = 0;
+    bool shown = false;
     const char* border_chars = nullptr;
     int32_t border_attribute = 0;
     int32_t attribute = 0x1E;
@@ -134,21 +149,21 @@ struct Window {
     // Entry forms.
     int first_field = -1;
     int last_field = -1;
-    int release_fields = -1;
+    FieldRelease release_fields = FieldRelease::kFreeAfterReading;
     char delimiters[2] = {0, 0};
     int32_t field_attribute = 0x70;
     // Menus.
     int first_item = -1;
     int last_item = -1;
     int start_item = -1;
-    int horizontal = 0;
+    bool horizontal = false;  // the items side by side (a pull-down bar), moved by Left and Right
     int item_width = 0;
-    int select_mode = 1;
-    int ignore_case = 1;
+    MenuSelectMode select_mode = MenuSelectMode::kHotKeys;
+    bool ignore_case = true;  // hot keys and typed prefixes match either case
     int32_t item_attribute = 0x0E;
     int32_t bar_attribute = 0x70;
-    int redraw = 0;
-    int arrows_exit = 0;
+    bool redraw = false;       // the page is drawn again before the next key
+    bool arrows_exit = false;  // the cross arrows end the menu (a sub-menu of a pull-down bar)
     int exit_key = kMenuExitKey;
     int exit_key2 = kMenuExitKey2;
     int exit_low = 0;
@@ -164,9 +179,9 @@ struct MenuItem {
     int col = -1;
     int window = -1;
     const char* text = nullptr;
-    int skip_over = 0;
+    bool skip_over = false;  // a label: shown, passed over by the bar, no hot key
     int hot_key = 0;
-    int select_now = 1;
+    bool select_now = true;  // its hot key chooses it, as Enter would
     int highlight_pos = 0;
     const char* message = nullptr;
     int32_t attribute = 0x0E;
@@ -185,7 +200,7 @@ struct EntryField {
     int width = 0;
     const char* picture = nullptr;
     int decimals = -1;
-    int upper = 0;
+    bool upper = false;  // letters typed are made upper case
     FieldKeyFunction key_function = nullptr;
     int key_value = 0;
     FieldValidFunction valid_function = nullptr;

@@ -234,7 +234,7 @@ void window_activate(int ref) {
         draw_fresh(w);
     }
     shrink(w);
-    w.shown = 1;
+    w.shown = true;
     move_to_top(ref);
     console().update();
 }
@@ -249,7 +249,7 @@ void window_deactivate(int ref) {
     bool was_top = s.top_end == ref;
     save_top_if_kept();
     Window& w = *found;
-    w.shown = 0;
+    w.shown = false;
     move_to_bottom(ref);
     if (was_top && w.has_beneath_image) {
         grow(w);

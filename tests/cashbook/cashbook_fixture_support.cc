@@ -27,7 +27,8 @@ namespace cashbook_test {
 namespace {
 
 tables::ClockReading pinned_clock() {
-    return tables::ClockReading{2026, 12, 24, 9, 5, 7};
+    return tables::ClockReading{
+        .year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 5, .second = 7};
 }
 
 void reset_everything() {

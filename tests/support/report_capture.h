@@ -28,7 +28,8 @@ inline int capture_printer(int handle, const char* data, size_t n) {
 
 // 24 December 2026, 09:05:07.
 inline tables::ClockReading pinned_clock() {
-    return tables::ClockReading{2026, 12, 24, 9, 5, 7};
+    return tables::ClockReading{
+        .year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 5, .second = 7};
 }
 
 // Carriage returns, line feeds and form feeds spelled out, one printed line a text line, so that

@@ -25,7 +25,7 @@ std::vector<std::string> refs_in_file(const std::string& path, bool* opened = nu
 }
 
 // The pack of the accounts program: the marked records filtered out of a copy through the .BAK.
-int pack_entries(int safety = 1) {
+int pack_entries(BackupSafety safety = BackupSafety::kRefuseExistingBackup) {
     table_top();
     table_filter_clear();
     table_filter_add(record_deleted);
@@ -85,7 +85,7 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
     fill(6);
     write_file("HOMEACC2.BAK", {'o', 'l', 'd'});
     std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
-    EXPECT_EQ(pack_entries(1), -1);
+    EXPECT_EQ(pack_entries(BackupSafety::kRefuseExistingBackup), -1);
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].number, tables::kErrorCreatingFile);
     // The file's name, then what it is and what to do about it.
@@ -101,7 +101,7 @@ TEST_F(CopyTest, ExistingBackupWithSafetyIsError100AndChangesNothing) {
 TEST_F(CopyTest, WithoutSafetyAnOldBackupIsReplaced) {
     std::vector<std::string> kept = fill(6);
     write_file("HOMEACC2.BAK", {'o', 'l', 'd'});
-    EXPECT_EQ(pack_entries(0), table);
+    EXPECT_EQ(pack_entries(BackupSafety::kReplaceBackup), table);
     EXPECT_EQ(refs_in_file("HOMEACC2.DBF"), kept);
     EXPECT_FALSE(tables::posix_file_system().exists("HOMEACC2.BAK"));
 }
@@ -114,7 +114,7 @@ TEST_F(CopyTest, AFilterThatStopsAbandonsTheRewrite) {
     fill(6);
     std::vector<uint8_t> before = file_bytes("HOMEACC2.DBF");
     table_filter_add(stop_at_third);
-    EXPECT_LT(table_copy_via_backup(1), 0);
+    EXPECT_LT(table_copy_via_backup(BackupSafety::kRefuseExistingBackup), 0);
     EXPECT_EQ(file_bytes("HOMEACC2.DBF"), before);
     EXPECT_FALSE(tables::posix_file_system().exists("HOMEACC2.BAK"));
 }
@@ -136,11 +136,12 @@ TEST_F(CopyTest, FiltersStayAndClearRemovesThem) {
     EXPECT_EQ(pack_entries(), table);
     // The filter is still on: a further copy changes nothing more.
     for (int i = 1; i <= 2; ++i) record_delete(i);
-    EXPECT_EQ(table_copy_via_backup(1), table);
+    EXPECT_EQ(table_copy_via_backup(BackupSafety::kRefuseExistingBackup), table);
     EXPECT_EQ(table_reccount(), int(kept.size()) - 2);
     table_filter_clear();
     record_delete(1);
-    EXPECT_EQ(table_copy_via_backup(1), table);  // no filter: every record is copied
+    // No filter: every record is copied.
+    EXPECT_EQ(table_copy_via_backup(BackupSafety::kRefuseExistingBackup), table);
     EXPECT_EQ(table_reccount(), int(kept.size()) - 2);
 }
 

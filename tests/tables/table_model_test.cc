@@ -281,7 +281,8 @@ class ModelTest : public EntriesTest {
                 if (via_backup) {
                     table_filter_clear();
                     table_filter_add(record_deleted);
-                    result = table_copy_via_backup(1) == table ? 0 : -1;
+                    int copied = table_copy_via_backup(BackupSafety::kRefuseExistingBackup);
+                    result = copied == table ? 0 : -1;
                 } else {
                     result = table_pack();
                 }

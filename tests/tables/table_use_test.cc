@@ -198,11 +198,11 @@ TEST_F(TableUseTest, UseCutsOffBytesOfAnAppendThatWasNotCounted) {
 
 TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
     ASSERT_GE(table_use("HOMEACC2"), 0);
-    int first = table_lock_mode(2);
-    EXPECT_EQ(table_lock_mode(first), 2);
+    LockMode first = table_lock_mode(LockMode::kNoLockOnRead);
+    EXPECT_EQ(table_lock_mode(first), LockMode::kNoLockOnRead);
     EXPECT_EQ(record_lock(-1), 0);
     EXPECT_EQ(record_lock(1), 0);
-    EXPECT_EQ(table_unlock(-1), 0);
+    EXPECT_EQ(table_unlock(UnlockScope::kAllRecords), 0);
 }
 
 // Bytes past the counted records: at most one record and the end marker (an append cut short)

@@ -198,7 +198,7 @@ int browse_layout_without_image() {
     window_define(1, 0, 23, 79);
     window_border(kBorderDouble, 7);
     window_activate(-1);
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     get_field(-1, 1, f.ref);
     get_field(-1, 8, f.acc_no);
     return window_select(-1);

@@ -170,11 +170,11 @@ TEST_F(BrowseScreenTest, EmptyTableShowsBlankRows) {
 TEST_F(BrowseScreenTest, EndRestoresLockModeClosesWindowsAndClearsTheScreen) {
     make_entries();
     add_entries(3);
-    table_lock_mode(1);
+    ASSERT_EQ(table_lock_mode(LockMode::kLockOnRead), LockMode::kLockOnRead);
     // Opens the Modify sub-menu and closes it again.
     run_edit({toolkit::kKeyRight, toolkit::kKeyEnter, toolkit::kKeyEsc});
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(table_lock_mode(0), 1);
+    EXPECT_EQ(table_lock_mode(LockMode::kLockOnRead), LockMode::kLockOnRead);
     // Only the base window is left.
     EXPECT_EQ(toolkit::toolkit_state().windows.live_count(), 1);
     EXPECT_EQ(toolkit::toolkit_state().key_hook, nullptr);

@@ -14,6 +14,7 @@
 #include "toolkit/browse.h"
 #include "toolkit/error_display.h"
 #include "toolkit/program_end.h"
+#include "toolkit/terminal_console.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void no_hook(int, int) {}
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::set_console_maker(&toolkit::make_default_terminal_console);
     if (argc < 2 || chdir(argv[1]) != 0) {
         std::fprintf(stderr, "usage: test_browsedemo DIR [COUNT]\n");
         return 2;

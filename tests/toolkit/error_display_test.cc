@@ -108,8 +108,8 @@ TEST_F(ErrorDisplayTest, AfterTheKeyKeptWindowsAreRedrawnButAMenuWindowIsNot) {
     // The current window and the stacking list are as they were.
     EXPECT_EQ(window_select(-1), screen_window);
     EXPECT_EQ(toolkit_state().top_end, menu);
-    EXPECT_EQ(window_record(menu)->shown, 1);
-    EXPECT_EQ(window_record(0)->shown, 0);
+    EXPECT_TRUE(window_record(menu)->shown);
+    EXPECT_FALSE(window_record(0)->shown);
     EXPECT_FALSE(screen.cursor_visible());
 }
 

@@ -186,7 +186,7 @@ TEST_P(NumberEntryTest, StoresTheNumberTyped) {
     const NumberCase& c = GetParam();
     NumberVariables v;
     char next = 'g';
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     EntryField* field = get_at(0, 0, make_variable(v, c), c.kind.type);
     ASSERT_NE(field, nullptr);
     if (c.kind.width > 0) get_width(c.kind.width, c.kind.width);
@@ -213,7 +213,7 @@ TEST_P(NumberEntryTest, StoresTheNumberTyped) {
     }
     EXPECT_EQ(bells(), std::string(static_cast<size_t>(c.bells), '\a'));
     EXPECT_EQ(next, 'g');
-    form_release(1);
+    form_release(FieldRelease::kFreeNow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NumberEntryTest, ::testing::ValuesIn(kCases),

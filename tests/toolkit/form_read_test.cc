@@ -80,7 +80,7 @@ TEST_F(FormTest, ReadFromStartsInTheFieldNamed) {
         expect_all_keys_used();
         EXPECT_EQ(text_of(first, 3), c.first_after);
         EXPECT_EQ(text_of(second, 3), c.second_after);
-        form_release(1);
+        form_release(FieldRelease::kFreeNow);
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(FormTest, FieldMovingKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         char fields[4] = {'.', '.', '.', '.'};
-        form_release(0);
+        form_release(FieldRelease::kKeepFields);
         for (int i = 0; i < 4; ++i) {
             get_char(i, 0, &fields[i]);
             get_width(1, 1);
@@ -151,7 +151,7 @@ TEST_F(FormTest, FieldMovingKeys) {
         EXPECT_EQ(form_read(), c.result);
         EXPECT_EQ(screen.keys_left(), 0u);
         EXPECT_EQ(text_of(fields, 4), c.expected);
-        form_release(1);
+        form_release(FieldRelease::kFreeNow);
     }
     EXPECT_EQ(screen.underflows(), 0);
 }
@@ -370,7 +370,7 @@ TEST_F(FormTest, PgDnStoresAndChecksBeforeEndingTheForm) {
     EXPECT_EQ(text_of(text, 3), "a  ");
 
     // An invalid date: the box, then editing goes on; a valid one ends with PgDn.
-    form_release(1);
+    form_release(FieldRelease::kFreeNow);
     get_date(1, 0, date);
     screen.push_text("3102");
     screen.push_keys({kKeyPgDn, 'x', kKeyHome, '3', '0', '0', '1', kKeyPgDn});
@@ -731,14 +731,14 @@ TEST_F(FormTest, FieldsAreReleasedAfterOneReadingByDefault) {
 
 TEST_F(FormTest, ReleaseZeroKeepsTheFormForAnotherReading) {
     char a = 'a';
-    EXPECT_EQ(form_release(0), 0);
+    EXPECT_EQ(form_release(FieldRelease::kKeepFields), 0);
     one_char(0, 0, &a);
     screen.push_keys({'b', 'c'});
     EXPECT_EQ(form_read(), kKeyEnter);
     EXPECT_EQ(form_read(), kKeyEnter);
     EXPECT_EQ(a, 'c');
     EXPECT_EQ(toolkit_state().fields.live_count(), 1);
-    EXPECT_EQ(form_release(1), 0);  // frees at once
+    EXPECT_EQ(form_release(FieldRelease::kFreeNow), 0);  // frees at once
     EXPECT_EQ(toolkit_state().fields.live_count(), 0);
     EXPECT_EQ(window_record(form_window)->last_field, -1);
     get_message("nothing to set");  // setters without a field do nothing
@@ -747,7 +747,7 @@ TEST_F(FormTest, ReleaseZeroKeepsTheFormForAnotherReading) {
 
 TEST_F(FormTest, WindowCloseFreesItsFields) {
     char a = 'a';
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     one_char(0, 0, &a);
     one_char(1, 0, &a);
     window_close(form_window);
@@ -761,7 +761,7 @@ TEST_F(FormTest, RowAttributeShowAllAndFirstField) {
     int16_t n = 7;
     int row = -1, col = -1;
     EXPECT_FALSE(form_first_field(&row, &col));
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     get_char(-1, 3, a);
     get_width(2, 2);
     get_int(-1, 10, &n);

@@ -98,7 +98,7 @@ TEST_F(FormTableTest, NumericFieldIsStoredRightAlignedWithItsDecimals) {
 // there, the old value gone.
 TEST_F(FormTableTest, NumberTypedOverTheRecordsValueReplacesIt) {
     field_assign_double(amount, 2148.67);
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     get_field(0, 0, amount);
     get_field(1, 0, rate);
     screen.push_keys({'9', '9', kKeyEnter, '.', '5', kKeyEnter});
@@ -112,7 +112,7 @@ TEST_F(FormTableTest, NumberTypedOverTheRecordsValueReplacesIt) {
 }
 
 TEST_F(FormTableTest, FieldsLeftAsTheyWereDoNotMarkTheRecord) {
-    form_release(0);
+    form_release(FieldRelease::kKeepFields);
     get_field(0, 0, name);
     get_field(1, 0, amount);
     get_field(2, 0, when);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "toolkit/console.h"
+#include "toolkit/terminal_console.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
     std::FILE* log = std::fopen(argv[1], "w");
     if (!log) return 2;
+    toolkit::set_console_maker(&toolkit::make_default_terminal_console);
     toolkit::Console& screen = toolkit::console();
     toolkit::TextBuffer& b = screen.buffer();
     draw_box(b, 5, 20, 12, 59, " Key echo ");

@@ -156,7 +156,7 @@ TEST_F(MenuTest, DefaultHotKeyIsTheFirstLetterAndRunsTheActionAtOnce) {
 
 TEST_F(MenuTest, CaseMattersWhenIgnoreCaseIsOff) {
     int menu = build_menu({"Alpha", "beta"});
-    window_record(menu)->ignore_case = 0;
+    window_record(menu)->ignore_case = false;
     screen.push_keys({'a', 'B', 'b'});
     EXPECT_EQ(menu_activate(menu), items[1]);  // only "b" chose beta
 }
@@ -165,7 +165,7 @@ TEST_F(MenuTest, TheSameHotKeyGoesOnToTheNextItemWithIt) {
     int menu = window_define(-1, -1, -1, -1);
     for (const char* text : {"x one", "a two", "a three", "b four"}) {
         items.push_back(menu_item(text));
-        menu_key(text[0], 0, 0);
+        menu_key(text[0], HotKey::kMovesTheBar, 0);
     }
     std::vector<int> rows;
     screen.set_on_read([&] { rows.push_back(bar_row(7)); });
@@ -179,7 +179,7 @@ TEST_F(MenuTest, TheSameHotKeyGoesOnToTheNextItemWithIt) {
 
 TEST_F(MenuTest, SelectModeZeroHasNoHotKeys) {
     int menu = build_menu({"Alpha", "Beta"});
-    window_record(menu)->select_mode = 0;
+    window_record(menu)->select_mode = MenuSelectMode::kNone;
     std::vector<int> rows;
     screen.set_on_read([&] { rows.push_back(bar_row(22)); });
     screen.push_keys({'b', 'B', kKeyEnter});
@@ -193,7 +193,7 @@ TEST_F(MenuTest, SelectModeZeroHasNoHotKeys) {
 
 TEST_F(MenuTest, SearchModeNarrowsByTypedPrefixAndMarksTheTypedPart) {
     int menu = build_menu({"Carrot", "Apple", "Apricot", "Banana"});
-    window_record(menu)->select_mode = 2;
+    window_record(menu)->select_mode = MenuSelectMode::kTypedPrefix;
     std::vector<int> rows;
     // Each search starts after the highlighted item and looks at it last: "a" finds Apple, "p"
     // goes on to the next item starting "Ap" (Apricot), "r" keeps Apricot (the only "Apr"), "x"
@@ -241,7 +241,7 @@ TEST_F(MenuTest, HomeOffThePageShowsTheFirstSelectableItemAtTheTopOfThePage) {
     std::vector<const char*> pointers;
     for (const std::string& t : texts) pointers.push_back(t.c_str());
     int menu = build_menu(pointers, 10, 5);  // 13 rows
-    for (int i = 0; i < 3; ++i) menu_skip_over(items[static_cast<size_t>(i)], 1);
+    for (int i = 0; i < 3; ++i) menu_skip_over(items[static_cast<size_t>(i)], true);
     std::vector<std::string> first_rows;
     std::vector<int> bars;
     screen.set_on_read([&] {
@@ -306,7 +306,7 @@ TEST_F(MenuTest, AMenuWithoutItemsReturnsZeroWithoutShowingIt) {
     int menu = window_define(3, 3, 5, 10);
     window_attribute(0x40);
     EXPECT_EQ(menu_activate(menu), kMenuNothingChosen);
-    EXPECT_EQ(window_record(menu)->shown, 0);
+    EXPECT_FALSE(window_record(menu)->shown);
     EXPECT_EQ(screen.attr_at(3, 3), 7);
     EXPECT_EQ(screen.keys_read(), 0);
 }
@@ -386,7 +386,7 @@ TEST_F(MenuTest, ChoosingAnItemWithoutActionReturnsItsValue) {
 
 TEST_F(MenuTest, ArrowsExitEndsOnACrossArrow) {
     int menu = build_menu({"a", "b"});
-    window_record(menu)->arrows_exit = 1;
+    window_record(menu)->arrows_exit = true;
     screen.push_key(kKeyRight);
     EXPECT_EQ(menu_activate(menu), kKeyRight);
     screen.push_key(ctrl_key('S'));
@@ -395,7 +395,7 @@ TEST_F(MenuTest, ArrowsExitEndsOnACrossArrow) {
 
 TEST_F(MenuTest, StartItemPutsTheBarThereEvenOnALabel) {
     int menu = build_menu({"a", "label", "c"});
-    menu_skip_over(items[1], 1);
+    menu_skip_over(items[1], true);
     menu_start_item(items[1]);
     screen.push_key(kKeyEnter);
     EXPECT_EQ(menu_activate(menu), items[1]);
@@ -410,9 +410,9 @@ TEST_F(MenuTest, SettersBeforeAnyItemDoNothingAndSkipOverReportsThePreviousFlag)
     menu_message("nothing");
     int item = menu_item("a");
     EXPECT_EQ(toolkit_state().items[item].action, nullptr);
-    EXPECT_EQ(menu_skip_over(item, 1), 0);
-    EXPECT_EQ(menu_skip_over(item, 0), 1);
-    EXPECT_EQ(menu_skip_over(-1, 1), -1);
+    EXPECT_EQ(menu_skip_over(item, true), 0);
+    EXPECT_EQ(menu_skip_over(item, false), 1);
+    EXPECT_EQ(menu_skip_over(-1, true), -1);
     menu_data(77);
     EXPECT_EQ(menu_item_data(item), 77);
     EXPECT_EQ(window_record(menu)->first_item, item);

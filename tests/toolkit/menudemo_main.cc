@@ -9,6 +9,7 @@
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/program_end.h"
+#include "toolkit/terminal_console.h"
 #include "toolkit/toolkit_state.h"
 #include "toolkit/window.h"
 
@@ -45,11 +46,11 @@ int run_bar(int) {
     menu_item("File");
     menu_action(&menu_open_submenu);
     menu_submenu(&file_menu);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     menu_item("Help");
     menu_action(&menu_open_submenu);
     menu_submenu(&help_menu);
-    menu_key(0, 0, -1);
+    menu_key(0, HotKey::kMovesTheBar, -1);
     n4pulldown(bar);
     int result = menu_activate(bar);
     window_close(bar);
@@ -101,6 +102,7 @@ int run_menu() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    toolkit::set_console_maker(&toolkit::make_default_terminal_console);
     if (argc < 2 || !(key_log = std::fopen(argv[1], "w"))) {
         std::fprintf(stderr, "usage: test_menudemo KEY-LOG-FILE\n");
         return 2;

@@ -50,14 +50,14 @@ class PulldownTest : public ToolkitTest {
         menu_item("File");
         menu_action(&menu_open_submenu);
         menu_submenu(&file_menu);
-        menu_key(0, 0, -1);
+        menu_key(0, HotKey::kMovesTheBar, -1);
         menu_item("Edit");
         menu_action(&menu_open_submenu);
         menu_submenu(&edit_menu);
-        menu_key(0, 0, -1);
+        menu_key(0, HotKey::kMovesTheBar, -1);
         menu_item("Exit");
         menu_value(kMenuEnd);
-        menu_key(0, 0, -1);
+        menu_key(0, HotKey::kMovesTheBar, -1);
         n4pulldown(bar);
     }
 
@@ -70,7 +70,7 @@ TEST_F(PulldownTest, LaysTheItemsOutOnOneRowAndHangsTheSubMenusBelowThem) {
     Window* w = window_record(bar);
     EXPECT_EQ(w->height, 1);
     EXPECT_EQ(w->width, 1 + 3 * 7 - 2);
-    EXPECT_EQ(w->horizontal, 1);
+    EXPECT_TRUE(w->horizontal);
     EXPECT_TRUE(w->has_beneath_image);
     Window* file = window_record(file_menu);
     Window* edit = window_record(edit_menu);
@@ -79,7 +79,7 @@ TEST_F(PulldownTest, LaysTheItemsOutOnOneRowAndHangsTheSubMenusBelowThem) {
     EXPECT_EQ(file->left, 2);
     EXPECT_EQ(edit->top, 2);
     EXPECT_EQ(edit->left, 9);
-    EXPECT_EQ(file->arrows_exit, 1);
+    EXPECT_TRUE(file->arrows_exit);
     EXPECT_EQ(edit->width, 7);
     screen.set_on_read([&] {
         if (screen.keys_read() == 0) {
@@ -118,7 +118,7 @@ TEST_F(PulldownTest, LeftAndRightInASubMenuMoveTheBarWhichOpensTheNextOnlyOnEnte
             }
         }
         bar_columns.push_back(col);
-        edit_open.push_back(window_record(edit_menu)->shown == 1);
+        edit_open.push_back(window_record(edit_menu)->shown);
     });
     screen.push_keys(
         {kKeyEnter, kKeyRight, kKeyEnter, kKeyDown, kKeyEnter, kKeyEsc, ctrl_key('C')});
@@ -137,8 +137,8 @@ TEST_F(PulldownTest, UpAndDownOnTheBarAreIgnored) {
 TEST_F(PulldownTest, ANegativeResultInASubMenuEndsTheBarToo) {
     screen.push_keys({kKeyEnter, kKeyDown, kKeyEnter});
     EXPECT_EQ(menu_activate(bar), -7);
-    EXPECT_EQ(window_record(bar)->shown, 0);
-    EXPECT_EQ(window_record(file_menu)->shown, 0);
+    EXPECT_FALSE(window_record(bar)->shown);
+    EXPECT_FALSE(window_record(file_menu)->shown);
 }
 
 TEST_F(PulldownTest, CtrlCInASubMenuEndsItAndThenTheBar) {

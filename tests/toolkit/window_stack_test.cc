@@ -28,7 +28,7 @@ TEST_F(WindowStackTest, StartingTheToolkitMakesTheBaseWindowRefZero) {
     EXPECT_EQ(base->top, 0);
     EXPECT_EQ(base->height, 25);
     EXPECT_EQ(base->width, 80);
-    EXPECT_EQ(base->shown, 0);
+    EXPECT_FALSE(base->shown);
     // Started by window_define: a first table of 10 records.
     EXPECT_EQ(toolkit_state().windows.capacity(), 10);
 }
@@ -175,7 +175,7 @@ TEST_F(WindowStackTest, ActivatingAWindowRoutedToAHandleDrawsNothing) {
     window_attribute(0x40);
     window_activate(w);
     EXPECT_EQ(screen.attr_at(0, 0), 7);
-    EXPECT_EQ(window_record(w)->shown, 0);
+    EXPECT_FALSE(window_record(w)->shown);
     EXPECT_EQ(window_select(-1), w);
 }
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         table_top();
         table_filter_clear();
         table_filter_add(&record_deleted);
-        if (table_copy_via_backup(1) != entries) return 3;
+        if (table_copy_via_backup(BackupSafety::kRefuseExistingBackup) != entries) return 3;
         if (!write_line(table_reccount())) return 4;
     }
     table_close_all();

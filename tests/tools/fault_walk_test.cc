@@ -95,7 +95,7 @@ int pack() {
 }
 
 int copy_through_backup() {
-    return table_copy_via_backup(0) >= 0 ? 0 : -1;
+    return table_copy_via_backup(BackupSafety::kReplaceBackup) >= 0 ? 0 : -1;
 }
 
 int reindex_all() {

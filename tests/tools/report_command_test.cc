@@ -41,7 +41,8 @@ namespace {
 using Settings = std::map<std::string, std::string>;
 
 constexpr const char* kClockSetting = "2026-12-24 09:05:07";
-const tables::ClockReading kClock{2026, 12, 24, 9, 5, 7};
+const tables::ClockReading kClock{
+    .year = 2026, .month = 12, .day = 24, .hour = 9, .minute = 5, .second = 7};
 
 struct ReportCase {
     const char* program;

@@ -153,9 +153,9 @@ bool append_lines(const books::ProgramSchema& program, int book,
         field_assign_double(paid, line.cents < 0 ? static_cast<double>(-line.cents) / 100.0 : 0);
         field_assign_int(nominal, line.nominal);
         field_assign_int(rec, 0);
-        if (record_stage() != 0) return false;
+        if (record_stage() != kWriteDone) return false;
     }
-    return table_append_staged() == 0;
+    return table_append_staged() == kWriteDone;
 }
 
 size_t count_true(const std::vector<bool>& flags) {

@@ -111,8 +111,12 @@ bool parse_clock(std::string_view text, tables::ClockReading* reading) {
         for (size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
         return value;
     };
-    tables::ClockReading r{number(0, 4),  number(5, 2),  number(8, 2),
-                           number(11, 2), number(14, 2), number(17, 2)};
+    tables::ClockReading r{.year = number(0, 4),
+                           .month = number(5, 2),
+                           .day = number(8, 2),
+                           .hour = number(11, 2),
+                           .minute = number(14, 2),
+                           .second = number(17, 2)};
     if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > days_in_month(r.year, r.month) ||
         r.hour > 23 || r.minute > 59 || r.second > 59)
         return false;

@@ -2,7 +2,8 @@
 # The Debian package of the build: cpack makes it into a scratch folder; its name, control fields
 # and contents are what a household installs (the three programs, the manual pages, the
 # completion, README, copyright and changelog, nothing else); its Depends name exactly the
-# packages of the shared libraries the programs load, none of them a -dev package; lintian, where
+# packages of the shared libraries the programs load, none of them a -dev package, and apt-get
+# (simulating) would install it with no development package; lintian, where
 # it is installed, finds no error; and unpacked into a scratch root the programs run from there:
 # `homebooks --version`, `homebooks init accounts --demo` and `homebooks check` on those books,
 # the manual pages shown by man, and the completion loaded by bash-completion from the package's
@@ -111,6 +112,16 @@ if [ "$depends" != "$needed_packages" ]; then
 fi
 if grep -q -- '-dev$' <<<"$depends"; then
   fault "Depends names a development package: $(echo $depends)"
+fi
+# What apt-get would install with it on this machine (a simulation: nothing is installed).
+if command -v apt-get >/dev/null 2>&1; then
+  if ! apt-get install -s "$deb" >"$scratch/apt" 2>&1; then
+    fault "apt-get cannot install the package: $(tail -3 "$scratch/apt")"
+  elif ! grep -q '^Inst homebooks ' "$scratch/apt"; then
+    fault "apt-get would not install homebooks: $(tail -3 "$scratch/apt")"
+  elif grep -q '^Inst [^ ]*-dev ' "$scratch/apt"; then
+    fault "apt-get would install development packages with it: $(grep '^Inst' "$scratch/apt")"
+  fi
 fi
 
 # --- lintian ---------------------------------------------------------------------------------

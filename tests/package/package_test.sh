@@ -3,11 +3,10 @@
 # and contents are what a household installs (the three programs, the manual pages, the
 # completion, README, copyright and changelog, nothing else); its Depends name exactly the
 # packages of the shared libraries the programs load, none of them a -dev package, and apt-get
-# (simulating) would install it with no development package; lintian, where
-# it is installed, finds no error; and unpacked into a scratch root the programs run from there:
-# `homebooks --version`, `homebooks init accounts --demo` and `homebooks check` on those books,
-# the manual pages shown by man, and the completion loaded by bash-completion from the package's
-# own folder.
+# (simulating) would install it with no development package; lintian, where it is installed,
+# finds no error; and unpacked into a scratch root the programs run from there: `homebooks
+# --version`, `homebooks init accounts --demo` and `homebooks check` on those books, the manual
+# pages shown by man, and the completion loaded by bash-completion from the package's own folder.
 #
 # package_test.sh CPACK BUILD_DIR SOURCE_DIR. Exit status 0 when all holds, 77 (skipped) where
 # the Debian tools are missing, 1 with a line for each fault otherwise.

@@ -212,7 +212,7 @@ const Change kChanges[] = {
     {"a new report", "", "", "", "    monthly             Monthly Summary",
      "homebooks report --help lists the report \"monthly\" of accounts, which homebooks(1) does "
      "not name (\".SS accounts\" under REPORTS in docs/homebooks.1)"},
-    {"a report gone from the help", "", "trial\\-balance", "", "",
+    {"a report gone from the page", "", "trial\\-balance", "", "",
      "homebooks report --help lists the report \"trial-balance\" of accounts, which homebooks(1) "
      "does not name"},
 };

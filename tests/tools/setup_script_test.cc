@@ -23,8 +23,10 @@ using test_support::shell_quoted;
 
 // Everything the build and the tests need.
 const std::vector<std::string> kPackages = {
-    "cmake",          "make", "g++",     "pkg-config",      "libncurses-dev", "libgtest-dev",
-    "libsqlite3-dev", "tmux", "python3", "python3-dbfread", "hledger",        "ledger"};
+    "cmake", "make", "g++", "pkg-config", "libncurses-dev", "libgtest-dev", "libsqlite3-dev",
+    "tmux", "python3", "python3-dbfread", "hledger", "ledger",
+    // the manual pages, the completion and the Debian package
+    "groff-base", "man-db", "bash-completion", "dpkg-dev", "file"};
 
 struct Machine {
     std::set<std::string> missing;       // packages not installed

@@ -1,0 +1,153 @@
+# Bash completion of homebooks: its commands and options, the program names, the reports of
+# `homebooks report --help`, the tables of the books in the current directory, and file names
+# where a command reads a file. Installed as share/bash-completion/completions/homebooks, which
+# bash-completion loads the first time homebooks is completed; it needs none of
+# bash-completion's own functions, so `source` works as well.
+#
+# A new command or option goes into `homebooks --help`, homebooks(1) (docs/homebooks.1) and the
+# lists below; tests/docs/completion_test.cc runs this file for a table of cases.
+#
+# Words that come from outside (file names, the output of homebooks) are only compared, never
+# handed to `compgen -W`, which would expand a "$(...)" in them.
+
+_homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\n--help\n--version'
+_homebooks_programs=$'accounts\ncashbook'
+_homebooks_init_options=$'--demo\n--entries\n--seed'
+_homebooks_import_options=$'--book\n--rules\n--dry-run'
+_homebooks_report_options=$'--from\n--to\n--page'
+
+# COMPREPLY: the words of the list (one a line) that begin with the word being completed;
+# with "any-case", letters compared without case.
+_homebooks_words() {
+    local list=$1 cur=$2 any_case=$3 word
+    COMPREPLY=()
+    [ -n "$any_case" ] && cur=${cur,,}
+    while IFS= read -r word; do
+        [ -n "$word" ] || continue
+        local compared=$word
+        [ -n "$any_case" ] && compared=${word,,}
+        [[ $compared == "$cur"* ]] && COMPREPLY+=("$word")
+    done <<<"$list"
+}
+
+# COMPREPLY: the files and folders whose names begin with the word being completed, shown and
+# quoted as file names.
+_homebooks_files() {
+    compopt -o filenames 2>/dev/null
+    local file
+    COMPREPLY=()
+    while IFS= read -r file; do
+        [ -n "$file" ] && COMPREPLY+=("$file")
+    done < <(compgen -f -- "$1")
+}
+
+# The report names of a program, as `homebooks report --help` of the homebooks being completed
+# lists them: the first word of each four-space line under "  PROGRAM:".
+_homebooks_report_names() {
+    local command=$1 program=$2 line name rest inside=
+    [[ $command == "~/"* ]] && command=$HOME/${command#"~/"}
+    while IFS= read -r line; do
+        case $line in
+            "  $program:") inside=1 ;;
+            "    "*)
+                if [ -n "$inside" ]; then
+                    read -r name rest <<<"$line"
+                    printf '%s\n' "$name"
+                fi
+                ;;
+            *) inside= ;;
+        esac
+    done < <("$command" report --help 2>/dev/null)
+}
+
+# The tables of the books in the current directory: each .DBF file's name without it.
+_homebooks_tables() {
+    local file
+    while IFS= read -r file; do
+        [ -f "$file" ] && printf '%s\n' "${file%.*}"
+    done < <(compgen -G '*.[Dd][Bb][Ff]')
+}
+
+# The options of the list that are not among the words already given.
+_homebooks_unused() {
+    local option word
+    while IFS= read -r option; do
+        for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+            [ "$word" = "$option" ] && continue 2
+        done
+        printf '%s\n' "$option"
+    done <<<"$1"
+}
+
+_homebooks_init() {
+    case $prev in
+        --entries | --seed) return ;;  # a number
+    esac
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "$_homebooks_programs" "$cur"
+    else
+        _homebooks_words "$(_homebooks_unused "$_homebooks_init_options")" "$cur"
+    fi
+}
+
+_homebooks_export() {
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "--journal"$'\n'"$(_homebooks_tables)" "$cur" any-case
+    elif [ "$COMP_CWORD" -eq 3 ] && [ "$prev" = --journal ]; then
+        _homebooks_words "$_homebooks_programs" "$cur"
+    fi
+}
+
+_homebooks_import() {
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "$_homebooks_programs" "$cur"
+        return
+    fi
+    case $prev in
+        --book) return ;;  # a number
+        --rules) _homebooks_files "$cur" ;;
+        *)
+            if [[ $cur == -* ]]; then
+                _homebooks_words "$(_homebooks_unused "$_homebooks_import_options")" "$cur"
+            else
+                _homebooks_files "$cur"  # the statement
+            fi
+            ;;
+    esac
+}
+
+_homebooks_report() {
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "$_homebooks_programs"$'\n--help' "$cur"
+    elif [ "$COMP_CWORD" -eq 3 ]; then
+        case $prev in
+            accounts | cashbook)
+                _homebooks_words "$(_homebooks_report_names "$command" "$prev")" "$cur"
+                ;;
+        esac
+    else
+        case $prev in
+            --from | --to | --page) return ;;  # a number
+        esac
+        _homebooks_words "$(_homebooks_unused "$_homebooks_report_options")" "$cur"
+    fi
+}
+
+# Bash calls this with the command's name (as typed) first; COMP_WORDS and COMP_CWORD hold the
+# line's words and the one being completed.
+_homebooks() {
+    local command=$1 cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    COMPREPLY=()
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        _homebooks_words "$_homebooks_commands" "$cur"
+        return
+    fi
+    case ${COMP_WORDS[1]} in
+        init) _homebooks_init ;;
+        export) _homebooks_export ;;
+        import) _homebooks_import ;;
+        report) _homebooks_report ;;
+    esac
+}
+
+complete -F _homebooks homebooks

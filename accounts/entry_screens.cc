@@ -7,6 +7,7 @@
 #include "accounts/start.h"
 #include "books/name_lookup.h"
 #include "books/screen_lines.h"
+#include "books/table_use.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -18,10 +19,9 @@ namespace accounts {
 namespace {
 
 void use_entries() {
-    table_use("HOMEACC2");
-    index_use("HACC4");
-    index_use("HACC3");
-    index_use("HACC2");
+    books::use_table(
+        books::accounts_schema(), books::TableRole::kEntries,
+        {books::IndexRole::kByNominal, books::IndexRole::kByBook, books::IndexRole::kByReference});
 }
 
 // The name is written as 20 columns: its 15 characters and five blanks.

@@ -5,6 +5,7 @@
 
 #include "accounts/posting.h"
 #include "books/name_lookup.h"
+#include "books/table_use.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 
@@ -49,10 +50,9 @@ void multiple_entry_reset() {
 }
 
 void multiple_entry_screen() {
-    table_use("HOMEACC2");
-    index_use("HACC2");
-    index_use("HACC4");
-    index_use("HACC3");
+    books::use_table(
+        books::accounts_schema(), books::TableRole::kEntries,
+        {books::IndexRole::kByReference, books::IndexRole::kByNominal, books::IndexRole::kByBook});
     toolkit::browse_set_hook(&books::empty_hook);
     for (;;) {
         int form = multiple_entry();

@@ -5,6 +5,7 @@
 #include "accounts/start.h"
 #include "books/name_lookup.h"
 #include "books/screen_lines.h"
+#include "books/table_use.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 #include "toolkit/form.h"
@@ -14,10 +15,9 @@
 namespace accounts {
 
 void names_screen() {
-    table_use("HOME33");
-    index_use("HOM36");
-    index_use("HOM37");
-    index_use("HOM35");
+    books::use_table(
+        books::accounts_schema(), books::TableRole::kNames,
+        {books::IndexRole::kByBook, books::IndexRole::kByNominal, books::IndexRole::kByName});
     toolkit::browse_set_hook(&books::empty_hook);
     toolkit::browse_edit(&names_browse_layout, &names_edit_layout);
 }

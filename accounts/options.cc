@@ -60,8 +60,8 @@ int edit_layout(bool with_address) {
     return toolkit::window_select(-1);
 }
 
-const books::OptionsScreen kOptions{"HOME30", "HOM31", &options_browse_layout, &options_edit_layout,
-                                    &options_review_layout};
+const books::OptionsScreen kOptions{&books::accounts_schema(), &options_browse_layout,
+                                    &options_edit_layout, &options_review_layout};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "accounts/start.h"
 #include "books/posting_questions.h"
 #include "books/screen_lines.h"
+#include "books/table_use.h"
 #include "tables/tables.h"
 #include "toolkit/form.h"
 #include "toolkit/window_output.h"
@@ -42,10 +43,9 @@ int32_t control_nominal(int32_t ledger_account) {
 }
 
 void post_cash() {
-    table_use("HOMEACC2");
-    index_use("HACC2");
-    index_use("HACC3");
-    index_use("HACC4");
+    books::use_table(
+        books::accounts_schema(), books::TableRole::kEntries,
+        {books::IndexRole::kByReference, books::IndexRole::kByBook, books::IndexRole::kByNominal});
     for (;;) {
         int form = post_cash_form();
         if (form < 0 || !post_cash_confirm(form)) return;

@@ -1,20 +1,21 @@
 // The options record of a program: the options screen of its main menu, and the options review
 // that every report runs first so that the user can change the settings of that very report.
 // Both are the browse and edit screen on the one-record options table, starting on the edit
-// view, with the record hook that does nothing. The program gives its table, index and layouts:
+// view, with the record hook that does nothing. The program gives its description (whose options
+// table and its index by OPTION are used) and its layouts:
 //
-//   const books::OptionsScreen kOptions{"HOME30", "HOM31", &options_browse_layout,
+//   const books::OptionsScreen kOptions{&books::accounts_schema(), &options_browse_layout,
 //                                       &options_edit_layout, &options_review_layout};
 //   books::run_options_review(kOptions, reports_menu_windows());
 #pragma once
 
 #include "books/menu_shell.h"
+#include "books/table_set.h"
 
 namespace books {
 
 struct OptionsScreen {
-    const char* table;  // the options table, e.g. "HOME30" (open since start-up)
-    const char* index;  // its index file, e.g. "HOM31" (open since start-up)
+    const ProgramSchema* set;  // its options table and index (open since start-up)
     int (*browse_layout)();
     int (*edit_layout)();    // the options screen's edit view
     int (*review_layout)();  // the review's edit view (the edit layout again where they agree)

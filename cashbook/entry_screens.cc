@@ -3,6 +3,7 @@
 
 #include "books/name_lookup.h"
 #include "books/screen_lines.h"
+#include "books/table_use.h"
 #include "cashbook/refs.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
@@ -15,10 +16,9 @@ namespace cashbook {
 namespace {
 
 void use_entries() {
-    table_use("HOMECB");
-    index_use("HOMIND3");
-    index_use("HOMIND4");
-    index_use("HOMIND2");
+    books::use_table(
+        books::cashbook_schema(), books::TableRole::kEntries,
+        {books::IndexRole::kByBook, books::IndexRole::kByNominal, books::IndexRole::kByReference});
 }
 
 // A found name is written as its 15 characters only.

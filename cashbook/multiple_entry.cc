@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/name_lookup.h"
+#include "books/table_use.h"
 #include "cashbook/posting.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
@@ -49,10 +50,9 @@ void multiple_entry_reset() {
 }
 
 void multiple_entry_screen() {
-    table_use("HOMECB");
-    index_use("HOMIND3");
-    index_use("HOMIND4");
-    index_use("HOMIND2");
+    books::use_table(
+        books::cashbook_schema(), books::TableRole::kEntries,
+        {books::IndexRole::kByBook, books::IndexRole::kByNominal, books::IndexRole::kByReference});
     toolkit::browse_set_hook(&books::empty_hook);
     for (;;) {
         const int form = multiple_entry();

@@ -5,6 +5,7 @@
 
 #include "books/name_lookup.h"
 #include "books/screen_lines.h"
+#include "books/table_use.h"
 #include "cashbook/refs.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
@@ -15,10 +16,9 @@
 namespace cashbook {
 
 void names_screen() {
-    table_use("HOME3");
-    index_use("HOM7");
-    index_use("HOM6");
-    index_use("HOM5");
+    books::use_table(
+        books::cashbook_schema(), books::TableRole::kNames,
+        {books::IndexRole::kByNominal, books::IndexRole::kByBook, books::IndexRole::kByName});
     toolkit::browse_set_hook(&books::empty_hook);
     toolkit::browse_edit(&names_browse_layout, &names_edit_layout);
 }

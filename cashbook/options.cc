@@ -17,8 +17,8 @@ namespace {
 const char kAnalysisOnly[] = "For Analysis reports only.";
 
 // The review shows the same edit view as the screen.
-const books::OptionsScreen kOptions{"HOME1", "HOM1", &options_browse_layout, &options_edit_layout,
-                                    &options_edit_layout};
+const books::OptionsScreen kOptions{&books::cashbook_schema(), &options_browse_layout,
+                                    &options_edit_layout, &options_edit_layout};
 
 }  // namespace
 

@@ -75,10 +75,7 @@ void options_review() {
 
 int options_browse_layout() {
     const AccountsRefs& r = refs();
-    // Attribute 135: light grey on black, blinking.
-    books::layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
-    books::date_time_line();
-    books::memory_line();
+    books::options_browse_frame();
     struct Column {
         const char* label;
         int label_col;

@@ -2,6 +2,7 @@
 #include "books/options_review.h"
 
 #include "books/name_lookup.h"
+#include "books/screen_lines.h"
 #include "tables/tables.h"
 #include "toolkit/browse.h"
 
@@ -19,6 +20,12 @@ const char* options_index(const OptionsScreen& options) {
 }
 
 }  // namespace
+
+void options_browse_frame() {
+    layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
+    date_time_line();
+    memory_line();
+}
 
 void run_options_screen(const OptionsScreen& options) {
     table_use(options_table(options).name.c_str());

@@ -21,6 +21,11 @@ struct OptionsScreen {
     int (*review_layout)();  // the review's edit view (the edit layout again where they agree)
 };
 
+// The start of both programs' browse layouts of the options table: its window over rows 1 to 14
+// with the title " There should be only one option entry " (attribute 135: light grey on black,
+// blinking), the date-and-time and free-memory lines.
+void options_browse_frame();
+
 // The main menu's options screen (run as a screen action: the menu's windows are gone): selects
 // the table, installs the empty hook, names the index, runs browse_edit with the browse and edit
 // layouts.

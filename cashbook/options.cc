@@ -32,10 +32,7 @@ void options_review() {
 
 int options_browse_layout() {
     const CashbookRefs& r = refs();
-    // Attribute 135: light grey on black, blinking.
-    books::layout_window(1, 0, 14, 78, " There should be only one option entry ", 135);
-    books::date_time_line();
-    books::memory_line();
+    books::options_browse_frame();
     books::browse_column("Opt ", 0, 1, r.options.option);
     toolkit::get_width(1, 1);
     books::browse_column("From Acc ", 4, 4, r.options.range_from);

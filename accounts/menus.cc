@@ -42,7 +42,8 @@ const books::MenuLine kMainLines[] = {
      &accounts_quit},
 };
 
-const books::MenuLayout kMainMenu{kMenuTitle, kMenuBackground, 2, 20, kMainLines};
+const books::MenuLayout kMainMenu{
+    .title = kMenuTitle, .background = kMenuBackground, .row = 2, .col = 20, .lines = kMainLines};
 
 }  // namespace
 

@@ -16,16 +16,16 @@ namespace {
 MultipleEntryValues values;
 
 const books::MultipleEntryLayout kLayout = {
-    " MULTIPLE ENTRY ANALYSIS ",
-    "Account/Cashbook Number",
-    {1, 30},
-    {1, 55},
-    3,
-    {2, 1},
-    {2, 10},
-    "Details         Receivable Payable Analysis No",
-    "--------------- --------  --------  ---",
-    3,
+    .title = " MULTIPLE ENTRY ANALYSIS ",
+    .book_label = "Account/Cashbook Number",
+    .book_label_at = {1, 30},
+    .book_at = {1, 55},
+    .book_width = 3,
+    .date_label_at = {2, 1},
+    .date_at = {2, 10},
+    .column_headings = "Details         Receivable Payable Analysis No",
+    .column_rule = "--------------- --------  --------  ---",
+    .analysis_width = 3,
 };
 
 // The lines that carry an amount, appended as one unit: all of them land or none.

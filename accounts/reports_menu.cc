@@ -38,7 +38,11 @@ const books::MenuLine kReportsLines[] = {
     {"Q Quit reports Menu            ", LineKind::kLeaveMenu, 'Q', kBackupReminder, nullptr},
 };
 
-const books::MenuLayout kReportsMenu{kMenuTitle, kMenuBackground, 2, 20, kReportsLines};
+const books::MenuLayout kReportsMenu{.title = kMenuTitle,
+                                     .background = kMenuBackground,
+                                     .row = 2,
+                                     .col = 20,
+                                     .lines = kReportsLines};
 
 }  // namespace
 

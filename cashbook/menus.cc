@@ -43,8 +43,11 @@ const books::MenuLine kMainLines[] = {
      &books::quit_tables},
 };
 
-const books::MenuLayout kMainMenu{" Brenmoor Home Cashbook  v2 ", kMenuBackground, 3, 20,
-                                  kMainLines};
+const books::MenuLayout kMainMenu{.title = " Brenmoor Home Cashbook  v2 ",
+                                  .background = kMenuBackground,
+                                  .row = 3,
+                                  .col = 20,
+                                  .lines = kMainLines};
 
 }  // namespace
 

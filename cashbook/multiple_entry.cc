@@ -16,16 +16,16 @@ namespace {
 MultipleEntryValues values;
 
 const books::MultipleEntryLayout kLayout = {
-    " MULTIPLE CASHBOOK ANALYSIS ",
-    "Cashbook Number",
-    {1, 30},
-    {1, 50},
-    1,
-    {1, 60},
-    {1, 67},
-    "Details         Received    Paid    Analysis No",
-    "--------------- --------  --------  --",
-    2,
+    .title = " MULTIPLE CASHBOOK ANALYSIS ",
+    .book_label = "Cashbook Number",
+    .book_label_at = {1, 30},
+    .book_at = {1, 50},
+    .book_width = 1,
+    .date_label_at = {1, 60},
+    .date_at = {1, 67},
+    .column_headings = "Details         Received    Paid    Analysis No",
+    .column_rule = "--------------- --------  --------  --",
+    .analysis_width = 2,
 };
 
 // The lines that carry an amount, appended as one unit: all of them land or none.

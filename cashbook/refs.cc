@@ -21,21 +21,23 @@ const bool kStateResetRegistered = tables::register_state_reset(&cashbook_state_
 // The names are first opened without their lock; the second pass takes it.
 books::ProgramFiles make_program_files() {
     return {
-        &books::cashbook_schema(),
-        {{TableRole::kOptions, TableLock::kWhole, {IndexRole::kByOption}},
-         {TableRole::kEntries,
-          TableLock::kWhole,
-          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByReference}},
-         {TableRole::kNames,
-          TableLock::kNone,
-          {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByName}}},
-        {},
-        {{TableRole::kOptions, TableLock::kWhole, {}},
-         {TableRole::kEntries, TableLock::kWhole, {1, "Reindexing Cashbook please wait"}},
-         {TableRole::kNames, TableLock::kWhole, {2, "Reindexing Names please wait"}}},
-        {{TableRole::kOptions, TableLock::kWhole, {}},
-         {TableRole::kEntries, TableLock::kWhole, {3, "Packing cashbook"}},
-         {TableRole::kNames, TableLock::kNone, {5, "Packing names"}}},
+        .schema = &books::cashbook_schema(),
+        .opening = {{TableRole::kOptions, TableLock::kWhole, {IndexRole::kByOption}},
+                    {TableRole::kEntries,
+                     TableLock::kWhole,
+                     {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByReference}},
+                    {TableRole::kNames,
+                     TableLock::kNone,
+                     {IndexRole::kByBook, IndexRole::kByNominal, IndexRole::kByName}}},
+        .own_fields = {},
+        .reindex = {{TableRole::kOptions, TableLock::kWhole, {}},
+                    {TableRole::kEntries,
+                     TableLock::kWhole,
+                     {1, "Reindexing Cashbook please wait"}},
+                    {TableRole::kNames, TableLock::kWhole, {2, "Reindexing Names please wait"}}},
+        .pack = {{TableRole::kOptions, TableLock::kWhole, {}},
+                 {TableRole::kEntries, TableLock::kWhole, {3, "Packing cashbook"}},
+                 {TableRole::kNames, TableLock::kNone, {5, "Packing names"}}},
     };
 }
 

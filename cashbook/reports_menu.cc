@@ -40,8 +40,11 @@ const books::MenuLine kReportsLines[] = {
     {"Q Quit Reports Menu                ", LineKind::kLeaveMenu, 'Q', kBackupReminder, nullptr},
 };
 
-const books::MenuLayout kReportsMenu{" Brenmoor Home Cashbook v2 ", kMenuBackground, 5, 20,
-                                     kReportsLines};
+const books::MenuLayout kReportsMenu{.title = " Brenmoor Home Cashbook v2 ",
+                                     .background = kMenuBackground,
+                                     .row = 5,
+                                     .col = 20,
+                                     .lines = kReportsLines};
 
 }  // namespace
 

@@ -22,9 +22,11 @@ using test_support::file_lines;
 using test_support::shell_quoted;
 
 // Everything the build and the tests need.
-const std::vector<std::string> kPackages = {
-    "cmake",          "make", "g++",     "pkg-config",      "libncurses-dev", "libgtest-dev",
-    "libsqlite3-dev", "tmux", "python3", "python3-dbfread", "hledger",        "ledger"};
+const std::vector<std::string> kPackages = {"cmake",          "make",           "g++",
+                                            "pkg-config",     "libncurses-dev", "libgtest-dev",
+                                            "libsqlite3-dev", "libofx-dev",     "libutf8proc-dev",
+                                            "tmux",           "python3",        "python3-dbfread",
+                                            "hledger",        "ledger"};
 
 struct Machine {
     std::set<std::string> missing;       // packages not installed

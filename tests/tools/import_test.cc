@@ -19,7 +19,8 @@
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
 #include "tables/table_state.h"
-#include "tools/homebooks/statement.h"
+#include "tools/homebooks/amount_text.h"
+#include "tools/homebooks/date_text.h"
 #include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
@@ -358,8 +359,9 @@ TEST_F(ImportRepeatTest, DryRunShowsWhatWouldBeAddedAndChangesNoByte) {
               std::string::npos)
         << dry.out;
     RunResult real = import("accounts", "1");
-    EXPECT_EQ(real.out.substr(real.out.rfind("3 lines")),
-              "3 lines: 3 added to account 1, 0 already there\n");
+    EXPECT_NE(real.out.find("\n3 lines: 3 added to account 1, 0 already there\n"),
+              std::string::npos)
+        << real.out;
 }
 
 // The import run in this process over a file system that stops dead after its Nth change, for
@@ -380,7 +382,7 @@ TEST_F(ImportStopTest, AnImportStoppedAtAnyWriteLeavesAllItsEntriesOrNone) {
     homebooks::ImportRequest request;
     request.program = &books::accounts_schema();
     request.book = 1;
-    request.statement_path = "statement.csv";
+    request.statement_paths = {"statement.csv"};
     request.rules_path = "bank.rules";
     tables::set_error_reporter(ignore_report);
     bool ran_through = false;
@@ -393,8 +395,9 @@ TEST_F(ImportStopTest, AnImportStoppedAtAnyWriteLeavesAllItsEntriesOrNone) {
         fs.arm(tables_test::FaultOp::kAny, nth, true);
         tables::set_file_system(&fs);
         std::ostringstream out;
+        std::ostringstream warnings;
         std::string error;
-        int result = homebooks::import_statement(request, out, &error);
+        int result = homebooks::import_statement(request, out, warnings, &error);
         tables::set_file_system(nullptr);
         tables_reset_for_tests();
         ran_through = !fs.fired();
@@ -442,12 +445,12 @@ const AmountCase kAmounts[] = {
     {"", '.', false, 0},
     {"-", '.', false, 0},
     {"1,", '.', false, 0},
-    {"£5", '.', false, 0},
+    {"£5", '.', true, 500},
     {"1,23", '.', false, 0},
     {"1234,567.00", '.', false, 0},
-    {"12,345,678", '.', false, 0},
+    {"12,345,678", '.', true, 1234567800},
     {"12.345,6", ',', true, 1234560},
-    {"5 EUR", '.', false, 0},
+    {"5 EUR", '.', true, 500},
 };
 
 TEST(StatementFieldsTest, AmountsInTheCommonWritingsAndNothingElse) {

@@ -1,5 +1,6 @@
 #include "tools/homebooks/cli.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -215,17 +216,18 @@ int run_import(const std::vector<std::string>& args) {
             book_given = true;
         } else if (option.rfind("--", 0) == 0) {
             return fail("unknown option \"" + option + "\" for import");
-        } else if (request.statement_path.empty()) {
-            request.statement_path = option;
         } else {
-            return fail("import reads one statement file, not \"" + option + "\" as well");
+            request.statement_paths.push_back(option);
         }
     }
     if (!book_given) return fail("import needs --book N");
-    if (request.statement_path.empty()) return fail("import needs the statement FILE.csv");
+    if (request.statement_paths.empty()) return fail("import needs a statement FILE");
+    if (std::count(request.statement_paths.begin(), request.statement_paths.end(), "-") > 1) {
+        return fail("standard input (-) can be read only once");
+    }
     if (request.rules_path.empty()) return fail("import needs --rules RULES");
     std::string error;
-    int result = import_statement(request, std::cout, &error);
+    int result = import_statement(request, std::cout, std::cerr, &error);
     if (result != 0) {
         fail(error);
         return result;

@@ -85,8 +85,7 @@ std::map<std::string, int64_t> balances_from_tables(const std::string& program) 
         balances[book_kind(program, number) + ":" + with_name(number, book_names)] = cents;
     }
     for (const auto& [number, cents] : nominals) {
-        balances[std::string(cents < 0 ? "income:" : "expenses:") +
-                 with_name(number, nominal_names)] = cents;
+        balances["nominal:" + with_name(number, nominal_names)] = cents;
     }
     return balances;
 }
@@ -187,11 +186,11 @@ TEST_F(JournalBalanceTest, DemoBooksShowTheProgramsSigns) {
     std::map<std::string, int64_t> balances = balances_from_tables("accounts");
     // Money in the bank and food bought are debits; salary earned is a credit.
     EXPECT_GT(balances.at("assets:bank:1 Bank Current"), 0);
-    EXPECT_GT(balances.at("expenses:200 Food"), 0);
-    EXPECT_LT(balances.at("income:100 Salary"), 0);
+    EXPECT_GT(balances.at("nominal:200 Food"), 0);
+    EXPECT_LT(balances.at("nominal:100 Salary"), 0);
     // Invoices and payments of the lodger cancel; the control nominals of the cash postings too.
     EXPECT_EQ(balances.at("assets:receivable:101 M Jones"), 0);
-    EXPECT_EQ(balances.at("expenses:880 Sales Control"), 0);
+    EXPECT_EQ(balances.at("nominal:880 Sales Control"), 0);
     expect_readers_agree_with_tables("accounts");
 }
 
@@ -271,7 +270,7 @@ int64_t sum_under(const std::map<std::string, int64_t>& balances, const std::str
     return sum;
 }
 
-// The balance of number N in the journal under any of the kinds ("income:N Name", "income:N"
+// The balance of number N in the journal under any of the kinds ("nominal:N Name", "nominal:N"
 // when unnamed); 0 when absent.
 int64_t number_in_journal(const std::map<std::string, int64_t>& balances,
                           std::initializer_list<const char*> kinds, int number) {
@@ -319,7 +318,7 @@ TEST_F(JournalBalanceTest, HledgerAndLedgerAgreeWithTheTrialBalanceToThePenny) {
             ASSERT_EQ(report.exit_code, 0) << report.err;
             const std::map<std::string, int64_t> balances = balances_from_report(report.out);
             for (const auto& [number, net] : tb.nominals) {
-                EXPECT_EQ(number_in_journal(balances, {"income:", "expenses:"}, number), net)
+                EXPECT_EQ(number_in_journal(balances, {"nominal:"}, number), net)
                     << "nominal " << number;
             }
             int64_t all = 0;
@@ -348,8 +347,9 @@ const books::ProgramSchema& accounts() {
     return books::accounts_schema();
 }
 
-// Entries that test what the format gives a meaning: a deleted one, undated ones, a cleared one,
-// text with ";", ":", "(", control bytes and code page 437 letters.
+// Entries that test what the format gives a meaning: a deleted one, undated ones, a cleared one
+// and one with a negative REC (outstanding), text with ";", ":", "(", ")", control bytes and
+// code page 437 letters, entries out of date order.
 void make_awkward_books() {
     ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
     ASSERT_TRUE(
@@ -383,7 +383,14 @@ void make_awkward_books() {
                                                     {"DETAILS", "*undated"},
                                                     {"NETRECD", "1.05"},
                                                     {"NETPAID", "0.05"},
-                                                    {"NL_NO", "300"}}},
+                                                    {"NL_NO", "300"}},
+                                                   {{"REF", "C3"},
+                                                    {"ACC_NO", "1"},
+                                                    {"DATE", "20240115"},
+                                                    {"DETAILS", "Not cleared"},
+                                                    {"NETPAID", "3"},
+                                                    {"NL_NO", "200"},
+                                                    {"REC", "-1"}}},
                                                   {2}));
 }
 
@@ -391,20 +398,28 @@ TEST_F(JournalTextTest, AwkwardEntriesBecomeTransactionsTheReadersTakeWhole) {
     make_awkward_books();
     RunResult exported = run_homebooks({"export", "--journal"});
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    // Undated entries first (as 1900-01-01), then by date; a reference holding ")" in a tag,
+    // details holding ";" whole in a tag.
     const std::string expected =
-        "2024-01-31 * (A1) Lunch, tip\n"
-        "    assets:bank:1 Bank- Main  -12.50\n"
-        "    expenses:200 Café £  12.50\n"
-        "\n"
         "1900-01-01 () (no ref) x\n"
         "    ; record 3, date in the books: \"20240230\"\n"
         "    assets:bank:1 Bank- Main  5.00\n"
-        "    income:300  -5.00\n"
+        "    nominal:300  -5.00\n"
         "\n"
-        "1900-01-01 (B]2) *undated\n"
+        "1900-01-01 () *undated\n"
         "    ; record 4, date in the books: \"        \"\n"
+        "    ; ref: B)2\n"
         "    liabilities:payable:600  1.00\n"
-        "    income:300  -1.00\n"
+        "    nominal:300  -1.00\n"
+        "\n"
+        "2024-01-15 (C3) Not cleared\n"
+        "    assets:bank:1 Bank- Main  -3.00\n"
+        "    nominal:200 Café £  3.00\n"
+        "\n"
+        "2024-01-31 * (A1) Lunch, tip\n"
+        "    ; details: Lunch; tip\n"
+        "    assets:bank:1 Bank- Main  -12.50\n"
+        "    nominal:200 Café £  12.50\n"
         "\n";
     ASSERT_GE(exported.out.size(), expected.size());
     EXPECT_EQ(exported.out.substr(exported.out.size() - expected.size()), expected);
@@ -418,9 +433,9 @@ TEST_F(JournalTextTest, AwkwardEntriesBecomeTransactionsTheReadersTakeWhole) {
         SCOPED_TRACE(reader.command);
         RunResult report = read_with(reader, "books.journal");
         ASSERT_EQ(report.exit_code, 0) << report.err;
-        std::map<std::string, int64_t> want = {{"assets:bank:1 Bank- Main", -750},
-                                               {"expenses:200 Café £", 1250},
-                                               {"income:300", -600},
+        std::map<std::string, int64_t> want = {{"assets:bank:1 Bank- Main", -1050},
+                                               {"nominal:200 Café £", 1550},
+                                               {"nominal:300", -600},
                                                {"liabilities:payable:600", 100}};
         EXPECT_EQ(balances_from_report(report.out), want);
     }

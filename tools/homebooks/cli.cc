@@ -159,15 +159,23 @@ int run_init(const std::vector<std::string>& args) {
 
 int run_journal_export(const std::vector<std::string>& args) {
     const books::ProgramSchema* program = nullptr;
-    if (args.size() > 2) return fail("export --journal takes at most a program name");
-    if (args.size() == 2) {
-        program = books::find_program(args[1]);
-        if (program == nullptr) {
-            return fail("unknown program \"" + args[1] + "\" (accounts or cashbook)");
+    JournalOptions options;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--commodity") {
+            if (i + 1 >= args.size()) return fail("--commodity needs a code (GBP) or a symbol (£)");
+            options.commodity = args[++i];
+        } else if (program == nullptr && args[i].rfind("--", 0) != 0) {
+            program = books::find_program(args[i]);
+            if (program == nullptr) {
+                return fail("unknown program \"" + args[i] + "\" (accounts or cashbook)");
+            }
+        } else {
+            return fail("export --journal takes a program name and --commodity X, not \"" +
+                        args[i] + "\"");
         }
     }
     std::string error;
-    int result = export_journal(program, std::cout, std::cerr, &error);
+    int result = export_journal(program, options, std::cout, std::cerr, &error);
     if (result != 0) {
         fail(error);
         return result;

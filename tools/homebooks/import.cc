@@ -476,7 +476,9 @@ class ImportReport {
             out_ << "; " << book_word(*request_.program) << request_.book
                  << (request_.dry_run ? " would then hold " : " holds ") << money_text(book)
                  << (bank.date.empty() ? "" : " on that day");
-            if (book != bank.cents) out_ << " (" << money_text(bank.cents - book) << " apart)";
+            if (book != bank.cents) {
+                out_ << " (a difference of " << money_text(std::llabs(bank.cents - book)) << ")";
+            }
             out_ << "\n";
         }
     }

@@ -21,32 +21,12 @@
 #include "tables/table_state.h"
 #include "tools/homebooks/amount_text.h"
 #include "tools/homebooks/date_text.h"
+#include "tools/import_support.h"
 #include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
 namespace {
-
-std::string cents_text(const std::string& amount) {
-    return std::to_string(std::llround(std::atof(amount.c_str()) * 100.0));
-}
-
-// An entry as "REF|BOOK|DATE|DETAILS|received cents|paid cents|NL_NO|REC".
-std::string entry_summary(const RawRecord& r, const char* book_field) {
-    const auto& f = r.fields;
-    return f.at("REF") + "|" + f.at(book_field) + "|" + f.at("DATE") + "|" + f.at("DETAILS") + "|" +
-           cents_text(f.at("NETRECD")) + "|" + cents_text(f.at("NETPAID")) + "|" + f.at("NL_NO") +
-           "|" + f.at("REC");
-}
-
-std::vector<std::string> entries_of(const std::string& program) {
-    bool accounts = program == "accounts";
-    std::vector<std::string> out;
-    for (const RawRecord& r : raw_records(accounts ? "HOMEACC2.DBF" : "HOMECB.DBF")) {
-        out.push_back(entry_summary(r, accounts ? "ACC_NO" : "CB_NO"));
-    }
-    return out;
-}
 
 RunResult import(const std::string& program, const std::string& book,
                  std::vector<std::string> more = {}) {

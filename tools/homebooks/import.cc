@@ -400,11 +400,14 @@ class ImportReport {
             for (const auto& [line, n] : s.not_read.ignored) ignored[line] += n;
         }
         std::vector<std::string> parts;
-        if (top > 0)
-            parts.push_back(counted(static_cast<uint64_t>(top), "line") + " at the top (skip=)");
-        if (end > 0)
+        if (top > 0) {
+            parts.push_back(counted(static_cast<uint64_t>(top), "line") +
+                            " at the top (skip=" + std::to_string(rules_.skip_top) + ")");
+        }
+        if (end > 0) {
             parts.push_back(counted(static_cast<uint64_t>(end), "line") +
-                            " at the end (skip-end=)");
+                            " at the end (skip-end=" + std::to_string(rules_.skip_end) + ")");
+        }
         for (const auto& [line, n] : ignored) {
             parts.push_back(counted(static_cast<uint64_t>(n), "line") + " ignored (rules line " +
                             std::to_string(line) + ")");

@@ -164,6 +164,11 @@ int run_journal_export(const std::vector<std::string>& args) {
         if (args[i] == "--commodity") {
             if (i + 1 >= args.size()) return fail("--commodity needs a code (GBP) or a symbol (£)");
             options.commodity = args[++i];
+            if (options.commodity.empty()) {
+                return fail(
+                    "the commodity is a code of letters (GBP) or one currency symbol "
+                    "(£), not \"\"");
+            }
         } else if (program == nullptr && args[i].rfind("--", 0) != 0) {
             program = books::find_program(args[i]);
             if (program == nullptr) {

@@ -506,9 +506,13 @@ TEST(ImportHelpTest, HelpListsTheJournalAndImportCommandsWithTheirOptions) {
     RunResult r = run_homebooks({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     for (const char* text :
-         {"export --journal [accounts|cashbook]", "Entries marked for deletion are left out",
-          "1900-01-01", "import accounts|cashbook --book N FILE.csv --rules RULES [--dry-run]",
-          "\"match TEXT nominal N\"", "\"suspense N\""}) {
+         {"export --journal [accounts|cashbook] [--commodity C]",
+          "Entries marked for deletion are left out", "1900-01-01",
+          "import accounts|cashbook --book N FILE... --rules RULES [--dry-run]", "OFX or QFX",
+          "QIF file", "\"-\"\n      reads standard input",
+          "skip=, skip-end=", "balance=", "direction=", "\"ignore TEXT\"",
+          "\"match TEXT|/REGEX/ nominal N\n      [details TEXT] [reference TEXT]\"",
+          "\"suspense N\"", "FITID", "--dry-run shows"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }

@@ -4,18 +4,12 @@
 #include <sstream>
 
 #include "tools/homebooks/message_text.h"
+#include "tools/homebooks/plain_text.h"
 #include "tools/homebooks/stored_text.h"
 
 namespace homebooks {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
 
 // A text as a rule writes it: in double quotes to keep its blanks, else as it stands.
 std::string unquoted(const std::string& text) {
@@ -46,14 +40,6 @@ bool valid_date_format(const std::string& format) {
     bool month = format.find('M') != std::string::npos;
     bool year = format.find("YY") != std::string::npos;
     return day && month && year;
-}
-
-std::string lower_ascii(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
 }
 
 const std::map<std::string, TextEncoding>& encodings() {

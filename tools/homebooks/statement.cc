@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/homebooks/plain_text.h"
 #include "tools/homebooks/statement_readers.h"
 #include "tools/homebooks/text_encoding.h"
 
@@ -18,13 +19,6 @@ std::string opening(const std::string& bytes, size_t length) {
     start = bytes.find_first_not_of(" \t\r\n", start);
     if (start == std::string::npos) return "";
     return bytes.substr(start, length);
-}
-
-std::string upper_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
 }
 
 bool looks_ofx(const std::string& bytes) {

@@ -16,6 +16,7 @@
 #include "tools/homebooks/csv.h"
 #include "tools/homebooks/date_text.h"
 #include "tools/homebooks/message_text.h"
+#include "tools/homebooks/plain_text.h"
 #include "tools/homebooks/statement_readers.h"
 #include "tools/homebooks/stored_text.h"
 
@@ -23,11 +24,9 @@ namespace homebooks {
 
 namespace {
 
-std::string trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
+// A field without the blanks and tabs at its ends.
+std::string trimmed_field(const std::string& text) {
+    return trimmed(text, " \t");
 }
 
 // The offset just past the first n line ends (LF, CR LF or CR), or npos when the text has fewer.
@@ -63,18 +62,18 @@ class CsvLineReader {
                     "reads those)");
             }
         }
-        std::string date_text = trimmed(column(record, rules_.date_column));
+        std::string date_text = trimmed_field(column(record, rules_.date_column));
         if (!parse_statement_date(date_text, rules_.date_format, this_year_, &line->date)) {
             return fail("bad date \"" + shown_text(date_text) + "\" (the rules' format is " +
                         rules_.date_format + ")");
         }
         if (!read_amount(record, &line->cents)) return false;
-        line->details = trimmed(column(record, rules_.description_column));
+        line->details = trimmed_field(column(record, rules_.description_column));
         if (rules_.reference_column != 0) {
-            line->reference = trimmed(column(record, rules_.reference_column));
+            line->reference = trimmed_field(column(record, rules_.reference_column));
         }
         if (rules_.balance_column != 0) {
-            std::string text = trimmed(column(record, rules_.balance_column));
+            std::string text = trimmed_field(column(record, rules_.balance_column));
             if (!text.empty()) {
                 int64_t balance = 0;
                 if (!parse_statement_amount(text, rules_.decimal, &balance)) {
@@ -105,7 +104,7 @@ class CsvLineReader {
 
     // The direction column's word for the line: +1 money in, -1 money out.
     bool read_direction(const CsvRecord& record, int* way) {
-        std::string text = trimmed(column(record, rules_.direction_column));
+        std::string text = trimmed_field(column(record, rules_.direction_column));
         std::string folded = folded_text(text);
         if (rules_.credit_text.is_whole(folded)) {
             *way = 1;
@@ -121,7 +120,7 @@ class CsvLineReader {
 
     bool read_amount(const CsvRecord& record, int64_t* cents) {
         if (rules_.amount_column != 0) {
-            std::string text = trimmed(column(record, rules_.amount_column));
+            std::string text = trimmed_field(column(record, rules_.amount_column));
             AmountReading amount;
             if (!read_one_amount(text, "", &amount)) return false;
             *cents = amount.cents;
@@ -135,8 +134,8 @@ class CsvLineReader {
                 *cents = way * (amount.cents < 0 ? -amount.cents : amount.cents);
             }
         } else {
-            std::string paid = trimmed(column(record, rules_.paid_column));
-            std::string received = trimmed(column(record, rules_.received_column));
+            std::string paid = trimmed_field(column(record, rules_.paid_column));
+            std::string received = trimmed_field(column(record, rules_.received_column));
             if (paid.empty() && received.empty()) {
                 return fail("no amount: the paid and received columns are both blank");
             }

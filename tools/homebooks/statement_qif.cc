@@ -22,26 +22,13 @@
 #include "tools/homebooks/amount_text.h"
 #include "tools/homebooks/date_text.h"
 #include "tools/homebooks/message_text.h"
+#include "tools/homebooks/plain_text.h"
 #include "tools/homebooks/statement_readers.h"
 #include "tools/homebooks/stored_text.h"
 
 namespace homebooks {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    size_t begin = text.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(" \t\r");
-    return text.substr(begin, end - begin + 1);
-}
-
-std::string lower_ascii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 // A date as read for the formats: blanks dropped, Quicken's "'" before a year of 2000 or later
 // (and "-" or ".") read as "/".

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "tools/homebooks/plain_text.h"
+
 namespace homebooks {
 
 namespace {
@@ -31,21 +33,6 @@ class Utf8Characters {
   private:
     locale_t previous_;
 };
-
-std::string lower_ascii_letters(const std::string& text) {
-    std::string lower = text;
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-std::string trimmed_blanks(const std::string& text) {
-    size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string::npos) return "";
-    size_t end = text.find_last_not_of(' ');
-    return text.substr(begin, end - begin + 1);
-}
 
 // The length of the UTF-8 character starting with this byte (1 for a byte that starts none).
 size_t character_length(unsigned char first) {
@@ -89,7 +76,7 @@ std::string folded_text(const std::string& utf8) {
     utf8proc_ssize_t length =
         utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
                      static_cast<utf8proc_ssize_t>(utf8.size()), &mapped, options);
-    if (length < 0) return lower_ascii_letters(utf8);
+    if (length < 0) return lower_ascii(utf8);
     std::string folded(reinterpret_cast<const char*>(mapped), static_cast<size_t>(length));
     std::free(mapped);
     return folded;
@@ -125,7 +112,7 @@ bool TextPattern::found_in(const std::string& folded) const {
 }
 
 bool TextPattern::is_whole(const std::string& folded) const {
-    if (!regex_) return trimmed_blanks(folded) == trimmed_blanks(folded_);
+    if (!regex_) return trimmed(folded, " ") == trimmed(folded_, " ");
     return found_in(folded);
 }
 

@@ -7,9 +7,16 @@
 // next month's file, which overlaps it (only the new lines added), with the entries checked.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "books/table_set.h"
+#include "tables/error_hook.h"
+#include "tables/fault_fs_support.h"
+#include "tables/file.h"
+#include "tables/table_state.h"
+#include "tools/homebooks/import.h"
 #include "tools/import_support.h"
 #include "tools/tool_test_support.h"
 
@@ -217,6 +224,87 @@ TEST_F(StatementFilesTest, FitidsAreKeptBesideTheBooksAndDecideWhatIsThere) {
         << other_book.out;
     EXPECT_EQ(entries_of("accounts").size(), 8u);
     EXPECT_EQ(run_homebooks({"check"}).exit_code, 0);
+}
+
+// Books restored from a copy older than their FITID file: the lines the file knows are not added
+// again, and each is said.
+TEST_F(StatementFilesTest, FitidsWhoseEntriesAreGoneAreSaidNotAddedAgain) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    const auto empty_books = snapshot_directory();
+    const std::vector<std::string> import = {"import",
+                                             "accounts",
+                                             "--book",
+                                             "1",
+                                             statement_fixture("bank_january.ofx"),
+                                             "--rules",
+                                             statement_fixture("matching_only.rules")};
+    ASSERT_EQ(run_homebooks(import).exit_code, 0);
+    auto restored = empty_books;
+    restored["HOMEACC2.FIT"] = read_file("HOMEACC2.FIT");
+    put_back(restored);
+    RunResult again = run_homebooks(import);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_NE(again.out.find("4 lines: 0 added"), std::string::npos) << again.out;
+    EXPECT_NE(again.err.find("bank_january.ofx line 39: FITID 202401030001 came in before, but "
+                             "the book has no entry of its date, amount and details now"),
+              std::string::npos)
+        << again.err;
+    EXPECT_TRUE(entries_of("accounts").empty());
+    // New books are not made beside another books' FITIDs.
+    put_back({{"HOMEACC2.FIT", restored["HOMEACC2.FIT"]}});
+    RunResult init = run_homebooks({"init", "accounts"});
+    EXPECT_EQ(init.exit_code, 1);
+    EXPECT_NE(init.err.find("HOMEACC2.FIT (the FITIDs of earlier books' imports) is here"),
+              std::string::npos)
+        << init.err;
+    EXPECT_EQ(run_homebooks({"init", "cashbook"}).exit_code, 0);
+}
+
+int ignore_report(int, const std::vector<std::string>&) {
+    return 0;
+}
+
+// An OFX import stopped dead at any write (of the table, its indexes or the FITID file) leaves
+// the books sound, and importing the file again then gives each line one entry.
+TEST_F(StatementFilesTest, AnOfxImportStoppedAtAnyWriteLeavesEachLineOnceWhenRunAgain) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    const auto original = snapshot_directory();
+    homebooks::ImportRequest request;
+    request.program = &books::accounts_schema();
+    request.book = 1;
+    request.statement_paths = {statement_fixture("bank_january.ofx")};
+    request.rules_path = statement_fixture("matching_only.rules");
+    tables::set_error_reporter(ignore_report);
+    bool ran_through = false;
+    int stops = 0;
+    for (int nth = 1; nth < 200 && !ran_through; ++nth) {
+        SCOPED_TRACE(nth);
+        put_back(original);
+        tables_test::FaultFileSystem fs;
+        fs.offer_mappings(true);
+        fs.arm(tables_test::FaultOp::kAny, nth, true);
+        tables::set_file_system(&fs);
+        std::ostringstream out;
+        std::ostringstream warnings;
+        std::string error;
+        homebooks::import_statement(request, out, warnings, &error);
+        tables::set_file_system(nullptr);
+        tables_reset_for_tests();
+        ran_through = !fs.fired();
+        if (!ran_through) ++stops;
+        open_the_accounts_set();
+        table_close_all();
+        RunResult again =
+            run_homebooks({"import", "accounts", "--book", "1", request.statement_paths[0],
+                           "--rules", request.rules_path});
+        ASSERT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_EQ(entries_of("accounts").size(), 4u) << again.out;
+        RunResult checked = run_homebooks({"check"});
+        EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    }
+    tables::set_error_reporter(nullptr);
+    EXPECT_TRUE(ran_through);
+    EXPECT_GT(stops, 0);
 }
 
 }  // namespace

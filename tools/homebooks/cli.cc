@@ -29,7 +29,7 @@ constexpr const char* kHelp =
     "commands:\n"
     "  init accounts|cashbook [--demo] [--entries N [--seed S]]\n"
     "      create the program's three tables and seven index files; refuses when any of\n"
-    "      them exists. The options record gets OPTION 1, the whole account range (0-999\n"
+    "      them (or the FITID file of earlier imports, HOMEACC2.FIT or HOMECB.FIT) exists. The options record gets OPTION 1, the whole account range (0-999\n"
     "      for accounts, 0-99 for cashbook), PAGE 23, PAUSE 0, REPTYPE 0 (and PRADD 0).\n"
     "      --demo adds a household's names and a year (2024) of entries;\n"
     "      --entries N adds N synthetic entries, the same for the same seed S (default 1).\n"

@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "tables/error_hook.h"
@@ -141,6 +140,9 @@ struct Decision {
     std::vector<Fate> fates;
     std::vector<FitidRecord> new_fitids;  // FITIDs of lines added or found by their text
     size_t adding = 0;
+    // Lines known by their FITID whose entry the book no longer has as it came in (edited,
+    // deleted, or the books restored from an older copy): not added, but said.
+    std::vector<const ImportLine*> known_without_entry;
 };
 
 Decision decide(const std::vector<std::vector<ImportLine>>& files, int book,
@@ -149,10 +151,13 @@ Decision decide(const std::vector<std::vector<ImportLine>>& files, int book,
     std::unordered_map<std::string, int> all = entries.counts;
     // Entries that came from a FITID answer for that FITID's line only.
     std::unordered_map<std::string, int> unclaimed = entries.counts;
-    std::unordered_set<std::string> known;
+    // Each known FITID, with the match key of the entry it came in as (empty for a FITID first
+    // seen in this run).
+    std::unordered_map<std::string, std::string> known;
     for (const FitidRecord& r : entries.fitids) {
-        known.insert(fitid_key(r.account, r.fitid));
-        int& left = unclaimed[match_key(r.date, r.cents, r.details)];
+        const std::string key = match_key(r.date, r.cents, r.details);
+        known.emplace(fitid_key(r.account, r.fitid), key);
+        int& left = unclaimed[key];
         if (left > 0) --left;
     }
     for (const std::vector<ImportLine>& lines : files) {
@@ -165,8 +170,14 @@ Decision decide(const std::vector<std::vector<ImportLine>>& files, int book,
             if (line.cents == 0) {
                 fate = Fate::kZero;
             } else if (!fitid.empty()) {
-                if (!known.insert(fitid_key(line.statement->account, fitid)).second) {
+                auto [at, fresh] = known.emplace(fitid_key(line.statement->account, fitid), "");
+                if (!fresh) {
                     fate = Fate::kAlreadyThere;
+                    auto held = entries.counts.find(at->second);
+                    bool in_book = held != entries.counts.end() && held->second > 0;
+                    if (!at->second.empty() && !in_book) {
+                        decision.known_without_entry.push_back(&line);
+                    }
                 } else {
                     decision.new_fitids.push_back({book, line.statement->account, fitid, line.date,
                                                    line.cents, line.details});
@@ -603,6 +614,14 @@ int import_statement(const ImportRequest& request, std::ostream& out, std::ostre
         }
     }
     warn_of_unnamed(request, rules, names, warnings);
+    for (const ImportLine* line : decision.known_without_entry) {
+        warnings << "homebooks: warning: " << line->statement->file << " line "
+                 << line->source->line << ": FITID " << shown_text(line->source->fitid)
+                 << " came in before, but the book has no entry of its date, amount and "
+                    "details now (changed, deleted, or the books restored from an older copy "
+                    "without their "
+                 << fitid_file_for(program.entries.name) << "?): not added\n";
+    }
     ImportReport(request, rules, statements, files, decision, entries, out).write();
     return 0;
 }

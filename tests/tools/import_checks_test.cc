@@ -229,6 +229,12 @@ TEST(ImportRulesTest, MatchLinesGiveTheirDetailsAndReference) {
     EXPECT_EQ(rules.matches[1].details, "reference X");
     EXPECT_FALSE(rules.matches[1].sets_reference);
     EXPECT_EQ(rules.matches[1].line, 2);
+    // A rule looks at each of a line's texts: an OFX or QIF line's details and its memo.
+    const std::vector<std::string> texts = {homebooks::folded_text("ACME NOMINAL 5 LTD"),
+                                            homebooks::folded_text("Standing order")};
+    EXPECT_EQ(homebooks::rule_for(rules, texts), &rules.matches[0]);
+    EXPECT_EQ(homebooks::rule_for(rules, {"deposit", "acme nominal 5 ltd"}), &rules.matches[0]);
+    EXPECT_EQ(homebooks::rule_for(rules, {"deposit", "payroll"}), nullptr);
 }
 
 // With encoding=latin-1, a rule in UTF-8 capitals finds the statement's lower-case accents.

@@ -666,7 +666,7 @@ TEST_F(JournalTextTest, EveryPrintableCodePageCharacterIsReadBackExactlyByBothRe
     for (int b = 0x20; b <= 0xFF; ++b) {
         if (b == 0x7F) continue;
         const std::string c(1, static_cast<char>(b));
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof date, "2024%02d%02d", 1 + day / 28, 1 + day % 28);
         ++day;
         // Readers drop blanks at the ends of a description: a blank is tried twice inside.

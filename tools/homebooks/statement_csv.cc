@@ -243,7 +243,10 @@ bool read_csv_statement(const std::string& utf8, const ImportRules& rules, int t
     statement->not_read.end = rules.skip_end;
     CsvLineReader reader(rules, this_year);
     for (size_t r = first; r < records.size(); ++r) {
-        if (const IgnoreRule* rule = ignore_rule_for(rules, {folded_text(records[r].text)})) {
+        const IgnoreRule* rule = rules.ignores.empty()
+                                     ? nullptr
+                                     : ignore_rule_for(rules, {folded_text(records[r].text)});
+        if (rule != nullptr) {
             ++statement->not_read.ignored[rule->line];
             continue;
         }

@@ -19,33 +19,14 @@
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
 #include "tables/table_state.h"
-#include "tools/homebooks/statement.h"
+#include "tools/homebooks/amount_text.h"
+#include "tools/homebooks/date_text.h"
+#include "tools/import_support.h"
 #include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
 namespace {
-
-std::string cents_text(const std::string& amount) {
-    return std::to_string(std::llround(std::atof(amount.c_str()) * 100.0));
-}
-
-// An entry as "REF|BOOK|DATE|DETAILS|received cents|paid cents|NL_NO|REC".
-std::string entry_summary(const RawRecord& r, const char* book_field) {
-    const auto& f = r.fields;
-    return f.at("REF") + "|" + f.at(book_field) + "|" + f.at("DATE") + "|" + f.at("DETAILS") + "|" +
-           cents_text(f.at("NETRECD")) + "|" + cents_text(f.at("NETPAID")) + "|" + f.at("NL_NO") +
-           "|" + f.at("REC");
-}
-
-std::vector<std::string> entries_of(const std::string& program) {
-    bool accounts = program == "accounts";
-    std::vector<std::string> out;
-    for (const RawRecord& r : raw_records(accounts ? "HOMEACC2.DBF" : "HOMECB.DBF")) {
-        out.push_back(entry_summary(r, accounts ? "ACC_NO" : "CB_NO"));
-    }
-    return out;
-}
 
 RunResult import(const std::string& program, const std::string& book,
                  std::vector<std::string> more = {}) {
@@ -358,8 +339,9 @@ TEST_F(ImportRepeatTest, DryRunShowsWhatWouldBeAddedAndChangesNoByte) {
               std::string::npos)
         << dry.out;
     RunResult real = import("accounts", "1");
-    EXPECT_EQ(real.out.substr(real.out.rfind("3 lines")),
-              "3 lines: 3 added to account 1, 0 already there\n");
+    EXPECT_NE(real.out.find("\n3 lines: 3 added to account 1, 0 already there\n"),
+              std::string::npos)
+        << real.out;
 }
 
 // The import run in this process over a file system that stops dead after its Nth change, for
@@ -380,7 +362,7 @@ TEST_F(ImportStopTest, AnImportStoppedAtAnyWriteLeavesAllItsEntriesOrNone) {
     homebooks::ImportRequest request;
     request.program = &books::accounts_schema();
     request.book = 1;
-    request.statement_path = "statement.csv";
+    request.statement_paths = {"statement.csv"};
     request.rules_path = "bank.rules";
     tables::set_error_reporter(ignore_report);
     bool ran_through = false;
@@ -393,8 +375,9 @@ TEST_F(ImportStopTest, AnImportStoppedAtAnyWriteLeavesAllItsEntriesOrNone) {
         fs.arm(tables_test::FaultOp::kAny, nth, true);
         tables::set_file_system(&fs);
         std::ostringstream out;
+        std::ostringstream warnings;
         std::string error;
-        int result = homebooks::import_statement(request, out, &error);
+        int result = homebooks::import_statement(request, out, warnings, &error);
         tables::set_file_system(nullptr);
         tables_reset_for_tests();
         ran_through = !fs.fired();
@@ -442,12 +425,40 @@ const AmountCase kAmounts[] = {
     {"", '.', false, 0},
     {"-", '.', false, 0},
     {"1,", '.', false, 0},
-    {"£5", '.', false, 0},
+    {"£5", '.', true, 500},
     {"1,23", '.', false, 0},
     {"1234,567.00", '.', false, 0},
-    {"12,345,678", '.', false, 0},
+    {"12,345,678", '.', true, 1234567800},
     {"12.345,6", ',', true, 1234560},
-    {"5 EUR", '.', false, 0},
+    {"5 EUR", '.', true, 500},
+    // Currency symbols and codes, signs on either side, CR and DR, blanks grouping thousands.
+    {"£12.00", '.', true, 1200},
+    {"-£15.00", '.', true, -1500},
+    {"£-15.00", '.', true, -1500},
+    {"£ 15.00", '.', true, 1500},
+    {"12.00-", '.', true, -1200},
+    {"12.00 CR", '.', true, 1200},
+    {"12.00 DR", '.', true, -1200},
+    {"12.00Dr", '.', true, -1200},
+    {"12.00 cr", '.', true, 1200},
+    {"GBP 12.00", '.', true, 1200},
+    {"-12.00 USD", '.', true, -1200},
+    {"€1.234,56", ',', true, 123456},
+    {"1 234,56", ',', true, 123456},
+    {"1\u00A0234,56", ',', true, 123456},
+    {"1\u2009234.56", '.', true, 123456},
+    {"1\u202F234\u202F567,00", ',', true, 123456700},
+    {"\u00A012.00\u00A0", '.', true, 1200},
+    {"-12.00-", '.', false, 0},
+    {"(12.00) CR", '.', false, 0},
+    {"-12.00 DR", '.', false, 0},
+    {"£$12", '.', false, 0},
+    {"12.00 XY", '.', false, 0},
+    {"12.00 GBPX", '.', false, 0},
+    {"1 23,00", ',', false, 0},
+    {"1 234.567,00", ',', false, 0},
+    {"12 .00", '.', false, 0},
+    {"CR", '.', false, 0},
 };
 
 TEST(StatementFieldsTest, AmountsInTheCommonWritingsAndNothingElse) {
@@ -495,9 +506,13 @@ TEST(ImportHelpTest, HelpListsTheJournalAndImportCommandsWithTheirOptions) {
     RunResult r = run_homebooks({"--help"});
     EXPECT_EQ(r.exit_code, 0);
     for (const char* text :
-         {"export --journal [accounts|cashbook]", "Entries marked for deletion are left out",
-          "1900-01-01", "import accounts|cashbook --book N FILE.csv --rules RULES [--dry-run]",
-          "\"match TEXT nominal N\"", "\"suspense N\""}) {
+         {"export --journal [accounts|cashbook] [--commodity C]",
+          "Entries marked for deletion are left out", "1900-01-01",
+          "import accounts|cashbook --book N FILE... --rules RULES [--dry-run]", "OFX or QFX",
+          "QIF file", "\"-\"\n      reads standard input",
+          "skip=, skip-end=", "balance=", "direction=", "\"ignore TEXT\"",
+          "\"match TEXT|/REGEX/ nominal N\n      [details TEXT] [reference TEXT]\"",
+          "\"suspense N\"", "FITID", "--dry-run shows"}) {
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
 }

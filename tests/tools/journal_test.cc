@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
@@ -17,6 +18,9 @@
 #include "books/table_set.h"
 #include "support/table_records.h"
 #include "tables/file.h"
+#include "tools/homebooks/export.h"
+#include "tools/import_support.h"
+#include "tools/json_support.h"
 #include "tools/raw_table_support.h"
 #include "tools/tool_test_support.h"
 
@@ -85,8 +89,7 @@ std::map<std::string, int64_t> balances_from_tables(const std::string& program) 
         balances[book_kind(program, number) + ":" + with_name(number, book_names)] = cents;
     }
     for (const auto& [number, cents] : nominals) {
-        balances[std::string(cents < 0 ? "income:" : "expenses:") +
-                 with_name(number, nominal_names)] = cents;
+        balances["nominal:" + with_name(number, nominal_names)] = cents;
     }
     return balances;
 }
@@ -133,12 +136,31 @@ RunResult read_with(const Reader& reader, const std::string& journal) {
     }());
 }
 
+// The strict checks of both readers: every account and the commodity declared, transactions in
+// date order.
+void expect_strict_checks_pass(const std::string& journal) {
+    const std::vector<std::vector<std::string>> checks = {
+        {"hledger", "-f", journal, "check", "--strict", "ordereddates"},
+        {"ledger", "-f", journal, "--pedantic", "balance"},
+    };
+    for (const std::vector<std::string>& check : checks) {
+        SCOPED_TRACE(check[0]);
+        if (!command_exists(check[0])) continue;
+        std::vector<std::string> args = {"LC_ALL=C.UTF-8"};
+        args.insert(args.end(), check.begin(), check.end());
+        RunResult r = run_program("/usr/bin/env", args);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 // Exports the journal of the books here and compares each reader's balances with the tables'.
 void expect_readers_agree_with_tables(const std::string& program) {
     RunResult exported = run_homebooks({"export", "--journal"});
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
     EXPECT_EQ(exported.err, "");
     write_file("books.journal", exported.out);
+    expect_strict_checks_pass("books.journal");
     std::map<std::string, int64_t> expected = balances_from_tables(program);
     ASSERT_FALSE(expected.empty());
     int readers_run = 0;
@@ -187,11 +209,11 @@ TEST_F(JournalBalanceTest, DemoBooksShowTheProgramsSigns) {
     std::map<std::string, int64_t> balances = balances_from_tables("accounts");
     // Money in the bank and food bought are debits; salary earned is a credit.
     EXPECT_GT(balances.at("assets:bank:1 Bank Current"), 0);
-    EXPECT_GT(balances.at("expenses:200 Food"), 0);
-    EXPECT_LT(balances.at("income:100 Salary"), 0);
+    EXPECT_GT(balances.at("nominal:200 Food"), 0);
+    EXPECT_LT(balances.at("nominal:100 Salary"), 0);
     // Invoices and payments of the lodger cancel; the control nominals of the cash postings too.
     EXPECT_EQ(balances.at("assets:receivable:101 M Jones"), 0);
-    EXPECT_EQ(balances.at("expenses:880 Sales Control"), 0);
+    EXPECT_EQ(balances.at("nominal:880 Sales Control"), 0);
     expect_readers_agree_with_tables("accounts");
 }
 
@@ -271,7 +293,7 @@ int64_t sum_under(const std::map<std::string, int64_t>& balances, const std::str
     return sum;
 }
 
-// The balance of number N in the journal under any of the kinds ("income:N Name", "income:N"
+// The balance of number N in the journal under any of the kinds ("nominal:N Name", "nominal:N"
 // when unnamed); 0 when absent.
 int64_t number_in_journal(const std::map<std::string, int64_t>& balances,
                           std::initializer_list<const char*> kinds, int number) {
@@ -319,7 +341,7 @@ TEST_F(JournalBalanceTest, HledgerAndLedgerAgreeWithTheTrialBalanceToThePenny) {
             ASSERT_EQ(report.exit_code, 0) << report.err;
             const std::map<std::string, int64_t> balances = balances_from_report(report.out);
             for (const auto& [number, net] : tb.nominals) {
-                EXPECT_EQ(number_in_journal(balances, {"income:", "expenses:"}, number), net)
+                EXPECT_EQ(number_in_journal(balances, {"nominal:"}, number), net)
                     << "nominal " << number;
             }
             int64_t all = 0;
@@ -348,8 +370,9 @@ const books::ProgramSchema& accounts() {
     return books::accounts_schema();
 }
 
-// Entries that test what the format gives a meaning: a deleted one, undated ones, a cleared one,
-// text with ";", ":", "(", control bytes and code page 437 letters.
+// Entries that test what the format gives a meaning: a deleted one, undated ones, a cleared one
+// and one with a negative REC (outstanding), text with ";", ":", "(", ")", control bytes and
+// code page 437 letters, entries out of date order.
 void make_awkward_books() {
     ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
     ASSERT_TRUE(
@@ -383,7 +406,14 @@ void make_awkward_books() {
                                                     {"DETAILS", "*undated"},
                                                     {"NETRECD", "1.05"},
                                                     {"NETPAID", "0.05"},
-                                                    {"NL_NO", "300"}}},
+                                                    {"NL_NO", "300"}},
+                                                   {{"REF", "C3"},
+                                                    {"ACC_NO", "1"},
+                                                    {"DATE", "20240115"},
+                                                    {"DETAILS", "Not cleared"},
+                                                    {"NETPAID", "3"},
+                                                    {"NL_NO", "200"},
+                                                    {"REC", "-1"}}},
                                                   {2}));
 }
 
@@ -391,20 +421,28 @@ TEST_F(JournalTextTest, AwkwardEntriesBecomeTransactionsTheReadersTakeWhole) {
     make_awkward_books();
     RunResult exported = run_homebooks({"export", "--journal"});
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    // Undated entries first (as 1900-01-01), then by date; a reference holding ")" in a tag,
+    // details holding ";" whole in a tag.
     const std::string expected =
-        "2024-01-31 * (A1) Lunch, tip\n"
-        "    assets:bank:1 Bank- Main  -12.50\n"
-        "    expenses:200 Café £  12.50\n"
-        "\n"
         "1900-01-01 () (no ref) x\n"
         "    ; record 3, date in the books: \"20240230\"\n"
         "    assets:bank:1 Bank- Main  5.00\n"
-        "    income:300  -5.00\n"
+        "    nominal:300  -5.00\n"
         "\n"
-        "1900-01-01 (B]2) *undated\n"
+        "1900-01-01 () *undated\n"
         "    ; record 4, date in the books: \"        \"\n"
+        "    ; ref: B)2\n"
         "    liabilities:payable:600  1.00\n"
-        "    income:300  -1.00\n"
+        "    nominal:300  -1.00\n"
+        "\n"
+        "2024-01-15 (C3) Not cleared\n"
+        "    assets:bank:1 Bank- Main  -3.00\n"
+        "    nominal:200 Café £  3.00\n"
+        "\n"
+        "2024-01-31 * (A1) Lunch, tip\n"
+        "    ; details: Lunch; tip\n"
+        "    assets:bank:1 Bank- Main  -12.50\n"
+        "    nominal:200 Café £  12.50\n"
         "\n";
     ASSERT_GE(exported.out.size(), expected.size());
     EXPECT_EQ(exported.out.substr(exported.out.size() - expected.size()), expected);
@@ -418,9 +456,9 @@ TEST_F(JournalTextTest, AwkwardEntriesBecomeTransactionsTheReadersTakeWhole) {
         SCOPED_TRACE(reader.command);
         RunResult report = read_with(reader, "books.journal");
         ASSERT_EQ(report.exit_code, 0) << report.err;
-        std::map<std::string, int64_t> want = {{"assets:bank:1 Bank- Main", -750},
-                                               {"expenses:200 Café £", 1250},
-                                               {"income:300", -600},
+        std::map<std::string, int64_t> want = {{"assets:bank:1 Bank- Main", -1050},
+                                               {"nominal:200 Café £", 1550},
+                                               {"nominal:300", -600},
                                                {"liabilities:payable:600", 100}};
         EXPECT_EQ(balances_from_report(report.out), want);
     }
@@ -460,6 +498,212 @@ TEST_F(JournalTextTest, BooksInUseAreRefusedWithExitTwo) {
         held->unlock();
     }
     EXPECT_EQ(run_homebooks({"export", "--journal"}).exit_code, 0);
+}
+
+// Books after imports of every kind still pass the strict checks and give every account its
+// balance.
+TEST_F(JournalBalanceTest, BooksAfterImportsPassTheStrictChecks) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    const std::pair<const char*, const char*> imports[] = {
+        {"uk_bank_january.csv", "uk_bank.rules"},
+        {"bank_january.ofx", "matching_only.rules"},
+        {"card_january.qif", "matching_only.rules"},
+    };
+    int book = 1;
+    for (const auto& [file, rules] : imports) {
+        RunResult r = run_homebooks({"import", "accounts", "--book", std::to_string(book++),
+                                     statement_fixture(file), "--rules", statement_fixture(rules)});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    expect_readers_agree_with_tables("accounts");
+}
+
+std::vector<std::string> account_directives(const std::string& journal) {
+    std::vector<std::string> found;
+    std::vector<std::string> lines = test_support::text_lines(journal);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("account ", 0) == 0) found.push_back(lines[i] + " |" + lines[i + 1]);
+    }
+    return found;
+}
+
+// A nominal keeps its account name when its balance changes sides; only its type follows.
+TEST_F(JournalTextTest, ANominalKeepsItsNameWhateverTheSignOfItsBalance) {
+    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+    RunResult before = run_homebooks({"export", "--journal"});
+    ASSERT_EQ(before.exit_code, 0) << before.err;
+    const std::vector<std::string> directives = account_directives(before.out);
+    EXPECT_NE(std::find(directives.begin(), directives.end(),
+                        "account nominal:110 Rent Received |    ; type: R"),
+              directives.end());
+    // A refund of more rent than came in turns the nominal's balance into a debit.
+    ASSERT_TRUE(test_support::append_text_records(accounts().entries, {{{"REF", "RF1"},
+                                                                        {"ACC_NO", "1"},
+                                                                        {"DATE", "20241231"},
+                                                                        {"DETAILS", "Rent refund"},
+                                                                        {"NETPAID", "9000"},
+                                                                        {"NL_NO", "110"}}}));
+    table_close_all();
+    RunResult after = run_homebooks({"export", "--journal"});
+    ASSERT_EQ(after.exit_code, 0) << after.err;
+    std::vector<std::string> expected = directives;
+    std::replace(expected.begin(), expected.end(),
+                 std::string("account nominal:110 Rent Received |    ; type: R"),
+                 std::string("account nominal:110 Rent Received |    ; type: X"));
+    EXPECT_EQ(account_directives(after.out), expected);
+    expect_readers_agree_with_tables("accounts");
+}
+
+// The commodity is declared once and carried by every amount; the strict checks pass and the
+// balances are the tables'.
+TEST_F(JournalTextTest, TheCommodityIsDeclaredOnceAndCarriedByEveryAmount) {
+    ASSERT_EQ(run_homebooks({"init", "cashbook", "--demo"}).exit_code, 0);
+    const std::map<std::string, int64_t> expected = balances_from_tables("cashbook");
+    struct Case {
+        const char* commodity;
+        const char* declaration;
+        const char* posting;
+    };
+    const Case cases[] = {
+        {"GBP", "commodity GBP\n    format 1000.00 GBP\n",
+         "    assets:bank:1 Bank Current  1250.00 GBP\n"},
+        {"£", "commodity £\n    format £1000.00\n", "    nominal:30 Brought Forward  -£1250.00\n"},
+        {"$", "commodity $\n    format $1000.00\n", "    assets:bank:1 Bank Current  $1250.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commodity);
+        RunResult exported = run_homebooks({"export", "--journal", "--commodity", c.commodity});
+        ASSERT_EQ(exported.exit_code, 0) << exported.err;
+        EXPECT_NE(exported.out.find(c.declaration), std::string::npos);
+        EXPECT_EQ(exported.out.find("commodity "), exported.out.rfind("commodity "));
+        EXPECT_NE(exported.out.find(c.posting), std::string::npos);
+        write_file("books.journal", exported.out);
+        expect_strict_checks_pass("books.journal");
+        for (const Reader& reader : kReaders) {
+            SCOPED_TRACE(reader.command);
+            if (!command_exists(reader.command)) continue;
+            RunResult report = read_with(reader, "books.journal");
+            ASSERT_EQ(report.exit_code, 0) << report.err;
+            std::string plain;
+            for (const std::string& line : test_support::text_lines(report.out)) {
+                std::string bare = line;
+                for (const std::string& mark :
+                     {std::string(" GBP"), std::string("£"), std::string("$")}) {
+                    for (size_t at = bare.find(mark); at != std::string::npos;
+                         at = bare.find(mark)) {
+                        bare.erase(at, mark.size());
+                    }
+                }
+                plain += bare + "\n";
+            }
+            EXPECT_EQ(balances_from_report(plain), expected);
+        }
+    }
+    for (const char* bad : {"12", "G B", "££", "", "A;B"}) {
+        RunResult refused = run_homebooks({"export", "--journal", "--commodity", bad});
+        EXPECT_EQ(refused.exit_code, 1) << bad;
+        EXPECT_NE(refused.err.find("the commodity is a code of letters"), std::string::npos)
+            << refused.err;
+    }
+}
+
+// What each reader makes of a transaction: its code, description and tags.
+struct ReadBack {
+    std::string code;
+    std::string description;
+    std::map<std::string, std::string> tags;
+};
+
+std::vector<ReadBack> read_back_with_hledger(const std::string& journal) {
+    RunResult r = run_program("/usr/bin/env",
+                              {"LC_ALL=C.UTF-8", "hledger", "-f", journal, "print", "-O", "json"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    Json json;
+    std::string error;
+    EXPECT_TRUE(parse_json(r.out, &json, &error)) << error;
+    std::vector<ReadBack> read;
+    for (const Json& t : json.items) {
+        ReadBack back{t["tcode"].text, t["tdescription"].text, {}};
+        for (const Json& tag : t["ttags"].items) back.tags[tag[0].text] = tag[1].text;
+        read.push_back(back);
+    }
+    return read;
+}
+
+std::vector<ReadBack> read_back_with_ledger(const std::string& journal) {
+    RunResult r = run_program(
+        "/usr/bin/env", {"LC_ALL=C.UTF-8", "ledger", "-f", journal, "--head", "1000000", "reg",
+                         "--format", "%(code)\t%(payee)\t%(tag(\"ref\"))\t%(tag(\"details\"))\n"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::vector<ReadBack> read;
+    std::vector<std::string> lines = test_support::text_lines(r.out);
+    // Two postings a transaction: one line each.
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        std::vector<std::string> parts;
+        size_t at = 0;
+        for (;;) {
+            size_t tab = lines[i].find('\t', at);
+            parts.push_back(lines[i].substr(at, tab == std::string::npos ? tab : tab - at));
+            if (tab == std::string::npos) break;
+            at = tab + 1;
+        }
+        ReadBack back{parts.at(0), parts.at(1), {}};
+        if (!parts.at(2).empty()) back.tags["ref"] = parts.at(2);
+        if (!parts.at(3).empty()) back.tags["details"] = parts.at(3);
+        read.push_back(back);
+    }
+    return read;
+}
+
+// Every printable character of code page 437, in a reference and in details (inside them, and
+// first), is read back exactly by both readers: from the code or the "ref" tag, from the
+// description or the "details" tag.
+TEST_F(JournalTextTest, EveryPrintableCodePageCharacterIsReadBackExactlyByBothReaders) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    std::vector<test_support::TextRecord> records;
+    std::vector<std::pair<std::string, std::string>> written;  // (reference, details) as UTF-8
+    int day = 0;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F) continue;
+        const std::string c(1, static_cast<char>(b));
+        char date[32];
+        std::snprintf(date, sizeof date, "2024%02d%02d", 1 + day / 28, 1 + day % 28);
+        ++day;
+        // Readers drop blanks at the ends of a description: a blank is tried twice inside.
+        const bool blank = b == 0x20 || b == 0xFF;
+        for (const std::string& details : {"x" + c + "y", blank ? "x" + c + c + "y" : c + "z"}) {
+            records.push_back({{"REF", "r" + c + "s"},
+                               {"ACC_NO", "1"},
+                               {"DATE", date},
+                               {"DETAILS", details},
+                               {"NETRECD", "1"},
+                               {"NL_NO", "200"}});
+            written.emplace_back(homebooks::cp437_to_utf8("r" + c + "s"),
+                                 homebooks::cp437_to_utf8(details));
+        }
+    }
+    ASSERT_TRUE(test_support::append_text_records(accounts().entries, records));
+    table_close_all();
+    RunResult exported = run_homebooks({"export", "--journal"});
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    write_file("books.journal", exported.out);
+    expect_strict_checks_pass("books.journal");
+    const std::pair<const char*, std::vector<ReadBack> (*)(const std::string&)> readers[] = {
+        {"hledger", read_back_with_hledger}, {"ledger", read_back_with_ledger}};
+    for (const auto& [name, read_back] : readers) {
+        SCOPED_TRACE(name);
+        if (!command_exists(name)) continue;
+        std::vector<ReadBack> read = read_back("books.journal");
+        ASSERT_EQ(read.size(), written.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            const ReadBack& r = read[i];
+            std::string reference = r.tags.count("ref") != 0 ? r.tags.at("ref") : r.code;
+            std::string details =
+                r.tags.count("details") != 0 ? r.tags.at("details") : r.description;
+            EXPECT_EQ(reference, written[i].first) << "transaction " << i;
+            EXPECT_EQ(details, written[i].second) << "transaction " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/homebooks/cli.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -28,8 +29,9 @@ constexpr const char* kHelp =
     "commands:\n"
     "  init accounts|cashbook [--demo] [--entries N [--seed S]]\n"
     "      create the program's three tables and seven index files; refuses when any of\n"
-    "      them exists. The options record gets OPTION 1, the whole account range (0-999\n"
-    "      for accounts, 0-99 for cashbook), PAGE 23, PAUSE 0, REPTYPE 0 (and PRADD 0).\n"
+    "      them (or the FITID file of earlier imports, HOMEACC2.FIT or HOMECB.FIT)\n"
+    "      exists. The options record gets OPTION 1, the whole account range (0-999 for\n"
+    "      accounts, 0-99 for cashbook), PAGE 23, PAUSE 0, REPTYPE 0 (and PRADD 0).\n"
     "      --demo adds a household's names and a year (2024) of entries;\n"
     "      --entries N adds N synthetic entries, the same for the same seed S (default 1).\n"
     "  check\n"
@@ -41,26 +43,39 @@ constexpr const char* kHelp =
     "      header row of field names and a last column \"deleted\" (1 for a record marked\n"
     "      for deletion, 0 otherwise); values without padding, dates as CCYYMMDD, text in\n"
     "      UTF-8, rows ending in CR LF.\n"
-    "  export --journal [accounts|cashbook]\n"
+    "  export --journal [accounts|cashbook] [--commodity C]\n"
     "      write the books (of the program named, or the one whose entries table is here)\n"
-    "      as a journal that ledger and hledger read: one transaction per entry (date,\n"
-    "      \"*\" when reconciled, (REF), details), NETRECD minus NETPAID to the entry's\n"
-    "      account (assets:bank 0-99, assets:receivable 100-499, liabilities:payable\n"
-    "      500-999; cashbook: assets:bank) and the opposite to its nominal (income when\n"
-    "      its balance is a credit, expenses otherwise), named \"NUMBER NAME\" from the\n"
-    "      names table. Entries marked for deletion are left out. An entry with a blank\n"
-    "      or impossible date is dated 1900-01-01 (its stored date in a comment, one\n"
-    "      warning on standard error) so that every balance stays true.\n"
-    "  import accounts|cashbook --book N FILE.csv --rules RULES [--dry-run]\n"
-    "      add a bank statement's lines to book N (a bank or cash book 1-99 of accounts,\n"
-    "      a cashbook 1-9) as outstanding entries, the nominal of each from the rules\n"
-    "      (columns, date format, separator, encoding, \"match TEXT nominal N\" lines and\n"
-    "      \"suspense N\" for the rest; see README.md). A line whose date, amount and\n"
-    "      details an entry of the book already has is not added again. All lines are\n"
-    "      checked first: a bad line is named with its line number and nothing is added\n"
-    "      (exit 1); the new entries are appended as one unit. Characters the books'\n"
-    "      code page lacks are stored as \"?\". --dry-run shows what would be added and\n"
-    "      changes nothing.\n"
+    "      as a journal that ledger and hledger read and check strictly: the commodity,\n"
+    "      every account (with its hledger type) and the tags declared first, then one\n"
+    "      transaction per entry in date order (date, \"*\" when REC is above 0, (REF),\n"
+    "      details), NETRECD minus NETPAID to the entry's account (assets:bank 0-99,\n"
+    "      assets:receivable 100-499, liabilities:payable 500-999; cashbook: assets:bank)\n"
+    "      and the opposite to its nominal (nominal:N, type R when its balance is a credit,\n"
+    "      X otherwise), named \"NUMBER NAME\" from the names table. A reference holding\n"
+    "      \")\" goes into a ref: tag, details holding \";\" into a details: tag.\n"
+    "      Entries marked for deletion are left out. An entry with a blank or impossible\n"
+    "      date is dated 1900-01-01 (its stored date in a comment, one warning on\n"
+    "      standard error) so that every balance stays true.\n"
+    "      --commodity C: every amount in C, a code of letters written after it (GBP) or\n"
+    "      one currency symbol written before it (£, $); none by default.\n"
+    "  import accounts|cashbook --book N FILE... --rules RULES [--dry-run]\n"
+    "      add bank statements' lines to book N (a bank or cash book 1-99 of accounts, a\n"
+    "      cashbook 1-9) as outstanding entries. FILE is a CSV laid out as the rules say,\n"
+    "      an OFX or QFX file (1.x or 2.x) or a QIF file (!Type:Bank, CCard or Cash); \"-\"\n"
+    "      reads standard input; several files are one import, all or nothing. The rules\n"
+    "      give the CSV layout (columns, date format, separator, encoding, skip=, skip-end=,\n"
+    "      balance=, direction=), \"ignore TEXT\" lines, \"match TEXT|/REGEX/ nominal N\n"
+    "      [details TEXT] [reference TEXT]\" lines (case and accents folded as Unicode\n"
+    "      reads them) and \"suspense N\" for the rest; see README.md. An OFX line whose\n"
+    "      FITID came in before is not added again (the FITIDs are kept in HOMEACC2.FIT or\n"
+    "      HOMECB.FIT beside the books); any other line whose date, amount and details an\n"
+    "      entry of the book already has is not added again; a 0.00 line is skipped. All\n"
+    "      lines are checked first: a bad line is named with its file and line number and\n"
+    "      nothing is added (exit 1); the new entries are appended as one unit. The\n"
+    "      summary counts the lines by rule and by nominal, names the rules that matched\n"
+    "      nothing and shows the statement's closing balance beside the book's. Characters\n"
+    "      the books' code page lacks are stored as \"?\". A book or nominal without a names\n"
+    "      record is warned of. --dry-run shows what would be added and changes nothing.\n"
     "  reindex\n"
     "      rebuild every index file from its table (refused while a program has the\n"
     "      tables open).\n"
@@ -158,15 +173,28 @@ int run_init(const std::vector<std::string>& args) {
 
 int run_journal_export(const std::vector<std::string>& args) {
     const books::ProgramSchema* program = nullptr;
-    if (args.size() > 2) return fail("export --journal takes at most a program name");
-    if (args.size() == 2) {
-        program = books::find_program(args[1]);
-        if (program == nullptr) {
-            return fail("unknown program \"" + args[1] + "\" (accounts or cashbook)");
+    JournalOptions options;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--commodity") {
+            if (i + 1 >= args.size()) return fail("--commodity needs a code (GBP) or a symbol (£)");
+            options.commodity = args[++i];
+            if (options.commodity.empty()) {
+                return fail(
+                    "the commodity is a code of letters (GBP) or one currency symbol "
+                    "(£), not \"\"");
+            }
+        } else if (program == nullptr && args[i].rfind("--", 0) != 0) {
+            program = books::find_program(args[i]);
+            if (program == nullptr) {
+                return fail("unknown program \"" + args[i] + "\" (accounts or cashbook)");
+            }
+        } else {
+            return fail("export --journal takes a program name and --commodity X, not \"" +
+                        args[i] + "\"");
         }
     }
     std::string error;
-    int result = export_journal(program, std::cout, std::cerr, &error);
+    int result = export_journal(program, options, std::cout, std::cerr, &error);
     if (result != 0) {
         fail(error);
         return result;
@@ -215,17 +243,18 @@ int run_import(const std::vector<std::string>& args) {
             book_given = true;
         } else if (option.rfind("--", 0) == 0) {
             return fail("unknown option \"" + option + "\" for import");
-        } else if (request.statement_path.empty()) {
-            request.statement_path = option;
         } else {
-            return fail("import reads one statement file, not \"" + option + "\" as well");
+            request.statement_paths.push_back(option);
         }
     }
     if (!book_given) return fail("import needs --book N");
-    if (request.statement_path.empty()) return fail("import needs the statement FILE.csv");
+    if (request.statement_paths.empty()) return fail("import needs a statement FILE");
+    if (std::count(request.statement_paths.begin(), request.statement_paths.end(), "-") > 1) {
+        return fail("standard input (-) can be read only once");
+    }
     if (request.rules_path.empty()) return fail("import needs --rules RULES");
     std::string error;
-    int result = import_statement(request, std::cout, &error);
+    int result = import_statement(request, std::cout, std::cerr, &error);
     if (result != 0) {
         fail(error);
         return result;

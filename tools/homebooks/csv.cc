@@ -13,13 +13,15 @@ size_t line_end_at(const std::string& text, size_t i) {
 
 }  // namespace
 
-bool split_csv(const std::string& text, char separator, std::vector<CsvRecord>* records,
-               std::string* error) {
-    int line = 1;
+bool split_csv(const std::string& text, char separator, int first_line,
+               std::vector<CsvRecord>* records, std::string* error) {
+    int line = first_line;
     size_t i = 0;
     while (i < text.size()) {
         CsvRecord record;
         record.line = line;
+        const size_t start = i;
+        size_t end = text.size();
         std::string field;
         bool record_done = false;
         while (!record_done) {
@@ -57,6 +59,7 @@ bool split_csv(const std::string& text, char separator, std::vector<CsvRecord>* 
             } else if (text[i] == separator) {
                 ++i;
             } else {
+                end = i;
                 i += line_end_at(text, i);
                 ++line;
                 record_done = true;
@@ -67,7 +70,10 @@ bool split_csv(const std::string& text, char separator, std::vector<CsvRecord>* 
         for (const std::string& f : record.fields) {
             if (f.find_first_not_of(" \t") != std::string::npos) empty_line = false;
         }
-        if (!empty_line) records->push_back(std::move(record));
+        if (!empty_line) {
+            record.text = text.substr(start, end - start);
+            records->push_back(std::move(record));
+        }
     }
     return true;
 }

@@ -13,10 +13,12 @@ namespace homebooks {
 struct CsvRecord {
     int line = 0;  // 1 for the file's first line
     std::vector<std::string> fields;
+    std::string text;  // the record as written, its line end left out
 };
 
-// The records of text. False with *error ("line N: ...") when a quoted field is not closed.
-bool split_csv(const std::string& text, char separator, std::vector<CsvRecord>* records,
-               std::string* error);
+// The records of text, whose first line is line first_line of its file. False with *error
+// ("line N: ...") when a quoted field is not closed.
+bool split_csv(const std::string& text, char separator, int first_line,
+               std::vector<CsvRecord>* records, std::string* error);
 
 }  // namespace homebooks

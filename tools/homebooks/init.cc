@@ -7,6 +7,7 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tools/homebooks/demo_data.h"
+#include "tools/homebooks/fitid_store.h"
 #include "tools/homebooks/index_build.h"
 
 namespace homebooks {
@@ -148,6 +149,13 @@ int init_files(const InitRequest& request, std::string* error) {
             *error = name + " already exists; no file was created or changed";
             return 1;
         }
+    }
+    // The FITIDs of imports into earlier books would keep those lines out of these.
+    if (const std::string fitids = fitid_file_for(program.entries.name); name_taken(fitids)) {
+        *error = fitids +
+                 " (the FITIDs of earlier books' imports) is here: move it away with "
+                 "the books it belongs to; no file was created or changed";
+        return 1;
     }
     remove_leftover_drafts(program);
     // Each file is written whole under a draft name and only then takes its own name, the index

@@ -1,12 +1,19 @@
 #include "tools/homebooks/journal.h"
 
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <vector>
 
+#include "tools/homebooks/book_names.h"
 #include "tools/homebooks/books_reading.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/records.h"
@@ -36,20 +43,18 @@ std::string journal_text(const std::string& stored) {
     return cp437_to_utf8(text);
 }
 
-// Text of a transaction line: hledger ends the description at ";" (a comment follows).
-std::string line_text(const std::string& stored) {
-    std::string text = journal_text(stored);
-    for (char& c : text) {
-        if (c == ';') c = ',';
-    }
-    return text;
-}
-
 // A name as part of an account name: no ":" (a sub-account), no run of blanks (two end the
-// account name), no blank at either end.
+// account name), no blank at either end, no no-break space (code page 437's 0xFF, which hledger
+// reads as a blank).
 std::string account_part(const std::string& stored) {
+    const std::string text = journal_text(stored);
     std::string name;
-    for (char c : journal_text(stored)) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            c = ' ';
+            ++i;
+        }
         if (c == ':') c = '-';
         if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
         name += c;
@@ -82,36 +87,13 @@ EntryFields entry_fields(const books::ProgramSchema& program) {
             field_of(t, "NL_NO"),   field_of(t, "REC")};
 }
 
-// The names of books (or ledger accounts) and of nominal accounts by number.
-struct Names {
-    std::map<int, std::string> books;
-    std::map<int, std::string> nominals;
-};
-
-int read_names(const books::ProgramSchema& program, Names* names, std::string* error) {
-    std::unique_ptr<tables::DbfFile> dbf;
-    if (int result = open_table_for_reading(program, program.names, &dbf, error); result != 0) {
-        return result;
-    }
-    const tables::FieldDef* name = field_of(program.names, "ALLNAMES");
-    const tables::FieldDef* book = field_of(program.names, program.names_book_field.c_str());
-    const tables::FieldDef* nominal = field_of(program.names, "NOMINAL_NO");
-    return for_each_record(
-        *dbf,
-        [&](uint32_t, const char* record) {
-            if (record[0] == '*') return;
-            std::string text = account_part(field_text(*name, record));
-            // 0 names no account; the first record naming a number gives its name.
-            if (int n = whole_number(*book, record); n != 0) names->books.emplace(n, text);
-            if (int n = whole_number(*nominal, record); n != 0) names->nominals.emplace(n, text);
-        },
-        error);
-}
-
 std::string numbered(int number, const std::map<int, std::string>& names) {
     std::string text = std::to_string(number);
     auto found = names.find(number);
-    if (found != names.end() && !found->second.empty()) text += " " + found->second;
+    if (found != names.end()) {
+        std::string name = account_part(found->second);
+        if (!name.empty()) text += " " + name;
+    }
     return text;
 }
 
@@ -123,29 +105,40 @@ const char* book_kind(const books::ProgramSchema& program, int number) {
     return "equity:unclassified:";
 }
 
-void append_cents(std::string& out, int64_t value) {
-    if (value < 0) out += '-';
-    uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    char digits[32];
-    int n = std::snprintf(digits, sizeof digits, "%llu.%02llu",
-                          static_cast<unsigned long long>(magnitude / 100),
-                          static_cast<unsigned long long>(magnitude % 100));
-    out.append(digits, static_cast<size_t>(n));
+char book_type(const char* kind) {
+    if (std::strcmp(kind, "liabilities:payable:") == 0) return 'L';
+    if (std::strcmp(kind, "equity:unclassified:") == 0) return 'E';
+    return 'A';
 }
 
 bool leap_year(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-// Writes the transactions of the entries, account names made once per number.
+// The first pass over the entries: each nominal's balance (its type), the books used, and the
+// order of the transactions.
+struct EntriesSurvey {
+    std::map<int, int64_t> nominal_balances;  // paid minus received
+    std::set<int> books;
+    std::vector<std::pair<uint32_t, uint32_t>> order;  // (date as CCYYMMDD, record number)
+};
+
+uint32_t date_key(const std::string& stored) {
+    if (stored.size() != 8 || !valid_stored_date(stored.c_str())) return 19000101;
+    return static_cast<uint32_t>(std::stoul(stored));
+}
+
+// Writes the journal's directives and transactions, account names made once per number.
 class JournalWriter {
   public:
-    JournalWriter(const books::ProgramSchema& program, const Names& names,
-                  const std::unordered_map<int, int64_t>& nominal_balances, std::ostream& out)
+    JournalWriter(const books::ProgramSchema& program, const BookNames& names,
+                  const EntriesSurvey& survey, const JournalOptions& options, std::ostream& out)
         : program_(program),
           names_(names),
-          nominal_balances_(nominal_balances),
+          survey_(survey),
+          options_(options),
+          symbol_(!options.commodity.empty() &&
+                  !std::isalpha(static_cast<unsigned char>(options.commodity[0]))),
           fields_(entry_fields(program)),
           out_(out) {
         buffer_.reserve(kBlockBytes + 4096);
@@ -156,10 +149,25 @@ class JournalWriter {
                    " books as a journal, written by homebooks export --journal.\n"
                    "; Books and ledger accounts: received minus paid; nominal accounts: paid "
                    "minus received.\n\n";
+        if (options_.commodity.empty()) {
+            buffer_ += "commodity 1000.00\n";
+        } else {
+            buffer_ += "commodity " + options_.commodity + "\n    format ";
+            append_amount(buffer_, 100000);
+            buffer_ += "\n";
+        }
+        buffer_ += "tag ref\ntag details\n\n";
+        for (int book : survey_.books) {
+            const char* kind = book_kind(program_, book);
+            write_account(book_account(book), book_type(kind));
+        }
+        for (const auto& [nominal, balance] : survey_.nominal_balances) {
+            write_account(nominal_account(nominal), balance < 0 ? 'R' : 'X');
+        }
+        buffer_ += '\n';
     }
 
     void write_entry(uint32_t recno, const char* record) {
-        if (record[0] == '*') return;
         std::string stored_date = field_text(*fields_.date, record);
         bool dated = stored_date.size() == 8 && valid_stored_date(stored_date.c_str());
         if (dated) {
@@ -170,23 +178,28 @@ class JournalWriter {
             buffer_.append(stored_date, 6, 2);
         } else {
             buffer_ += kUndatedJournalDate;
-            if (undated_ == 0) first_undated_ = recno;
+            if (undated_ == 0 || recno < first_undated_) first_undated_ = recno;
             ++undated_;
         }
-        if (whole_number(*fields_.rec, record) != 0) buffer_ += " *";
-        std::string code = line_text(field_text(*fields_.ref, record));
-        while (!code.empty() && code.front() == ' ') code.erase(0, 1);
-        for (char& c : code) {
-            if (c == ')') c = ']';
-        }
-        std::string description = line_text(field_text(*fields_.details, record));
-        // A description that would read as a status mark or a code gets an empty code before it.
-        if (code.empty() && !description.empty() &&
-            (description[0] == '(' || description[0] == '*' || description[0] == '!')) {
+        if (whole_number(*fields_.rec, record) > 0) buffer_ += " *";
+        std::string reference = journal_text(field_text(*fields_.ref, record));
+        std::string details = journal_text(field_text(*fields_.details, record));
+        // ")" would end the code: such a reference goes into a tag.
+        const bool reference_as_code = reference.find(')') == std::string::npos;
+        std::string code = reference_as_code ? reference : "";
+        std::string description = details;
+        // hledger ends the description at ";": "," takes its place, the details go whole into
+        // a tag.
+        const bool details_in_tag = details.find(';') != std::string::npos;
+        std::replace(description.begin(), description.end(), ';', ',');
+        size_t first = description.find_first_not_of(' ');
+        // A description that would read as a status mark or a code gets an empty code first.
+        if (code.empty() && first != std::string::npos &&
+            (description[first] == '(' || description[first] == '*' || description[first] == '!')) {
             buffer_ += " ()";
         }
         if (!code.empty()) buffer_ += " (" + code + ")";
-        if (!description.empty()) buffer_ += " " + description;
+        if (first != std::string::npos) buffer_ += " " + description.substr(first);
         buffer_ += '\n';
         if (!dated) {
             buffer_ += "    ; record " + std::to_string(recno) + ", date in the books: \"" +
@@ -194,6 +207,8 @@ class JournalWriter {
                                                 static_cast<size_t>(fields_.date->length))) +
                        "\"\n";
         }
+        if (!reference_as_code) buffer_ += "    ; ref: " + reference + "\n";
+        if (details_in_tag) buffer_ += "    ; details: " + details + "\n";
         int64_t amount = cents(*fields_.received, record) - cents(*fields_.paid, record);
         write_posting(book_account(whole_number(*fields_.book, record)), amount);
         write_posting(nominal_account(whole_number(*fields_.nominal, record)), -amount);
@@ -211,11 +226,30 @@ class JournalWriter {
     uint32_t first_undated() const { return first_undated_; }
 
   private:
+    void write_account(const std::string& account, char type) {
+        buffer_ += "account " + account + "\n    ; type: ";
+        buffer_ += type;
+        buffer_ += '\n';
+    }
+
+    void append_amount(std::string& out, int64_t value) const {
+        if (value < 0) out += '-';
+        if (symbol_) out += options_.commodity;
+        uint64_t magnitude =
+            value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        char digits[32];
+        int n = std::snprintf(digits, sizeof digits, "%llu.%02llu",
+                              static_cast<unsigned long long>(magnitude / 100),
+                              static_cast<unsigned long long>(magnitude % 100));
+        out.append(digits, static_cast<size_t>(n));
+        if (!symbol_ && !options_.commodity.empty()) out += " " + options_.commodity;
+    }
+
     void write_posting(const std::string& account, int64_t amount) {
         buffer_ += "    ";
         buffer_ += account;
         buffer_ += "  ";
-        append_cents(buffer_, amount);
+        append_amount(buffer_, amount);
         buffer_ += '\n';
     }
 
@@ -229,10 +263,7 @@ class JournalWriter {
     const std::string& nominal_account(int number) {
         auto found = nominal_accounts_.find(number);
         if (found != nominal_accounts_.end()) return found->second;
-        auto balance = nominal_balances_.find(number);
-        bool credit = balance != nominal_balances_.end() && balance->second < 0;
-        return nominal_accounts_[number] =
-                   (credit ? "income:" : "expenses:") + numbered(number, names_.nominals);
+        return nominal_accounts_[number] = "nominal:" + numbered(number, names_.nominals);
     }
 
     void flush() {
@@ -241,8 +272,10 @@ class JournalWriter {
     }
 
     const books::ProgramSchema& program_;
-    const Names& names_;
-    const std::unordered_map<int, int64_t>& nominal_balances_;
+    const BookNames& names_;
+    const EntriesSurvey& survey_;
+    const JournalOptions& options_;
+    const bool symbol_;  // the commodity is a symbol, written before the number
     EntryFields fields_;
     std::ostream& out_;
     std::string buffer_;
@@ -252,7 +285,35 @@ class JournalWriter {
     uint32_t first_undated_ = 0;
 };
 
+int survey_entries(tables::DbfFile& entries, const EntryFields& fields, EntriesSurvey* survey,
+                   std::string* error) {
+    return for_each_record(
+        entries,
+        [&](uint32_t recno, const char* record) {
+            if (record[0] == '*') return;
+            survey->nominal_balances[whole_number(*fields.nominal, record)] +=
+                cents(*fields.paid, record) - cents(*fields.received, record);
+            survey->books.insert(whole_number(*fields.book, record));
+            survey->order.emplace_back(date_key(field_text(*fields.date, record)), recno);
+        },
+        error);
+}
+
 }  // namespace
+
+bool valid_journal_commodity(const std::string& text) {
+    if (text.empty()) return false;
+    bool letters = text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                   });
+    if (letters) return true;
+    utf8proc_int32_t code_point = 0;
+    utf8proc_ssize_t length =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                         static_cast<utf8proc_ssize_t>(text.size()), &code_point);
+    return length > 0 && static_cast<size_t>(length) == text.size() &&
+           utf8proc_category(code_point) == UTF8PROC_CATEGORY_SC;
+}
 
 bool valid_stored_date(const char* date) {
     for (int i = 0; i < 8; ++i) {
@@ -272,8 +333,13 @@ bool valid_stored_date(const char* date) {
     return day <= days;
 }
 
-int export_journal(const books::ProgramSchema* program, std::ostream& out, std::ostream& warnings,
-                   std::string* error) {
+int export_journal(const books::ProgramSchema* program, const JournalOptions& options,
+                   std::ostream& out, std::ostream& warnings, std::string* error) {
+    if (!options.commodity.empty() && !valid_journal_commodity(options.commodity)) {
+        *error = "the commodity is a code of letters (GBP) or one currency symbol (£), not \"" +
+                 options.commodity + "\"";
+        return 1;
+    }
     if (program == nullptr) program = program_of_folder(error);
     if (program == nullptr) return 1;
     std::unique_ptr<tables::DbfFile> entries;
@@ -281,28 +347,29 @@ int export_journal(const books::ProgramSchema* program, std::ostream& out, std::
         result != 0) {
         return result;
     }
-    Names names;
-    if (int result = read_names(*program, &names, error); result != 0) return result;
+    BookNames names;
+    if (int result = read_book_names(*program, &names, error); result != 0) return result;
 
-    // First pass: each nominal account's balance, which decides whether it is income or expense.
     EntryFields fields = entry_fields(*program);
-    std::unordered_map<int, int64_t> nominal_balances;
-    int result = for_each_record(
-        *entries,
-        [&](uint32_t, const char* record) {
-            if (record[0] == '*') return;
-            nominal_balances[whole_number(*fields.nominal, record)] +=
-                cents(*fields.paid, record) - cents(*fields.received, record);
-        },
-        error);
-    if (result != 0) return result;
+    EntriesSurvey survey;
+    if (int result = survey_entries(*entries, fields, &survey, error); result != 0) return result;
+    // Date order; equal dates in record order.
+    std::sort(survey.order.begin(), survey.order.end());
 
-    JournalWriter writer(*program, names, nominal_balances, out);
+    JournalWriter writer(*program, names, survey, options, out);
     writer.write_heading();
-    result = for_each_record(
-        *entries, [&](uint32_t recno, const char* record) { writer.write_entry(recno, record); },
-        error);
-    if (result != 0) return result;
+    std::vector<char> buffer(static_cast<size_t>(entries->record_length()));
+    for (const auto& [date, recno] : survey.order) {
+        const char* record = entries->mapped_record(recno);
+        if (record == nullptr) {
+            if (entries->read(recno, buffer.data()) != 0) {
+                *error = entries->path() + ": cannot read record " + std::to_string(recno);
+                return 1;
+            }
+            record = buffer.data();
+        }
+        writer.write_entry(recno, record);
+    }
     if (!writer.finish()) {
         *error = "cannot write the output";
         return 1;

@@ -33,6 +33,8 @@ int32_t next_code_point(const std::string& text, size_t* i) {
     return value;
 }
 
+}  // namespace
+
 void append_utf8(std::string& out, uint32_t value) {
     if (value < 0x80) {
         out += static_cast<char>(value);
@@ -50,6 +52,8 @@ void append_utf8(std::string& out, uint32_t value) {
         out += static_cast<char>(0x80 | (value & 0x3F));
     }
 }
+
+namespace {
 
 // The code page 437 byte of each character above U+007F that it has, built from the export's
 // own table so that the two conversions are each other's reverse.

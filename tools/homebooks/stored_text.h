@@ -4,10 +4,13 @@
 // lacks (the euro sign, most accented capitals) is stored as "?".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace homebooks {
 
+// Appends the code point in UTF-8.
+void append_utf8(std::string& out, uint32_t code_point);
 // Latin-1 bytes as UTF-8 (every byte is a character of that code point).
 std::string latin1_to_utf8(const std::string& latin1);
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past

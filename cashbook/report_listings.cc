@@ -23,7 +23,7 @@ const char* const kReferenceHeading[] = {
     "------ -- -------- -------- -------- --- --------------- ---",
 };
 
-Flow by_reference_body() {
+Flow by_reference_body(reports::Report& report) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
         reports::field_cell(at(0), r.entries.reference),
@@ -37,56 +37,60 @@ Flow by_reference_body() {
     };
     // The later pages' dashes under REC: two and a blank on the screen, two on the printer.
     const reports::ReferenceListing listing = {
-        0,
-        kReferenceHeading,
-        r.entries.table,
-        r.entries.by_reference,
-        line,
-        r.entries,
-        "Press Return( Q to Quit) ",
-        true,
-        {kReferenceColumns, "------ -- -------- -------- -------- --- --------------- -- "},
-        {kReferenceColumns, "------ -- -------- -------- -------- --- --------------- --"},
+        .heading_col = 0,
+        .heading = kReferenceHeading,
+        .table = r.entries.table,
+        .index = r.entries.by_reference,
+        .line = line,
+        .money = r.entries,
+        .page_prompt = "Press Return( Q to Quit) ",
+        .prompt_quit_keys = reports::QuitKeys::kEndTheReport,
+        .screen_repeat = {kReferenceColumns,
+                          "------ -- -------- -------- -------- --- --------------- -- "},
+        .printer_repeat = {kReferenceColumns,
+                           "------ -- -------- -------- -------- --- --------------- --"},
     };
-    return reports::reference_listing(listing);
+    return reports::reference_listing(report, listing);
 }
 
 const reports::SectionRow kByNameHeading[] = {
-    {1, " Names Under Name Order."},
-    {1, "========================="},
-    {1, " Names           CBNO ANALYSIS"},
-    {1, "================ ==== ========"},
+    {.rows_down = 1, .text = " Names Under Name Order."},
+    {.rows_down = 1, .text = "========================="},
+    {.rows_down = 1, .text = " Names           CBNO ANALYSIS"},
+    {.rows_down = 1, .text = "================ ==== ========"},
 };
 
 const reports::SectionRow kByCashbookHeading[] = {
-    {2, " Names          CBNO ANALYSIS"},
-    {1, "---------------------------------"},
+    {.rows_down = 2, .text = " Names          CBNO ANALYSIS"},
+    {.rows_down = 1, .text = "---------------------------------"},
 };
 
-Flow names_body() {
+Flow names_body(reports::Report& report) {
     const CashbookRefs& r = refs();
     const reports::NamesSection sections[] = {
-        {kByNameHeading, r.names.by_name, -1},
-        {kByCashbookHeading, r.names.by_book, r.names.book},
-        {{}, r.names.by_nominal, r.names.nominal},
+        {.heading = kByNameHeading, .index = r.names.by_name},
+        {.heading = kByCashbookHeading,
+         .index = r.names.by_book,
+         .listed_above_zero = r.names.book},
+        {.index = r.names.by_nominal, .listed_above_zero = r.names.nominal},
     };
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.names.name),
         reports::field_cell(at(20), r.names.book),
         reports::field_cell(at(24), r.names.nominal),
     };
-    return reports::names_listing({r.names.table, sections, line});
+    return reports::names_listing(report,
+                                  {.table = r.names.table, .sections = sections, .line = line});
 }
 
 }  // namespace
 
 void report_by_reference() {
-    run_cashbook_report({0, 0, 23, 120}, &by_reference_body);
+    run_cashbook_report(kListingWindow, &by_reference_body);
 }
 
 void report_names_list() {
-    reports::report_state().line_count = 1;
-    run_cashbook_report({0, 0, 23, 120}, &names_body);
+    run_cashbook_report(kListingWindow, &names_body);
 }
 
 }  // namespace cashbook

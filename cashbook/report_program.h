@@ -1,16 +1,27 @@
 // What the cashbook's reports give the shared report frame: their texts, the options review run
 // before each report (review_options_before_report, cashbook/options_screen.h), and the settings
 // read from the options record HOME1; and the pieces more than one cashbook report uses: the
-// name look-ups.
+// report windows and the name look-ups.
 #pragma once
 
+#include "reports/report_frame.h"
 #include "reports/report_lines.h"
 
 namespace cashbook {
 
+// The report windows of the cashbook's reports.
+inline constexpr reports::ReportWindow kAnalysisWindow = {
+    .top = 1, .left = 0, .bottom = 23, .right = 79};
+inline constexpr reports::ReportWindow kNarrowWindow = {
+    .top = 1, .left = 0, .bottom = 24, .right = 79};
+inline constexpr reports::ReportWindow kWideWindow = {
+    .top = 1, .left = 0, .bottom = 24, .right = 120};
+inline constexpr reports::ReportWindow kListingWindow = {
+    .top = 0, .left = 0, .bottom = 23, .right = 120};
+
 // Runs a cashbook report in the frame: the review, the screen cleared, the window, the
 // settings, the heading, the body and the end.
-void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)());
+void run_cashbook_report(reports::ReportWindow window, reports::ReportBody body);
 
 // The settings of the options record found under the key 1 of HOM1 (or where that seek stopped).
 reports::ReportSettings read_cashbook_settings();

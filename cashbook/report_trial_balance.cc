@@ -13,62 +13,63 @@ namespace cashbook {
 namespace {
 
 using reports::Flow;
-
-reports::DebitCredit& sides() {
-    static reports::DebitCredit totals;
-    return totals;
-}
+using reports::Report;
 
 reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
-                                 reports::Side debit_side) {
-    return {refs().entries.table,
-            index,
-            key,
-            begin_line,
-            refs().entries,
-            debit_side,
-            reports::LineEnd::kDebitOrCredit,
-            {22, 32, 0},
-            &sides()};
+                                 reports::Side debit_side, reports::DebitCredit* sides,
+                                 reports::LastLine last_line) {
+    return {
+        .table = refs().entries.table,
+        .index = index,
+        .key = key,
+        .begin_line = begin_line,
+        .money = refs().entries,
+        .side = debit_side,
+        .end = reports::LineEnd::kDebitOrCredit,
+        .cols = {22, 32, 0},
+        .sides = sides,
+        .last_line = last_line,
+    };
 }
 
-Flow trial_balance_body() {
+const reports::TotalsBlock kTotals = {
+    .rule = {.col = 22, .text = " --------- --------- ", .counted = true},
+    .cols = {22, 32},
+    .closing = {.col = 22, .text = " ========= ========= ", .counted = false},
+};
+
+Flow trial_balance_body(Report& report) {
     const CashbookRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
     if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
         return Flow::kGoOn;
-    reports::counted_line(1, " Trial Balance ");
-    reports::counted_line(1, "NLNO DETAILS          ---dr---  ---cr---  ");
-    reports::counted_line(1, "---- ---------------  --------- --------- ");
-    reports::counted_line(1, "");
-    reports::GroupLinesResult nominal =
-        reports::group_lines(balance_pass(r.entries.by_nominal, r.entries.nominal,
-                                          &nominal_name_line, reports::Side::kPaidLessReceived));
+    reports::DebitCredit sides;
+    report.counted_line(1, " Trial Balance ");
+    report.counted_line(1, "NLNO DETAILS          ---dr---  ---cr---  ");
+    report.counted_line(1, "---- ---------------  --------- --------- ");
+    report.counted_line(1, "");
+    // The last nominal line is not counted; the row of "Bank/Cash Accounts" is.
+    reports::GroupLinesResult nominal = reports::group_lines(
+        report,
+        balance_pass(r.entries.by_nominal, r.entries.nominal, &nominal_name_line,
+                     reports::Side::kPaidLessReceived, &sides, reports::LastLine::kUncounted));
     if (nominal.flow == Flow::kStopped) return Flow::kStopped;
-    ++s.line_count;
-    toolkit::window_write(reports::this_row() + 2, 1, "Bank/Cash Accounts");
-    if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::GroupLinesResult cashbooks = reports::group_lines(balance_pass(
-        r.entries.by_book, r.entries.book, &cashbook_name_line, reports::Side::kReceivedLessPaid));
-    if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
+    toolkit::window_write(report.counted_row(2), 1, "Bank/Cash Accounts");
+    if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
-    if (cashbooks.lines > 0) ++s.line_count;
-    if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::counted_line(22, " --------- --------- ");
-    int row = reports::next_row();
-    reports::counted_line(1, "Totals");
-    reports::write_money(row, 22, sides().debit);
-    reports::write_money(row, reports::this_col(), sides().credit);
-    toolkit::window_write(reports::next_row(), 22, " ========= ========= ");
-    return Flow::kGoOn;
+    reports::GroupLinesResult cashbooks = reports::group_lines(
+        report, balance_pass(r.entries.by_book, r.entries.book, &cashbook_name_line,
+                             reports::Side::kReceivedLessPaid, &sides,
+                             reports::LastLine::kCountedWhenBegun));
+    if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
+    if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+    const reports::Cents figures[] = {sides.debit, sides.credit};
+    return reports::write_totals(report, kTotals, figures);
 }
 
 }  // namespace
 
 void report_trial_balance() {
-    reports::reset_report_state();
-    sides() = reports::DebitCredit{};
-    run_cashbook_report({1, 0, 24, 79}, &trial_balance_body);
+    run_cashbook_report(kNarrowWindow, &trial_balance_body);
 }
 
 }  // namespace cashbook

@@ -2,8 +2,8 @@
 // the walk shared by the summaries and by the passes of the trial balance. A line is begun (the
 // group's number and name on the next row) at the first entry of the walk and at each change of
 // number; before a new line begins, the one before is completed, counted, and the page checked,
-// so that a page ends between whole lines only. The last line is completed but neither counted
-// nor checked: what follows the walk does that.
+// so that a page ends between whole lines only. The last line is completed and counted as the
+// walk is told (last_line), but never checked: what follows the walk does that.
 //
 // A line is completed in one of two ways: a summary's three amounts (the group's first and
 // second sums in the side's order and its balance), or a trial balance's one amount, the
@@ -23,6 +23,11 @@ struct DebitCredit {
 
 enum class LineEnd { kThreeAmounts, kDebitOrCredit };
 
+// Whether the walk counts its last line: not (what follows counts the lines it writes), always
+// (also when no entry began a line: the empty line completed still counts), or when it began
+// one.
+enum class LastLine { kUncounted, kCounted, kCountedWhenBegun };
+
 struct GroupLines {
     int table;
     int index;
@@ -33,8 +38,9 @@ struct GroupLines {
     LineEnd end;
     // kThreeAmounts: the columns of the two sums and the balance; kDebitOrCredit: the debit
     // and the credit column (the third unused).
-    int cols[3];
-    DebitCredit* sides;  // kDebitOrCredit: where the amounts are added
+    std::array<int, 3> cols;
+    DebitCredit* sides = nullptr;  // kDebitOrCredit: where the amounts are added
+    LastLine last_line = LastLine::kUncounted;
 };
 
 // What the walk did: whether the table and its index opened (nothing is written when not),
@@ -44,6 +50,7 @@ struct GroupLinesResult {
     int lines;
     Flow flow;
 };
-GroupLinesResult group_lines(const GroupLines& lines);
+// The group's sums are the report's account totals, its entries added to the report totals.
+GroupLinesResult group_lines(Report& report, const GroupLines& lines);
 
 }  // namespace reports

@@ -14,29 +14,31 @@ bool all_open(const NamesListing& listing) {
     return true;
 }
 
-Flow section(const NamesListing& listing, const NamesSection& section) {
+bool listed(const NamesSection& section) {
+    return section.listed_above_zero < 0 || field_int(section.listed_above_zero) > 0;
+}
+
+Flow section(Report& report, const NamesListing& listing, const NamesSection& section) {
     if (!select_ordered(listing.table, section.index)) return Flow::kGoOn;
     for (const SectionRow& row : section.heading) {
-        toolkit::window_write(this_row() + row.rows_down, 1, row.text);
-        ++report_state().line_count;
+        toolkit::window_write(report.counted_row(row.rows_down), 1, row.text);
     }
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        if (section.listed_above_zero < 0 || field_int(section.listed_above_zero) > 0) {
-            int row = next_row();
-            ++report_state().line_count;
-            write_cells(row, listing.line, {-1, -1}, Side::kReceivedLessPaid);
+        if (listed(section)) {
+            write_cells(report.counted_row(), listing.line, {}, Side::kReceivedLessPaid,
+                        report.totals);
         }
-        if (page_check() == Flow::kStopped) return Flow::kStopped;
+        if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     }
     return Flow::kGoOn;
 }
 
 }  // namespace
 
-Flow names_listing(const NamesListing& listing) {
+Flow names_listing(Report& report, const NamesListing& listing) {
     if (!all_open(listing)) return Flow::kGoOn;
     for (const NamesSection& one : listing.sections) {
-        if (section(listing, one) == Flow::kStopped) return Flow::kStopped;
+        if (section(report, listing, one) == Flow::kStopped) return Flow::kStopped;
     }
     return Flow::kGoOn;
 }

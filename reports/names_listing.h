@@ -17,9 +17,9 @@ struct SectionRow {
 };
 
 struct NamesSection {
-    std::span<const SectionRow> heading;
+    std::span<const SectionRow> heading = {};  // none: the section follows the one before
     int index;
-    FieldHandle listed_above_zero;  // -1: every record is listed
+    FieldHandle listed_above_zero = -1;  // -1: every record is listed
 };
 
 struct NamesListing {
@@ -30,6 +30,6 @@ struct NamesListing {
 
 // Writes the sections; the whole body is left out when the table or one of the indexes did not
 // open.
-Flow names_listing(const NamesListing& listing);
+Flow names_listing(Report& report, const NamesListing& listing);
 
 }  // namespace reports

@@ -7,6 +7,7 @@
 
 #include "accounts/accounts_fixture.h"
 #include "books/screen_lines.h"
+#include "reports/report_text.h"
 #include "support/report_capture.h"
 #include "toolkit/keys.h"
 #include "toolkit/window.h"
@@ -20,19 +21,13 @@ using test_support::spelled;
 
 // Texts other than either program's, to show that the frame writes what it is given.
 const reports::ReportTexts kTexts = {
-    "Printing...",
-    10,
-    10,
-    "Date & Time ",
-    13,
-    25,
-    "DD/MM/YY",
-    "More(Q quits)",
-    "Paper?",
-    "Go on or Q",
-    "End ",
-    "Printer failed",
-    "The printer did not take the report.",
+    .printer_wait = "Printing...",
+    .page_prompt = "More(Q quits)",
+    .pause_title = "Paper?",
+    .pause_line = "Go on or Q",
+    .end_prompt = "End ",
+    .printer_failed_title = "Printer failed",
+    .printer_failed_line = "The printer did not take the report.",
 };
 
 reports::ReportSettings& test_settings() {
@@ -53,20 +48,30 @@ reports::ReportSettings give_settings() {
     return test_settings();
 }
 
-const reports::ReportProgram kProgram = {&kTexts, &count_review, &give_settings};
+const reports::ReportProgram kProgram = {
+    .texts = &kTexts, .review = &count_review, .read_settings = &give_settings};
 
 int& lines_written() {
     static int count = 0;
     return count;
 }
 
-// Five counted lines, each followed by a page check.
-Flow five_lines() {
+// Whether the report ended by the last run could be ended again (it must not be).
+bool& ended_twice() {
+    static bool twice = false;
+    return twice;
+}
+
+// Five counted lines, each followed by a page check; a stop ends the body, which then finds the
+// report ended once and for all.
+Flow five_lines(reports::Report& report) {
     for (int n = 1; n <= 5; ++n) {
-        toolkit::window_write(reports::next_row(), 1, ("line " + std::to_string(n)).c_str());
+        report.counted_line(1, ("line " + std::to_string(n)).c_str());
         ++lines_written();
-        ++reports::report_state().line_count;
-        if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
+        if (report.page_check() == Flow::kStopped) {
+            ended_twice() = !report.ended() || report.end() != Flow::kStopped;
+            return Flow::kStopped;
+        }
     }
     return Flow::kGoOn;
 }
@@ -83,6 +88,7 @@ class ReportFrameTest : public accounts_test::AccountsTest {
         test_settings().yourn = "A & B Henderson";
         reviews() = 0;
         lines_written() = 0;
+        ended_twice() = false;
     }
     void TearDown() override {
         toolkit::set_dos_writer(nullptr);
@@ -90,7 +96,11 @@ class ReportFrameTest : public accounts_test::AccountsTest {
         toolkit::dos_handles_reset();
         AccountsTest::TearDown();
     }
-    void run_report() { reports::report_run(kProgram, {1, 0, 24, 79}, true, &five_lines); }
+    static constexpr reports::ReportWindow kWindow = {
+        .top = 1, .left = 0, .bottom = 24, .right = 79};
+    void run_report() {
+        reports::report_run(kProgram, kWindow, reports::Heading::kDateAndName, &five_lines);
+    }
     // How many key waits showed a text somewhere on the screen.
     void count_screens_with(const std::string& text, int* count) {
         screen.set_on_read([this, text, count] {
@@ -234,8 +244,8 @@ TEST_F(ReportFrameTest, AFailedPrinterJobIsSaidOnce) {
     EXPECT_EQ(lines_written(), 5);
 }
 
-// A stop deep inside the body: report_end has run, the body returned at once, and the frame
-// does not run report_end again.
+// A stop deep inside the body: the report has ended, the body returned at once, and neither the
+// body nor the frame can end it again.
 TEST_F(ReportFrameTest, ReportEndRunsOnceWhenTheBodyStops) {
     test_settings().reptype = reports::kToScreenWithPrompts;
     test_settings().page = 5;
@@ -243,8 +253,8 @@ TEST_F(ReportFrameTest, ReportEndRunsOnceWhenTheBodyStops) {
     count_screens_with("End", &ends);
     keys({'q', toolkit::kKeyEnter, toolkit::kKeyEnter});
     run_report();
-    EXPECT_TRUE(reports::report_stopped());
-    EXPECT_EQ(reports::report_end(), Flow::kStopped);
+    EXPECT_EQ(lines_written(), 2);
+    EXPECT_FALSE(ended_twice());
     EXPECT_EQ(screen.keys_read(), 2);
     EXPECT_EQ(ends, 1);
 }
@@ -353,8 +363,8 @@ TEST_F(ReportFrameTest, EverythingWrittenIsPrintedBeforeThePaperBoxAsks) {
 
 namespace {
 
-Flow five_lines_then_the_process_ends() {
-    (void)five_lines();
+Flow five_lines_then_the_process_ends(reports::Report& report) {
+    (void)five_lines(report);
     std::exit(1);
 }
 
@@ -364,9 +374,9 @@ TEST_F(ReportFrameTest, AProcessEndingInAPrintedReportStillPrintsWhatItWrote) {
     setenv("HOMEBOOKS_PRINTER", "ended.txt", 1);
     test_settings().reptype = reports::kToPrinter;
     test_settings().page = 60;
-    EXPECT_EXIT(
-        reports::report_run(kProgram, {1, 0, 24, 79}, true, &five_lines_then_the_process_ends),
-        ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(reports::report_run(kProgram, kWindow, reports::Heading::kDateAndName,
+                                    &five_lines_then_the_process_ends),
+                ::testing::ExitedWithCode(1), "");
     unsetenv("HOMEBOOKS_PRINTER");
     EXPECT_EQ(
         spelled(read_whole("ended.txt")),

@@ -29,12 +29,15 @@ struct AccountLine {
     Cents rec_diff = 0;  // received less paid of its entries marked reconciled
 };
 
+const char* const kBalancesHeading[] = {
+    "Account Balances",
+    "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?",
+    "---- --------------------     --------- --------- --------- -----------",
+};
+
+// A group's heading, counted; the group's sums start from nothing.
 Flow balances_heading(Report& report) {
-    report.counted_line(1, "Account Balances");
-    report.counted_line(1,
-                        "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
-    report.counted_line(1,
-                        "---- --------------------     --------- --------- --------- -----------");
+    report.counted_lines(1, kBalancesHeading);
     report.totals.clear();
     return report.page_check();
 }
@@ -128,7 +131,7 @@ Flow balances_body(Report& report) {
 }  // namespace
 
 void report_account_balances() {
-    run_accounts_report(kNarrowWindow, reports::Heading::kDateAndName, &balances_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName, &balances_body);
 }
 
 }  // namespace accounts

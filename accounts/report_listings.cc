@@ -40,12 +40,9 @@ Flow by_reference_body(reports::Report& report) {
     // On the screen a pause without a quit key; the headings of the later printer pages are one
     // blank and one dash shorter.
     const reports::ReferenceListing listing = {
-        .heading_col = 0,
         .heading = kReferenceHeading,
-        .table = r.entries.table,
-        .index = r.entries.by_reference,
+        .entries = r.entries,
         .line = line,
-        .money = r.entries,
         .page_prompt = "Press a key to continue",
         .prompt_quit_keys = reports::QuitKeys::kIgnored,
         .screen_repeat = {kReferenceColumns, kReferenceDashes},
@@ -69,28 +66,25 @@ const reports::SectionRow kByAccountHeading[] = {
 
 Flow names_body(reports::Report& report) {
     const AccountsRefs& r = refs();
-    const reports::NamesSection sections[] = {
-        {.heading = kByNameHeading, .index = r.names.by_name},
-        {.heading = kByAccountHeading, .index = r.names.by_book, .listed_above_zero = r.names.book},
-        {.index = r.names.by_nominal, .listed_above_zero = r.names.nominal},
-    };
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.names.name),
         reports::field_cell(after(2), r.names.book),
         reports::field_cell(after(1), r.names.nominal),
     };
-    return reports::names_listing(report,
-                                  {.table = r.names.table, .sections = sections, .line = line});
+    return reports::names_listing(report, {.names = r.names,
+                                           .by_name_heading = kByNameHeading,
+                                           .by_book_heading = kByAccountHeading,
+                                           .line = line});
 }
 
 }  // namespace
 
 void report_by_reference() {
-    run_accounts_report(kListingWindow, reports::Heading::kNone, &by_reference_body);
+    run_accounts_report(reports::kWideFromRow0, reports::Heading::kNone, &by_reference_body);
 }
 
 void report_names_list() {
-    run_accounts_report(kListingWindow, reports::Heading::kNone, &names_body);
+    run_accounts_report(reports::kWideFromRow0, reports::Heading::kNone, &names_body);
 }
 
 }  // namespace accounts

@@ -17,12 +17,10 @@ using reports::CellKind;
 using reports::Flow;
 using reports::Side;
 
-const reports::HeadingRow kNominalHeading[] = {
-    {.text = "==================================="},
-    {.text = "Nominal No ", .name_after = true},
-    {.text = "-----------------------------------"},
-    {.text = "CASHREF DATE    A/C  NLNO DETAILS        Rec  ---dr---  ---cr---   BALANCE "},
-    {.text = "------ -------- ----  --- --------------- --  --------- ---------  ---------"},
+const reports::GroupHeading kNominalHeading = {
+    .label = "Nominal No ",
+    .columns = "CASHREF DATE    A/C  NLNO DETAILS        Rec  ---dr---  ---cr---   BALANCE ",
+    .dashes = "------ -------- ----  --- --------------- --  --------- ---------  ---------",
 };
 
 Flow analysis_body(reports::Report& report) {
@@ -45,14 +43,11 @@ Flow analysis_body(reports::Report& report) {
                   .to_col = 21,
                   .limit_width = 3,
                   .to_counted = false},
-        .table = r.entries.table,
-        .index = r.entries.by_nominal,
-        .key = r.entries.nominal,
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
         .heading = kNominalHeading,
         .group_name = &nominal_name,
         .line = line,
-        .money = r.entries,
-        .side = Side::kPaidLessReceived,
         .totals =
             {.rule = {.col = 46, .text = " --------- ---------  ---------", .counted = true},
              .cols = {46, 56, 67},
@@ -68,6 +63,13 @@ const reports::TotalsBlock kSummaryTotals = {
     .closing = {.col = 30, .text = " ========= ========= =========", .counted = false},
 };
 
+// The column headings under the title, then an empty row above the first line.
+const char* const kSummaryHeading[] = {
+    "NO   DETAILS                  ---dr---  ---cr---   BALANCE ",
+    "---- --------------------     --------- --------- ---------",
+    "",
+};
+
 Flow summary_body(reports::Report& report) {
     const AccountsRefs& r = refs();
     // Without the entries table or its index there is nothing to report: the frame only.
@@ -75,9 +77,7 @@ Flow summary_body(reports::Report& report) {
     const reports::GroupLines lines = nominal_lines(reports::LineEnd::kThreeAmounts, {30, 40, 50},
                                                     nullptr, reports::LastLine::kUncounted);
     toolkit::window_write(reports::this_row(), reports::this_col(), "  Nominal Ledger Summary");
-    report.counted_line(1, "NO   DETAILS                  ---dr---  ---cr---   BALANCE ");
-    report.counted_line(1, "---- --------------------     --------- --------- ---------");
-    report.counted_line(1, "");
+    report.counted_lines(1, kSummaryHeading);
     reports::GroupLinesResult walked = reports::group_lines(report, lines);
     if (!walked.walked) return Flow::kGoOn;
     if (walked.flow == Flow::kStopped) return Flow::kStopped;
@@ -88,11 +88,11 @@ Flow summary_body(reports::Report& report) {
 }  // namespace
 
 void report_nominal_analysis() {
-    run_accounts_report(kWideWindow, reports::Heading::kDateAndName, &analysis_body);
+    run_accounts_report(reports::kWideToRow24, reports::Heading::kDateAndName, &analysis_body);
 }
 
 void report_nominal_summary() {
-    run_accounts_report(kNarrowWindow, reports::Heading::kDateAndName, &summary_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName, &summary_body);
 }
 
 }  // namespace accounts

@@ -39,12 +39,9 @@ reports::GroupLines nominal_lines(reports::LineEnd end, std::array<int, 3> cols,
                                   reports::DebitCredit* sides, reports::LastLine last_line) {
     const AccountsRefs& r = refs();
     return {
-        .table = r.entries.table,
-        .index = r.entries.by_nominal,
-        .key = r.entries.nominal,
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
         .begin_line = &nominal_name_line,
-        .money = r.entries,
-        .side = reports::Side::kPaidLessReceived,
         .end = end,
         .cols = cols,
         .sides = sides,

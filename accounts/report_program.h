@@ -10,16 +10,6 @@
 
 namespace accounts {
 
-// The report windows of the accounts reports.
-inline constexpr reports::ReportWindow kStatementWindow = {
-    .top = 1, .left = 0, .bottom = 23, .right = 79};
-inline constexpr reports::ReportWindow kNarrowWindow = {
-    .top = 1, .left = 0, .bottom = 24, .right = 79};
-inline constexpr reports::ReportWindow kWideWindow = {
-    .top = 1, .left = 0, .bottom = 24, .right = 120};
-inline constexpr reports::ReportWindow kListingWindow = {
-    .top = 0, .left = 0, .bottom = 23, .right = 120};
-
 // Runs an accounts report in the frame: the review, the window, the settings, the heading when
 // asked for, the body and the end.
 void run_accounts_report(reports::ReportWindow window, reports::Heading heading,

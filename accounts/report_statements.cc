@@ -271,11 +271,11 @@ Flow history_body(Report& report) {
 }  // namespace
 
 void report_statements() {
-    run_accounts_report(kStatementWindow, reports::Heading::kNone, &statements_body);
+    run_accounts_report(reports::kNarrowToRow23, reports::Heading::kNone, &statements_body);
 }
 
 void report_account_history() {
-    run_accounts_report(kStatementWindow, reports::Heading::kNone, &history_body);
+    run_accounts_report(reports::kNarrowToRow23, reports::Heading::kNone, &history_body);
 }
 
 }  // namespace accounts

@@ -56,26 +56,20 @@ Flow group_line(Report& report, const char* label, int col, Cents amount) {
     return report.page_check();
 }
 
-// The debit and credit totals under both reports.
-reports::TotalsBlock debit_credit_totals(bool page_check_before_closing) {
-    return {
-        .rule = {.col = 26, .text = " --------- --------- ", .counted = true},
-        .cols = {26, 36},
-        .page_check_before_closing = page_check_before_closing,
-        .closing = {.col = 26, .text = " ========= ========= ", .counted = false},
-    };
-}
+// The title, the column headings and an empty row above the first nominal line.
+const char* const kTrialBalanceHeading[] = {
+    "TRIAL BALANCE ",
+    "NLNO DETAILS              ---dr---  ---cr---  ",
+    "---- ---------------      --------- --------- ",
+    "",
+};
 
 Flow trial_balance_body(Report& report) {
     const AccountsRefs& r = refs();
     // Without the entries table or its indexes there is nothing to report: the frame only.
-    if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
-        return Flow::kGoOn;
+    if (!reports::grouped_entries_open(r.entries)) return Flow::kGoOn;
     reports::DebitCredit totals;
-    report.counted_line(1, "TRIAL BALANCE ");
-    report.counted_line(1, "NLNO DETAILS              ---dr---  ---cr---  ");
-    report.counted_line(1, "---- ---------------      --------- --------- ");
-    report.counted_line(1, "");
+    report.counted_lines(1, kTrialBalanceHeading);
     if (nominal_part(report, totals) == Flow::kStopped) return Flow::kStopped;
     toolkit::window_write(reports::this_row() + 2, 1, "Account Balances");
     GroupBalances groups = account_groups();
@@ -99,7 +93,10 @@ Flow trial_balance_body(Report& report) {
         return Flow::kStopped;
     }
     const Cents figures[] = {totals.debit, totals.credit};
-    return reports::write_totals(report, debit_credit_totals(true), figures);
+    // The page is checked once more before the closing rule.
+    reports::TotalsBlock block = reports::debit_credit_totals(26);
+    block.page_check_before_closing = true;
+    return reports::write_totals(report, block, figures);
 }
 
 // An account of the selected balances as its line is completed.
@@ -156,6 +153,12 @@ Flow selected_walk(Report& report, reports::DebitCredit& sides) {
     return report.page_check();
 }
 
+// The column headings under the title and range.
+const char* const kSelectedHeading[] = {
+    "A/C   DETAILS              ---dr---  ---cr--- RECONCILED? ",
+    "---- ---------------      --------- --------- -----------",
+};
+
 Flow selected_balances_body(Report& report) {
     const AccountsRefs& r = refs();
     const reports::ReportSettings& settings = report.settings();
@@ -167,24 +170,25 @@ Flow selected_balances_body(Report& report) {
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.from_acc), 3);
     toolkit::window_write(row, 50, "To Account ");
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.to_acc), 3);
-    report.counted_line(1, "A/C   DETAILS              ---dr---  ---cr--- RECONCILED? ");
-    report.counted_line(1, "---- ---------------      --------- --------- -----------");
+    report.counted_lines(1, kSelectedHeading);
     if (reports::select_ordered(r.entries.table, r.entries.by_book) &&
         selected_walk(report, sides) == Flow::kStopped) {
         return Flow::kStopped;
     }
     const Cents figures[] = {sides.debit, sides.credit};
-    return reports::write_totals(report, debit_credit_totals(false), figures);
+    return reports::write_totals(report, reports::debit_credit_totals(26), figures);
 }
 
 }  // namespace
 
 void report_trial_balance() {
-    run_accounts_report(kNarrowWindow, reports::Heading::kDateAndName, &trial_balance_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName,
+                        &trial_balance_body);
 }
 
 void report_selected_balances() {
-    run_accounts_report(kNarrowWindow, reports::Heading::kDateAndName, &selected_balances_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName,
+                        &selected_balances_body);
 }
 
 }  // namespace accounts

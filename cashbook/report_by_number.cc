@@ -18,21 +18,17 @@ using reports::Flow;
 const char kColumns[] =
     "CASHREF DATE    CBNO NLNO DETAILS          --RECD-- --PAID--   BALANCE  REC";
 
-const reports::HeadingRow kAllHeading[] = {
-    {.text = "==================================="},
-    {.text = "Cashbook No ", .name_after = true},
-    {.text = "-----------------------------------"},
-    {.text = kColumns},
-    {.text = "------ -------- ---- ---  ---------------  -------- --------- ---------  --"},
+const reports::GroupHeading kAllHeading = {
+    .label = "Cashbook No ",
+    .columns = kColumns,
+    .dashes = "------ -------- ---- ---  ---------------  -------- --------- ---------  --",
 };
 
 // Three dashes under REC.
-const reports::HeadingRow kOutstandingHeading[] = {
-    {.text = "==================================="},
-    {.text = "Cashbook No ", .name_after = true},
-    {.text = "-----------------------------------"},
-    {.text = kColumns},
-    {.text = "------ -------- ---- ---  ---------------  -------- --------- --------- ---"},
+const reports::GroupHeading kOutstandingHeading = {
+    .label = "Cashbook No ",
+    .columns = kColumns,
+    .dashes = "------ -------- ---- ---  ---------------  -------- --------- --------- ---",
 };
 
 // The totals under both listings; the amounts' row counts once more.
@@ -47,8 +43,8 @@ bool outstanding() {
     return field_int(refs().entries.reconciled) <= 0;
 }
 
-Flow listing_body(reports::Report& report, const char* title,
-                  std::span<const reports::HeadingRow> heading, bool (*listed)()) {
+Flow listing_body(reports::Report& report, const char* title, const reports::GroupHeading& heading,
+                  bool (*listed)()) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.entries.reference),
@@ -68,15 +64,12 @@ Flow listing_body(reports::Report& report, const char* title,
                   .to_col = 21,
                   .limit_width = 2,
                   .to_counted = true},
-        .table = r.entries.table,
-        .index = r.entries.by_book,
-        .key = r.entries.book,
+        .entries = r.entries,
+        .group = reports::GroupBy::kBook,
         .heading = heading,
         .group_name = &cashbook_name,
         .listed = listed,
         .line = line,
-        .money = r.entries,
-        .side = reports::Side::kReceivedLessPaid,
         .totals = kListingTotals,
     };
     return reports::grouped_listing(report, listing);
@@ -94,11 +87,11 @@ Flow outstanding_body(reports::Report& report) {
 }  // namespace
 
 void report_by_number() {
-    run_cashbook_report(kAnalysisWindow, &by_number_body);
+    run_cashbook_report(reports::kNarrowToRow23, &by_number_body);
 }
 
 void report_outstanding() {
-    run_cashbook_report(kAnalysisWindow, &outstanding_body);
+    run_cashbook_report(reports::kNarrowToRow23, &outstanding_body);
 }
 
 }  // namespace cashbook

@@ -37,12 +37,9 @@ Flow by_reference_body(reports::Report& report) {
     };
     // The later pages' dashes under REC: two and a blank on the screen, two on the printer.
     const reports::ReferenceListing listing = {
-        .heading_col = 0,
         .heading = kReferenceHeading,
-        .table = r.entries.table,
-        .index = r.entries.by_reference,
+        .entries = r.entries,
         .line = line,
-        .money = r.entries,
         .page_prompt = "Press Return( Q to Quit) ",
         .prompt_quit_keys = reports::QuitKeys::kEndTheReport,
         .screen_repeat = {kReferenceColumns,
@@ -67,30 +64,25 @@ const reports::SectionRow kByCashbookHeading[] = {
 
 Flow names_body(reports::Report& report) {
     const CashbookRefs& r = refs();
-    const reports::NamesSection sections[] = {
-        {.heading = kByNameHeading, .index = r.names.by_name},
-        {.heading = kByCashbookHeading,
-         .index = r.names.by_book,
-         .listed_above_zero = r.names.book},
-        {.index = r.names.by_nominal, .listed_above_zero = r.names.nominal},
-    };
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.names.name),
         reports::field_cell(at(20), r.names.book),
         reports::field_cell(at(24), r.names.nominal),
     };
-    return reports::names_listing(report,
-                                  {.table = r.names.table, .sections = sections, .line = line});
+    return reports::names_listing(report, {.names = r.names,
+                                           .by_name_heading = kByNameHeading,
+                                           .by_book_heading = kByCashbookHeading,
+                                           .line = line});
 }
 
 }  // namespace
 
 void report_by_reference() {
-    run_cashbook_report(kListingWindow, &by_reference_body);
+    run_cashbook_report(reports::kWideFromRow0, &by_reference_body);
 }
 
 void report_names_list() {
-    run_cashbook_report(kListingWindow, &names_body);
+    run_cashbook_report(reports::kWideFromRow0, &names_body);
 }
 
 }  // namespace cashbook

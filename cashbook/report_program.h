@@ -9,16 +9,6 @@
 
 namespace cashbook {
 
-// The report windows of the cashbook's reports.
-inline constexpr reports::ReportWindow kAnalysisWindow = {
-    .top = 1, .left = 0, .bottom = 23, .right = 79};
-inline constexpr reports::ReportWindow kNarrowWindow = {
-    .top = 1, .left = 0, .bottom = 24, .right = 79};
-inline constexpr reports::ReportWindow kWideWindow = {
-    .top = 1, .left = 0, .bottom = 24, .right = 120};
-inline constexpr reports::ReportWindow kListingWindow = {
-    .top = 0, .left = 0, .bottom = 23, .right = 120};
-
 // Runs a cashbook report in the frame: the review, the screen cleared, the window, the
 // settings, the heading, the body and the end.
 void run_cashbook_report(reports::ReportWindow window, reports::ReportBody body);

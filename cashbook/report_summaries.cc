@@ -18,7 +18,6 @@ using reports::at;
 using reports::CellKind;
 using reports::Flow;
 using reports::Report;
-using reports::Side;
 
 void begin_nominal_line() {
     toolkit::window_write(reports::next_row(), 1, "");
@@ -32,25 +31,13 @@ const reports::TotalsBlock kSummaryTotals = {
     .closing = {.col = 22, .text = " ========= ========= =========", .counted = false},
 };
 
-// What a summary walks: its groups' number and how a group's line begins.
-struct SummaryGroups {
-    int index;
-    FieldHandle key;
-    void (*begin_line)();
-    Side side;
-};
-
 // The column headings, one line per group over every entry, the totals.
-Flow summary_rest(Report& report, const char* columns, const char* dashes,
-                  const SummaryGroups& groups) {
-    const CashbookRefs& r = refs();
+Flow summary_rest(Report& report, const char* columns, const char* dashes, reports::GroupBy group,
+                  void (*begin_line)()) {
     const reports::GroupLines lines = {
-        .table = r.entries.table,
-        .index = groups.index,
-        .key = groups.key,
-        .begin_line = groups.begin_line,
-        .money = r.entries,
-        .side = groups.side,
+        .entries = refs().entries,
+        .group = group,
+        .begin_line = begin_line,
         .end = reports::LineEnd::kThreeAmounts,
         .cols = {22, 32, 42},
     };
@@ -60,7 +47,7 @@ Flow summary_rest(Report& report, const char* columns, const char* dashes,
     reports::GroupLinesResult walked = reports::group_lines(report, lines);
     if (walked.flow == Flow::kStopped) return Flow::kStopped;
     return reports::write_totals(report, kSummaryTotals,
-                                 reports::report_figures(groups.side, report.totals));
+                                 reports::report_figures(reports::side_of(group), report.totals));
 }
 
 bool entries_open(int index) {
@@ -75,10 +62,7 @@ Flow cashbook_summary_body(Report& report) {
     toolkit::window_write(report.counted_row(), col, " Cashbook Summary");
     return summary_rest(report, "CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
                         "---- ---------------  --------- --------- ---------",
-                        {.index = r.entries.by_book,
-                         .key = r.entries.book,
-                         .begin_line = &cashbook_name_line,
-                         .side = Side::kReceivedLessPaid});
+                        reports::GroupBy::kBook, &cashbook_name_line);
 }
 
 Flow nominal_summary_body(Report& report) {
@@ -88,18 +72,13 @@ Flow nominal_summary_body(Report& report) {
                           " Cashbook Nominal Ledger Summary");
     return summary_rest(report, "NLNO DETAILS          ---dr---  ---cr---   BALANCE ",
                         "---- ---------------  --------- --------- ---------",
-                        {.index = r.entries.by_nominal,
-                         .key = r.entries.nominal,
-                         .begin_line = &begin_nominal_line,
-                         .side = Side::kPaidLessReceived});
+                        reports::GroupBy::kNominal, &begin_nominal_line);
 }
 
-const reports::HeadingRow kNominalHeading[] = {
-    {.text = "==================================="},
-    {.text = "Nominal No ", .name_after = true},
-    {.text = "-----------------------------------"},
-    {.text = "CASHREF DATE    CBNO NLNO DETAILS         ---dr---  ---cr---   BALANCE  REC"},
-    {.text = "------ -------- ---- ---  --------------- --------- --------- --------- ---"},
+const reports::GroupHeading kNominalHeading = {
+    .label = "Nominal No ",
+    .columns = "CASHREF DATE    CBNO NLNO DETAILS         ---dr---  ---cr---   BALANCE  REC",
+    .dashes = "------ -------- ---- ---  --------------- --------- --------- --------- ---",
 };
 
 Flow nominal_analysis_body(Report& report) {
@@ -122,14 +101,11 @@ Flow nominal_analysis_body(Report& report) {
                   .to_col = 21,
                   .limit_width = 2,
                   .to_counted = false},
-        .table = r.entries.table,
-        .index = r.entries.by_nominal,
-        .key = r.entries.nominal,
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
         .heading = kNominalHeading,
         .group_name = &nominal_name,
         .line = line,
-        .money = r.entries,
-        .side = Side::kPaidLessReceived,
         .totals =
             {.rule = {.col = 43, .text = "--------- --------- ---------", .counted = true},
              .cols = {42, 52, 62},
@@ -141,15 +117,15 @@ Flow nominal_analysis_body(Report& report) {
 }  // namespace
 
 void report_cashbook_summary() {
-    run_cashbook_report(kNarrowWindow, &cashbook_summary_body);
+    run_cashbook_report(reports::kNarrowToRow24, &cashbook_summary_body);
 }
 
 void report_nominal_analysis() {
-    run_cashbook_report(kWideWindow, &nominal_analysis_body);
+    run_cashbook_report(reports::kWideToRow24, &nominal_analysis_body);
 }
 
 void report_nominal_summary() {
-    run_cashbook_report(kNarrowWindow, &nominal_summary_body);
+    run_cashbook_report(reports::kNarrowToRow24, &nominal_summary_body);
 }
 
 }  // namespace cashbook

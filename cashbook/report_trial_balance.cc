@@ -15,16 +15,13 @@ namespace {
 using reports::Flow;
 using reports::Report;
 
-reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
-                                 reports::Side debit_side, reports::DebitCredit* sides,
-                                 reports::LastLine last_line) {
+// A pass of one line per group, each balance in the debit or the credit column.
+reports::GroupLines balance_pass(reports::GroupBy group, void (*begin_line)(),
+                                 reports::DebitCredit* sides, reports::LastLine last_line) {
     return {
-        .table = refs().entries.table,
-        .index = index,
-        .key = key,
+        .entries = refs().entries,
+        .group = group,
         .begin_line = begin_line,
-        .money = refs().entries,
-        .side = debit_side,
         .end = reports::LineEnd::kDebitOrCredit,
         .cols = {22, 32, 0},
         .sides = sides,
@@ -32,44 +29,41 @@ reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(
     };
 }
 
-const reports::TotalsBlock kTotals = {
-    .rule = {.col = 22, .text = " --------- --------- ", .counted = true},
-    .cols = {22, 32},
-    .closing = {.col = 22, .text = " ========= ========= ", .counted = false},
+// The title, the column headings and an empty row above the first nominal line.
+const char* const kTrialBalanceHeading[] = {
+    " Trial Balance ",
+    "NLNO DETAILS          ---dr---  ---cr---  ",
+    "---- ---------------  --------- --------- ",
+    "",
 };
 
 Flow trial_balance_body(Report& report) {
     const CashbookRefs& r = refs();
-    if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
-        return Flow::kGoOn;
+    // Without the entries table or its indexes there is nothing to report: the frame only.
+    if (!reports::grouped_entries_open(r.entries)) return Flow::kGoOn;
     reports::DebitCredit sides;
-    report.counted_line(1, " Trial Balance ");
-    report.counted_line(1, "NLNO DETAILS          ---dr---  ---cr---  ");
-    report.counted_line(1, "---- ---------------  --------- --------- ");
-    report.counted_line(1, "");
+    report.counted_lines(1, kTrialBalanceHeading);
     // The last nominal line is not counted; the row of "Bank/Cash Accounts" is.
-    reports::GroupLinesResult nominal = reports::group_lines(
-        report,
-        balance_pass(r.entries.by_nominal, r.entries.nominal, &nominal_name_line,
-                     reports::Side::kPaidLessReceived, &sides, reports::LastLine::kUncounted));
+    reports::GroupLinesResult nominal =
+        reports::group_lines(report, balance_pass(reports::GroupBy::kNominal, &nominal_name_line,
+                                                  &sides, reports::LastLine::kUncounted));
     if (nominal.flow == Flow::kStopped) return Flow::kStopped;
     toolkit::window_write(report.counted_row(2), 1, "Bank/Cash Accounts");
     if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
-    reports::GroupLinesResult cashbooks = reports::group_lines(
-        report, balance_pass(r.entries.by_book, r.entries.book, &cashbook_name_line,
-                             reports::Side::kReceivedLessPaid, &sides,
-                             reports::LastLine::kCountedWhenBegun));
+    reports::GroupLinesResult cashbooks =
+        reports::group_lines(report, balance_pass(reports::GroupBy::kBook, &cashbook_name_line,
+                                                  &sides, reports::LastLine::kCountedWhenBegun));
     if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
     if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     const reports::Cents figures[] = {sides.debit, sides.credit};
-    return reports::write_totals(report, kTotals, figures);
+    return reports::write_totals(report, reports::debit_credit_totals(22), figures);
 }
 
 }  // namespace
 
 void report_trial_balance() {
-    run_cashbook_report(kNarrowWindow, &trial_balance_body);
+    run_cashbook_report(reports::kNarrowToRow24, &trial_balance_body);
 }
 
 }  // namespace cashbook

@@ -6,13 +6,14 @@ namespace {
 
 // Completes the line on the row; with no entries at all, a summary's zeros on the current row.
 void complete_group_line(RunningTotals& totals, const GroupLines& lines, int row) {
+    const Side side = side_of(lines.group);
     if (lines.end == LineEnd::kThreeAmounts) {
-        write_money(row, lines.cols[0], first_of(lines.side, totals.acc_recd, totals.acc_paid));
-        write_money(row, lines.cols[1], second_of(lines.side, totals.acc_recd, totals.acc_paid));
-        write_money(row, lines.cols[2], balance_of(lines.side, totals.acc_recd, totals.acc_paid));
+        write_money(row, lines.cols[0], first_of(side, totals.acc_recd, totals.acc_paid));
+        write_money(row, lines.cols[1], second_of(side, totals.acc_recd, totals.acc_paid));
+        write_money(row, lines.cols[2], balance_of(side, totals.acc_recd, totals.acc_paid));
     } else {
         // Sums in whole cents: above zero means at least one cent, the 0.001 rule.
-        Cents balance = balance_of(lines.side, totals.acc_recd, totals.acc_paid);
+        Cents balance = balance_of(side, totals.acc_recd, totals.acc_paid);
         if (balance > 0) {
             write_money(row, lines.cols[0], balance);
             lines.sides->debit += balance;
@@ -31,14 +32,26 @@ bool last_line_counts(LastLine last_line, int begun) {
 
 }  // namespace
 
+TotalsBlock debit_credit_totals(int debit_col) {
+    return {
+        .rule = {.col = debit_col, .text = " --------- --------- ", .counted = true},
+        .cols = {debit_col, debit_col + kMoneyWidth},
+        .closing = {.col = debit_col, .text = " ========= ========= ", .counted = false},
+    };
+}
+
 GroupLinesResult group_lines(Report& report, const GroupLines& lines) {
-    if (!select_ordered(lines.table, lines.index)) return {false, 0, Flow::kGoOn};
+    const books::EntriesRefs& entries = lines.entries;
+    if (!select_ordered(entries.table, group_index(entries, lines.group))) {
+        return {false, 0, Flow::kGoOn};
+    }
+    const FieldHandle key = group_key(entries, lines.group);
     RunningTotals& totals = report.totals;
     totals.clear_account();
     int begun = 0;
     int previous = 0;
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        const int current = field_int(lines.key);
+        const int current = field_int(key);
         if (begun == 0) {
             lines.begin_line();
             ++begun;
@@ -48,7 +61,7 @@ GroupLinesResult group_lines(Report& report, const GroupLines& lines) {
             lines.begin_line();
             ++begun;
         }
-        totals.add_entry(lines.money);
+        totals.add_entry(entries);
         previous = current;
     }
     const bool counted = last_line_counts(lines.last_line, begun);

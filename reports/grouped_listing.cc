@@ -20,27 +20,30 @@ void range_line(Report& report, const RangeLine& range) {
 }
 
 void group_heading(Report& report, const GroupedListing& listing) {
-    for (const HeadingRow& row : listing.heading) {
-        report.counted_line(1, row.text);
-        if (row.name_after) listing.group_name();
-    }
+    report.counted_line(1, "===================================");
+    report.counted_line(1, listing.heading.label);
+    listing.group_name();
+    report.counted_line(1, "-----------------------------------");
+    report.counted_line(1, listing.heading.columns);
+    report.counted_line(1, listing.heading.dashes);
     report.totals.clear_account();
 }
 
 void entry_line(Report& report, const GroupedListing& listing) {
     const int row = report.counted_row();
     // The running balance includes this entry; the amounts are written after the texts.
-    report.totals.add_entry(listing.money);
-    write_cells(row, listing.line, listing.money, listing.side, report.totals);
+    report.totals.add_entry(listing.entries);
+    write_cells(row, listing.line, listing.entries, side_of(listing.group), report.totals);
 }
 
 Flow walk(Report& report, const GroupedListing& listing) {
     const ReportSettings& settings = report.settings();
+    const FieldHandle key = group_key(listing.entries, listing.group);
     int previous = 0;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     for (; walk_on(position); position = table_skip(1)) {
-        const int current = field_int(listing.key);
+        const int current = field_int(key);
         if (current < settings.from_acc) {
             previous = current;
             continue;
@@ -59,11 +62,13 @@ Flow walk(Report& report, const GroupedListing& listing) {
 }  // namespace
 
 Flow grouped_listing(Report& report, const GroupedListing& listing) {
-    if (!select_ordered(listing.table, listing.index)) return Flow::kGoOn;
+    const books::EntriesRefs& entries = listing.entries;
+    if (!select_ordered(entries.table, group_index(entries, listing.group))) return Flow::kGoOn;
     toolkit::window_write(this_row(), this_col(), listing.title);
     range_line(report, listing.range);
     if (walk(report, listing) == Flow::kStopped) return Flow::kStopped;
-    return write_totals(report, listing.totals, report_figures(listing.side, report.totals));
+    return write_totals(report, listing.totals,
+                        report_figures(side_of(listing.group), report.totals));
 }
 
 }  // namespace reports

@@ -1,6 +1,6 @@
-// A listing of the entries of a range of groups (cashbooks or nominal accounts), group by
-// group in the order of one index: a title directly after the user's name, the range line, a
-// heading per group with its number and name, one line per entry with the group's running
+// A listing of the entries of a range of groups (books or nominal accounts), group by group in
+// the order of the entries' index by that number: a title directly after the user's name, the range
+// line, a heading per group with its number and name, one line per entry with the group's running
 // balance, and the report totals. Both programs' analyses by number run through it with their
 // own texts, columns and side.
 //
@@ -17,11 +17,13 @@
 
 namespace reports {
 
-// A row of the group heading, written on the next row at column 1 and counted; with
-// name_after, the group's number and name follow directly after the text.
-struct HeadingRow {
-    const char* text;
-    bool name_after = false;
+// The heading before each group's entries, five rows each on the next row at column 1 and
+// counted: 35 signs "=", the label with the group's number and name directly after it, 35 signs
+// "-", the column headings and the dashes under them.
+struct GroupHeading {
+    const char* label;
+    const char* columns;
+    const char* dashes;
 };
 
 // The range line: the from label at column 1 with the from number directly after it (counted),
@@ -38,17 +40,14 @@ struct RangeLine {
 struct GroupedListing {
     const char* title;  // directly after the user's name
     RangeLine range;
-    int table;
-    int index;
-    FieldHandle key;  // the group's number (read as a whole number)
-    std::span<const HeadingRow> heading;
+    const books::EntriesRefs& entries;
+    GroupBy group;  // its groups, and so the side of the running balance and the totals
+    GroupHeading heading;
     void (*group_name)();  // writes the group's number and name at the current position
     // Whether the current entry is listed and totalled; null: every entry.
     bool (*listed)() = nullptr;
     std::span<const LineCell> line;  // the entry line, begun on the next row; counted
-    books::EntryFields money;        // the amounts: its received and paid fields
-    Side side;
-    TotalsBlock totals;  // its figures are the report totals in the side's order
+    TotalsBlock totals;              // its figures are the report totals in the side's order
 };
 
 // Writes the listing; kStopped when a page prompt or the paper-change box ended the report.

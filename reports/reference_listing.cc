@@ -20,10 +20,11 @@ Flow page_end(Report& report, const ReferenceListing& listing) {
 }  // namespace
 
 Flow reference_listing(Report& report, const ReferenceListing& listing) {
-    if (!select_ordered(listing.table, listing.index)) return Flow::kGoOn;
-    for (const char* row : listing.heading) report.counted_line(listing.heading_col, row);
+    const books::EntriesRefs& entries = listing.entries;
+    if (!select_ordered(entries.table, entries.by_reference)) return Flow::kGoOn;
+    for (const char* row : listing.heading) report.counted_line(0, row);
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        write_cells(report.counted_row(), listing.line, listing.money, Side::kReceivedLessPaid,
+        write_cells(report.counted_row(), listing.line, entries, Side::kReceivedLessPaid,
                     report.totals);
         if (page_end(report, listing) == Flow::kStopped) return Flow::kStopped;
     }

@@ -37,6 +37,10 @@ void Report::counted_line(int col, const char* text) {
     toolkit::window_write(counted_row(), col, text);
 }
 
+void Report::counted_lines(int col, std::span<const char* const> texts) {
+    for (const char* text : texts) counted_line(col, text);
+}
+
 void Report::uncounted_line(int col, const char* text) {
     toolkit::window_write(next_row(), col, text);
 }

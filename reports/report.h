@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "books/book_refs.h"
@@ -108,6 +109,8 @@ class Report {
     // Lines.
     // The text on the next row at the column, counted.
     void counted_line(int col, const char* text);
+    // Each text on the next row at the column, each counted.
+    void counted_lines(int col, std::span<const char* const> texts);
     // The text on the next row at the column, not counted.
     void uncounted_line(int col, const char* text);
     // The next row (or the row rows_down below the current one), for a line written there in

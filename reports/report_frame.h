@@ -47,6 +47,13 @@ struct ReportWindow {
     int right;
 };
 
+// The report windows of both programs' reports: 80 columns wide from row 1 (to row 23 or 24),
+// or 121 columns wide (from row 1 to 24, or from row 0 to 23).
+inline constexpr ReportWindow kNarrowToRow23 = {.top = 1, .left = 0, .bottom = 23, .right = 79};
+inline constexpr ReportWindow kNarrowToRow24 = {.top = 1, .left = 0, .bottom = 24, .right = 79};
+inline constexpr ReportWindow kWideToRow24 = {.top = 1, .left = 0, .bottom = 24, .right = 120};
+inline constexpr ReportWindow kWideFromRow0 = {.top = 0, .left = 0, .bottom = 23, .right = 120};
+
 // Whether a report begins with the date-and-time line and the user's name.
 enum class Heading { kDateAndName, kNone };
 

@@ -25,6 +25,18 @@ std::array<Cents, 3> report_figures(Side side, const RunningTotals& totals) {
             balance_of(side, totals.tot_recd, totals.tot_paid)};
 }
 
+Side side_of(GroupBy group) {
+    return group == GroupBy::kBook ? Side::kReceivedLessPaid : Side::kPaidLessReceived;
+}
+
+int group_index(const books::EntriesRefs& entries, GroupBy group) {
+    return group == GroupBy::kBook ? entries.by_book : entries.by_nominal;
+}
+
+FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group) {
+    return group == GroupBy::kBook ? entries.book : entries.nominal;
+}
+
 namespace {
 
 // The text of one cell, appended to the line.
@@ -110,6 +122,10 @@ Flow write_totals(Report& report, const TotalsBlock& block, std::span<const Cent
     }
     write_rule(report, block.closing);
     return Flow::kGoOn;
+}
+
+bool grouped_entries_open(const books::EntriesRefs& entries) {
+    return entries.table >= 0 && entries.by_book >= 0 && entries.by_nominal >= 0;
 }
 
 bool select_ordered(int table, int index) {

@@ -67,6 +67,14 @@ Cents second_of(Side side, Cents received, Cents paid);
 // The report totals in the side's order, then their balance: the figures of a totals line.
 std::array<Cents, 3> report_figures(Side side, const RunningTotals& totals);
 
+// How a walk groups the entries: by their book (an account or a cashbook, whose balance is
+// received less paid) or by their nominal account (paid less received), in the order of the
+// entries' index by that number.
+enum class GroupBy { kBook, kNominal };
+Side side_of(GroupBy group);
+int group_index(const books::EntriesRefs& entries, GroupBy group);
+FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group);
+
 // Writes the cells in order on the row; the money cells read the current entry (its amounts in
 // `money`) and the running balance of the group in `totals`.
 void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
@@ -95,6 +103,8 @@ struct TotalsBlock {
 // kStopped only when the page check ended the report.
 Flow write_totals(Report& report, const TotalsBlock& block, std::span<const Cents> figures);
 
+// Whether the entries table and its indexes by book and by nominal account opened.
+bool grouped_entries_open(const books::EntriesRefs& entries);
 // Selects a table with an ordering index; false (nothing selected) when either did not open.
 bool select_ordered(int table, int index);
 // A move or seek result that lets a walk go on: on a record, neither failed nor at the end.

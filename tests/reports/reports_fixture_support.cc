@@ -55,23 +55,20 @@ reports::Flow run_body(reports::Report& report) {
 const reports::ReportProgram kProgram = {
     .texts = &kTexts, .review = &count_review, .read_settings = &give_settings};
 
-// The accounts' files in their order of opening, as the program's start-up opens them.
+// The accounts' files, each table opened with its lock and its index files in the order of the
+// description, so that each table is left ordered by its last index.
 const books::ProgramFiles& accounts_files() {
-    using books::IndexRole;
-    using books::TableLock;
-    using books::TableRole;
-    static const books::ProgramFiles kFiles{
-        &books::accounts_schema(),
-        {{TableRole::kOptions, TableLock::kWhole, {IndexRole::kByOption}},
-         {TableRole::kEntries,
-          TableLock::kWhole,
-          {IndexRole::kByReference, IndexRole::kByNominal, IndexRole::kByBook}},
-         {TableRole::kNames,
-          TableLock::kWhole,
-          {IndexRole::kByName, IndexRole::kByNominal, IndexRole::kByBook}}},
-        {},
-        {},
-        {}};
+    static const books::ProgramFiles kFiles = [] {
+        books::ProgramFiles files;
+        files.schema = &books::accounts_schema();
+        for (const books::TableSchema* table : files.schema->tables()) {
+            std::vector<books::IndexRole> indexes;
+            for (const books::IndexSchema& index : table->indexes) indexes.push_back(index.role);
+            files.opening.push_back(
+                {.table = table->role, .first_open = books::TableLock::kWhole, .indexes = indexes});
+        }
+        return files;
+    }();
     return kFiles;
 }
 

@@ -111,8 +111,7 @@ Flow balances_body(Report& report) {
             return Flow::kStopped;
         }
         if (report.to_screen_with_prompts() &&
-            report.prompt_key("Press a key to continue", reports::QuitKeys::kIgnored) ==
-                Flow::kStopped) {
+            report.prompt_key(kContinuePrompt, reports::QuitKeys::kIgnored) == Flow::kStopped) {
             return Flow::kStopped;
         }
         walk.grand_recd += report.totals.tot_recd;

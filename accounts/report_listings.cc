@@ -43,7 +43,7 @@ Flow by_reference_body(reports::Report& report) {
         .heading = kReferenceHeading,
         .entries = r.entries,
         .line = line,
-        .page_prompt = "Press a key to continue",
+        .page_prompt = kContinuePrompt,
         .prompt_quit_keys = reports::QuitKeys::kIgnored,
         .screen_repeat = {kReferenceColumns, kReferenceDashes},
         .printer_repeat = {"Ref    A/C  DATE    Details         Net Recd Net Paid Analysis Rec",

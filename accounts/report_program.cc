@@ -11,7 +11,7 @@ namespace {
 
 const reports::ReportTexts kTexts = {
     .printer_wait = "Output to Printer.Please wait...",
-    .page_prompt = "Press return(Q to Quit)",
+    .page_prompt = kPagePrompt,
     .pause_title = "Press a key to continue... If printing change your paper.",
     .pause_line = "Continue or Q Quit",
     .end_prompt = "Press a key ",

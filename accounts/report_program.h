@@ -10,6 +10,12 @@
 
 namespace accounts {
 
+// The prompt at a full page on the screen, which also begins each account history there.
+inline constexpr char kPagePrompt[] = "Press return(Q to Quit)";
+// The prompt of a pause that every key ends: after each group of the account balances, and at a
+// full page of the listing by reference.
+inline constexpr char kContinuePrompt[] = "Press a key to continue";
+
 // Runs an accounts report in the frame: the review, the window, the settings, the heading when
 // asked for, the body and the end.
 void run_accounts_report(reports::ReportWindow window, reports::Heading heading,

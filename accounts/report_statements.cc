@@ -204,7 +204,7 @@ Flow statements_body(Report& report) {
 Flow history_header(Report& report, int account, bool first_in_range) {
     const reports::ReportSettings& settings = report.settings();
     if (report.to_screen_with_prompts() &&
-        report.prompt_key("Press return(Q to Quit)", QuitKeys::kEndTheReport) == Flow::kStopped) {
+        report.prompt_key(kPagePrompt, QuitKeys::kEndTheReport) == Flow::kStopped) {
         return Flow::kStopped;
     }
     const bool printer = report.to_printer();

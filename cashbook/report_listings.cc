@@ -40,7 +40,7 @@ Flow by_reference_body(reports::Report& report) {
         .heading = kReferenceHeading,
         .entries = r.entries,
         .line = line,
-        .page_prompt = "Press Return( Q to Quit) ",
+        .page_prompt = kPagePrompt,
         .prompt_quit_keys = reports::QuitKeys::kEndTheReport,
         .screen_repeat = {kReferenceColumns,
                           "------ -- -------- -------- -------- --- --------------- -- "},

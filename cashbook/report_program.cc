@@ -13,15 +13,19 @@ namespace {
 
 const reports::ReportTexts kTexts = {
     .printer_wait = "Output to Printer.. Please wait...",
-    .page_prompt = "Press Return( Q to Quit) ",
+    .page_prompt = kPagePrompt,
     .pause_title = "Press a key to continue.... If printing change your paper!",
     .pause_line = "Continue or Q Quit?",
     .end_prompt = "Press return ",
 };
 
-const reports::ReportProgram kProgram = {.texts = &kTexts,
-                                         .review = &review_options_before_report,
-                                         .read_settings = &read_cashbook_settings};
+// The settings of the options record found under the key 1 of HOM1 (or where that seek stopped).
+reports::ReportSettings read_settings() {
+    return reports::read_options_record(refs().options);
+}
+
+const reports::ReportProgram kProgram = {
+    .texts = &kTexts, .review = &review_options_before_report, .read_settings = &read_settings};
 
 // The name of the current entry's book or nominal account; the number is cut to a whole one.
 std::optional<books::FoundName> find_name(books::NameOf kind) {
@@ -37,10 +41,6 @@ constexpr int kNameWidth = 15;
 
 void run_cashbook_report(reports::ReportWindow window, reports::ReportBody body) {
     reports::report_run(kProgram, window, reports::Heading::kDateAndName, body);
-}
-
-reports::ReportSettings read_cashbook_settings() {
-    return reports::read_options_record(refs().options);
 }
 
 void cashbook_name() {

@@ -12,125 +12,117 @@ namespace {
 
 using reports::Cents;
 using reports::Flow;
+using reports::Report;
 
-struct BalancesRun {
-    bool first_line = true;
+// The walk over the three groups.
+struct BalancesWalk {
+    bool first_line = true;  // no account line of the report begun yet
     // The walk's last move, kept from group to group: a failed one ends the walk for good.
     int position = kMoveAtEnd;
     Cents grand_recd = 0;
     Cents grand_paid = 0;
 };
 
-BalancesRun& balances_run() {
-    static BalancesRun run;
-    return run;
+// An account's line as it is completed.
+struct AccountLine {
+    int account = 0;
+    Cents rec_diff = 0;  // received less paid of its entries marked reconciled
+};
+
+const char* const kBalancesHeading[] = {
+    "Account Balances",
+    "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?",
+    "---- --------------------     --------- --------- --------- -----------",
+};
+
+// A group's heading, counted; the group's sums start from nothing.
+Flow balances_heading(Report& report) {
+    report.counted_lines(1, kBalancesHeading);
+    report.totals.clear();
+    return report.page_check();
 }
 
-Flow balances_heading() {
-    reports::counted_line(1, "Account Balances");
-    reports::counted_line(
-        1, "A/c   DETAILS                 --RECD--  --PAID--   BALANCE  RECONCILED?");
-    reports::counted_line(
-        1, "---- --------------------     --------- --------- --------- -----------");
-    reports::ReportState& s = reports::report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    return reports::page_check();
+void complete_account_line(const reports::RunningTotals& totals, const AccountLine& line, int row) {
+    reports::write_money(row, 30, totals.acc_recd);
+    reports::write_money(row, 40, totals.acc_paid);
+    reports::write_money(row, 50, totals.acc_recd - totals.acc_paid);
+    if (line.account > 99 && line.rec_diff != 0) reports::write_money(row, 62, line.rec_diff);
 }
 
-void complete_account_line() {
-    const reports::ReportState& s = reports::report_state();
-    int row = reports::this_row();
-    reports::write_money(row, 30, s.acc_recd);
-    reports::write_money(row, 40, s.acc_paid);
-    reports::write_money(row, 50, s.acc_recd - s.acc_paid);
-    if (s.prev_acc > 99 && s.rec_diff != 0) reports::write_money(row, 62, s.rec_diff);
-}
+const reports::TotalsBlock kGroupTotals = {
+    .rule = {.col = 30, .text = " --------- --------- ---------", .counted = true},
+    .cols = {30, 40, 50},
+    .amounts_counted = true,
+    .closing = {.col = 30, .text = "---------- --------- ---------", .counted = true},
+};
 
-void write_group_totals() {
-    reports::ReportState& s = reports::report_state();
-    toolkit::window_write(reports::next_row(), 30, " --------- --------- ---------");
-    ++s.line_count;
-    int row = reports::next_row();
-    toolkit::window_write(row, 1, "Totals");
-    ++s.line_count;
-    reports::write_money(row, 30, s.tot_recd);
-    reports::write_money(row, 40, s.tot_paid);
-    reports::write_money(row, 50, s.tot_recd - s.tot_paid);
-    ++s.line_count;
-    toolkit::window_write(reports::next_row(), 30, "---------- --------- ---------");
-    ++s.line_count;
-}
+const reports::TotalsBlock kGrandTotals = {
+    .rule = {.col = 30, .text = "---------- --------- ---------", .counted = true, .rows_down = 2},
+    .label = "Grand Totals",
+    .cols = {30, 40, 50},
+    .amounts_counted = true,
+    .closing = {.col = 30, .text = "========== ========= =========", .counted = false},
+};
 
 // One group's walk from the current entry up to an account above `highest`.
-Flow walk_group(int highest) {
+Flow walk_group(Report& report, BalancesWalk& walk, int highest) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    BalancesRun& run = balances_run();
     bool line_started = false;
-    int& position = run.position;
+    AccountLine line;
+    int& position = walk.position;
     while (reports::walk_on(position)) {
-        s.cur_acc = field_int(r.entries.book);
-        if (s.cur_acc > highest) break;
+        const int account = field_int(r.entries.book);
+        if (account > highest) break;
         if (!line_started) {
-            if (run.first_line) {
-                toolkit::window_write(reports::next_row(), 1, "");
-                run.first_line = false;
+            if (walk.first_line) {
+                report.uncounted_line(1, "");
+                walk.first_line = false;
             }
             account_name_line();
-            s.rec_diff = 0;
             line_started = true;
-        } else if (s.cur_acc != s.prev_acc) {
-            complete_account_line();
-            ++s.line_count;
-            s.acc_recd = s.acc_paid = s.rec_diff = 0;
+        } else if (account != line.account) {
+            complete_account_line(report.totals, line, report.counted_this_row());
+            report.totals.clear_account();
+            line.rec_diff = 0;
             // The new account's name follows at once: the page check falls between lines.
-            if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
             account_name_line();
         }
-        Cents recd = reports::stored_cents(r.entries.received);
-        Cents paid = reports::stored_cents(r.entries.paid);
-        reports::totals_add(recd, paid);
-        if (field_int(r.entries.reconciled) != 0) s.rec_diff += recd - paid;
-        s.prev_acc = s.cur_acc;
+        add_entry_and_reconciled(report, &line.rec_diff);
+        line.account = account;
         position = table_skip(1);
     }
-    if (line_started) complete_account_line();
+    if (line_started) complete_account_line(report.totals, line, reports::this_row());
     return Flow::kGoOn;
 }
 
-Flow balances_body() {
+Flow balances_body(Report& report) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    BalancesRun& run = balances_run();
+    BalancesWalk walk;
     // Without the entries table or its index there is nothing to report: the frame only.
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
-    run.position = table_top();
+    walk.position = table_top();
     for (int highest : {99, 499, 999}) {
-        if (balances_heading() == Flow::kStopped) return Flow::kStopped;
-        if (walk_group(highest) == Flow::kStopped) return Flow::kStopped;
-        write_group_totals();
-        if (reports::to_screen_with_prompts() &&
-            reports::prompt_key("Press a key to continue", false) == Flow::kStopped) {
+        if (balances_heading(report) == Flow::kStopped) return Flow::kStopped;
+        if (walk_group(report, walk, highest) == Flow::kStopped) return Flow::kStopped;
+        const auto figures =
+            reports::report_figures(reports::Side::kReceivedLessPaid, report.totals);
+        if (reports::write_totals(report, kGroupTotals, figures) == Flow::kStopped) {
             return Flow::kStopped;
         }
-        run.grand_recd += s.tot_recd;
-        run.grand_paid += s.tot_paid;
+        if (report.to_screen_with_prompts() &&
+            report.prompt_key(kContinuePrompt, reports::QuitKeys::kIgnored) == Flow::kStopped) {
+            return Flow::kStopped;
+        }
+        walk.grand_recd += report.totals.tot_recd;
+        walk.grand_paid += report.totals.tot_paid;
     }
-    toolkit::window_write(reports::this_row() + 2, 30, "---------- --------- ---------");
-    ++s.line_count;
-    int row = reports::next_row();
-    toolkit::window_write(row, 1, "Grand Totals");
-    ++s.line_count;
-    reports::write_money(row, 30, run.grand_recd);
-    reports::write_money(row, 40, run.grand_paid);
-    reports::write_money(row, 50, run.grand_recd - run.grand_paid);
-    ++s.line_count;
-    toolkit::window_write(reports::next_row(), 30, "========== ========= =========");
-    toolkit::window_write(reports::next_row(), 1,
+    const Cents grand[] = {walk.grand_recd, walk.grand_paid, walk.grand_recd - walk.grand_paid};
+    if (reports::write_totals(report, kGrandTotals, grand) == Flow::kStopped) return Flow::kStopped;
+    report.uncounted_line(1,
                           "The RECONCILED? column shows the difference between reconciled items.");
-    toolkit::window_write(reports::next_row(), 1,
-                          "If amount is more than 0.00 PRINT ACCOUNT HISTORY on the Account No");
-    toolkit::window_write(reports::next_row(), 1,
+    report.uncounted_line(1, "If amount is more than 0.00 PRINT ACCOUNT HISTORY on the Account No");
+    report.uncounted_line(1,
                           "Find ERROR and reallocate reconciled items from browse entry screens.");
     return Flow::kGoOn;
 }
@@ -138,10 +130,7 @@ Flow balances_body() {
 }  // namespace
 
 void report_account_balances() {
-    reports::reset_report_state();
-    reports::report_state().rec_diff = 0;
-    balances_run() = BalancesRun{};
-    run_accounts_report({1, 0, 24, 79}, true, &balances_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName, &balances_body);
 }
 
 }  // namespace accounts

@@ -25,9 +25,8 @@ const char* const kReferenceHeading[] = {
     kReferenceDashes,
 };
 
-Flow by_reference_body() {
+Flow by_reference_body(reports::Report& report) {
     const AccountsRefs& r = refs();
-    reports::report_state().line_count = 1;
     const reports::LineCell line[] = {
         reports::field_cell(at(0), r.entries.reference),
         reports::field_cell(after(1), r.entries.book),
@@ -41,57 +40,51 @@ Flow by_reference_body() {
     // On the screen a pause without a quit key; the headings of the later printer pages are one
     // blank and one dash shorter.
     const reports::ReferenceListing listing = {
-        0,
-        kReferenceHeading,
-        r.entries.table,
-        r.entries.by_reference,
-        line,
-        r.entries,
-        "Press a key to continue",
-        false,
-        {kReferenceColumns, kReferenceDashes},
-        {"Ref    A/C  DATE    Details         Net Recd Net Paid Analysis Rec",
-         "------ --  -------- --------------- -------- -------- -------- --"},
+        .heading = kReferenceHeading,
+        .entries = r.entries,
+        .line = line,
+        .page_prompt = kContinuePrompt,
+        .prompt_quit_keys = reports::QuitKeys::kIgnored,
+        .screen_repeat = {kReferenceColumns, kReferenceDashes},
+        .printer_repeat = {"Ref    A/C  DATE    Details         Net Recd Net Paid Analysis Rec",
+                           "------ --  -------- --------------- -------- -------- -------- --"},
     };
-    return reports::reference_listing(listing);
+    return reports::reference_listing(report, listing);
 }
 
 const reports::SectionRow kByNameHeading[] = {
-    {1, " Names Under Name Order."},
-    {1, "========================="},
-    {1, " Names             A/C     Analysis"},
-    {1, "===================================="},
+    {.rows_down = 1, .text = " Names Under Name Order."},
+    {.rows_down = 1, .text = "========================="},
+    {.rows_down = 1, .text = " Names             A/C     Analysis"},
+    {.rows_down = 1, .text = "===================================="},
 };
 
 const reports::SectionRow kByAccountHeading[] = {
-    {2, " Names              A/C  Analysis"},
-    {1, "---------------------------------"},
+    {.rows_down = 2, .text = " Names              A/C  Analysis"},
+    {.rows_down = 1, .text = "---------------------------------"},
 };
 
-Flow names_body() {
+Flow names_body(reports::Report& report) {
     const AccountsRefs& r = refs();
-    const reports::NamesSection sections[] = {
-        {kByNameHeading, r.names.by_name, -1},
-        {kByAccountHeading, r.names.by_book, r.names.book},
-        {{}, r.names.by_nominal, r.names.nominal},
-    };
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.names.name),
         reports::field_cell(after(2), r.names.book),
         reports::field_cell(after(1), r.names.nominal),
     };
-    return reports::names_listing({r.names.table, sections, line});
+    return reports::names_listing(report, {.names = r.names,
+                                           .by_name_heading = kByNameHeading,
+                                           .by_book_heading = kByAccountHeading,
+                                           .line = line});
 }
 
 }  // namespace
 
 void report_by_reference() {
-    run_accounts_report({0, 0, 23, 120}, false, &by_reference_body);
+    run_accounts_report(reports::kWideFromRow0, reports::Heading::kNone, &by_reference_body);
 }
 
 void report_names_list() {
-    reports::report_state().line_count = 1;
-    run_accounts_report({0, 0, 23, 120}, false, &names_body);
+    run_accounts_report(reports::kWideFromRow0, reports::Heading::kNone, &names_body);
 }
 
 }  // namespace accounts

@@ -17,15 +17,13 @@ using reports::CellKind;
 using reports::Flow;
 using reports::Side;
 
-const reports::HeadingRow kNominalHeading[] = {
-    {"===================================", false},
-    {"Nominal No ", true},
-    {"-----------------------------------", false},
-    {"CASHREF DATE    A/C  NLNO DETAILS        Rec  ---dr---  ---cr---   BALANCE ", false},
-    {"------ -------- ----  --- --------------- --  --------- ---------  ---------", false},
+const reports::GroupHeading kNominalHeading = {
+    .label = "Nominal No ",
+    .columns = "CASHREF DATE    A/C  NLNO DETAILS        Rec  ---dr---  ---cr---   BALANCE ",
+    .dashes = "------ -------- ----  --- --------------- --  --------- ---------  ---------",
 };
 
-Flow analysis_body() {
+Flow analysis_body(reports::Report& report) {
     const AccountsRefs& r = refs();
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.entries.reference),
@@ -39,61 +37,62 @@ Flow analysis_body() {
         reports::money_cell(CellKind::kBalance, at(67)),
     };
     const reports::GroupedListing listing = {
-        " Nominal Ledger Analysis",
-        "From Account ",
-        "To Account ",
-        21,
-        3,
-        1,
-        r.entries.table,
-        r.entries.by_nominal,
-        r.entries.nominal,
-        kNominalHeading,
-        &nominal_name,
-        nullptr,
-        line,
-        r.entries,
-        Side::kPaidLessReceived,
-        {46,
-         " --------- ---------  ---------",
-         {46, 56, 67},
-         false,
-         46,
-         " ========= =========  ========="},
+        .title = " Nominal Ledger Analysis",
+        .range = {.from_label = "From Account ",
+                  .to_label = "To Account ",
+                  .to_col = 21,
+                  .limit_width = 3,
+                  .to_counted = false},
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
+        .heading = kNominalHeading,
+        .group_name = &nominal_name,
+        .line = line,
+        .totals =
+            {.rule = {.col = 46, .text = " --------- ---------  ---------", .counted = true},
+             .cols = {46, 56, 67},
+             .closing = {.col = 46, .text = " ========= =========  =========", .counted = false}},
     };
-    return reports::grouped_listing(listing);
+    return reports::grouped_listing(report, listing);
 }
 
 const reports::TotalsBlock kSummaryTotals = {
-    30, " --------- --------- ---------", {30, 40, 50}, true, 30, " ========= ========= ========="};
+    .rule = {.col = 30, .text = " --------- --------- ---------", .counted = true},
+    .cols = {30, 40, 50},
+    .amounts_counted = true,
+    .closing = {.col = 30, .text = " ========= ========= =========", .counted = false},
+};
 
-Flow summary_body() {
+// The column headings under the title, then an empty row above the first line.
+const char* const kSummaryHeading[] = {
+    "NO   DETAILS                  ---dr---  ---cr---   BALANCE ",
+    "---- --------------------     --------- --------- ---------",
+    "",
+};
+
+Flow summary_body(reports::Report& report) {
     const AccountsRefs& r = refs();
     // Without the entries table or its index there is nothing to report: the frame only.
     if (r.entries.table < 0 || r.entries.by_nominal < 0) return Flow::kGoOn;
-    const reports::GroupLines lines =
-        nominal_lines(reports::LineEnd::kThreeAmounts, {30, 40, 50}, nullptr);
+    const reports::GroupLines lines = nominal_lines(reports::LineEnd::kThreeAmounts, {30, 40, 50},
+                                                    nullptr, reports::LastLine::kUncounted);
     toolkit::window_write(reports::this_row(), reports::this_col(), "  Nominal Ledger Summary");
-    reports::counted_line(1, "NO   DETAILS                  ---dr---  ---cr---   BALANCE ");
-    reports::counted_line(1, "---- --------------------     --------- --------- ---------");
-    reports::counted_line(1, "");
-    reports::GroupLinesResult walked = reports::group_lines(lines);
+    report.counted_lines(1, kSummaryHeading);
+    reports::GroupLinesResult walked = reports::group_lines(report, lines);
     if (!walked.walked) return Flow::kGoOn;
     if (walked.flow == Flow::kStopped) return Flow::kStopped;
-    reports::write_totals(kSummaryTotals, Side::kPaidLessReceived);
-    return Flow::kGoOn;
+    return reports::write_totals(report, kSummaryTotals,
+                                 reports::report_figures(Side::kPaidLessReceived, report.totals));
 }
 
 }  // namespace
 
 void report_nominal_analysis() {
-    reports::reset_report_state();
-    run_accounts_report({1, 0, 24, 120}, true, &analysis_body);
+    run_accounts_report(reports::kWideToRow24, reports::Heading::kDateAndName, &analysis_body);
 }
 
 void report_nominal_summary() {
-    reports::reset_report_state();
-    run_accounts_report({1, 0, 24, 79}, true, &summary_body);
+    run_accounts_report(reports::kNarrowToRow24, reports::Heading::kDateAndName, &summary_body);
 }
 
 }  // namespace accounts

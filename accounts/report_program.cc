@@ -1,7 +1,5 @@
 #include "accounts/report_program.h"
 
-#include <string>
-
 #include "accounts/options.h"
 #include "accounts/refs.h"
 #include "books/name_lookup.h"
@@ -12,19 +10,11 @@ namespace accounts {
 namespace {
 
 const reports::ReportTexts kTexts = {
-    "Output to Printer.Please wait...",
-    10,
-    10,
-    "Date & Time ",
-    13,
-    25,
-    "DD/MM/YY",
-    "Press return(Q to Quit)",
-    "Press a key to continue... If printing change your paper.",
-    "Continue or Q Quit",
-    "Press a key ",
-    "The report could not be printed",
-    "Check the printer setting (HOMEBOOKS_PRINTER) and try again.",
+    .printer_wait = "Output to Printer.Please wait...",
+    .page_prompt = kPagePrompt,
+    .pause_title = "Press a key to continue... If printing change your paper.",
+    .pause_line = "Continue or Q Quit",
+    .end_prompt = "Press a key ",
 };
 
 // The shared settings, and whether the statements and account histories print the address.
@@ -35,26 +25,28 @@ reports::ReportSettings read_settings() {
     return settings;
 }
 
-const reports::ReportProgram kProgram = {&kTexts, &options_review, &read_settings};
+const reports::ReportProgram kProgram = {
+    .texts = &kTexts, .review = &options_review, .read_settings = &read_settings};
 
 }  // namespace
 
-void run_accounts_report(reports::ReportWindow window, bool heading, reports::Flow (*body)()) {
+void run_accounts_report(reports::ReportWindow window, reports::Heading heading,
+                         reports::ReportBody body) {
     reports::report_run(kProgram, window, heading, body);
 }
 
-reports::GroupLines nominal_lines(reports::LineEnd end, const int (&cols)[3],
-                                  reports::DebitCredit* sides) {
+reports::GroupLines nominal_lines(reports::LineEnd end, std::array<int, 3> cols,
+                                  reports::DebitCredit* sides, reports::LastLine last_line) {
     const AccountsRefs& r = refs();
-    return {r.entries.table,
-            r.entries.by_nominal,
-            r.entries.nominal,
-            &nominal_name_line,
-            r.entries,
-            reports::Side::kPaidLessReceived,
-            end,
-            {cols[0], cols[1], cols[2]},
-            sides};
+    return {
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
+        .begin_line = &nominal_name_line,
+        .end = end,
+        .cols = cols,
+        .sides = sides,
+        .last_line = last_line,
+    };
 }
 
 void account_name_line() {
@@ -73,23 +65,23 @@ void account_name_line() {
 
 void nominal_name() {
     const AccountsRefs& r = refs();
-    const int row = reports::this_row();
-    const int col = reports::this_col();
-    const auto found =
-        books::find_name(r.names, books::NameOf::kNominal, field_double(r.entries.nominal));
-    if (found) {
-        toolkit::window_write_int(row, col, static_cast<int16_t>(found->number), 3);
-        std::string name = found->name;
-        name.resize(20, ' ');
-        reports::write_clean(row, reports::this_col() + 1, name);
-    } else {
-        toolkit::window_write(row, col, " Not found ????     ");
-    }
+    reports::write_found_name(
+        reports::this_row(), reports::this_col(),
+        books::find_name(r.names, books::NameOf::kNominal, field_double(r.entries.nominal)), 20,
+        " Not found ????     ");
 }
 
 void nominal_name_line() {
     toolkit::window_write(reports::next_row(), 1, "");
     nominal_name();
+}
+
+void add_entry_and_reconciled(reports::Report& report, reports::Cents* rec_diff) {
+    const AccountsRefs& r = refs();
+    const reports::Cents recd = reports::stored_cents(r.entries.received);
+    const reports::Cents paid = reports::stored_cents(r.entries.paid);
+    report.totals.add(recd, paid);
+    if (field_int(r.entries.reconciled) != 0) *rec_diff += recd - paid;
 }
 
 }  // namespace accounts

@@ -16,19 +16,23 @@ using reports::after;
 using reports::at;
 using reports::CellKind;
 using reports::Flow;
+using reports::HeaderPlace;
+using reports::QuitKeys;
+using reports::Report;
 
-// What Statements keeps besides the shared report state: whether the first statement of the
-// run has been printed, and which account had the last one.
-struct StatementsRun {
-    bool first_printed = false;
-    bool any_printed = false;
-    int last_account = 0;
+// The walk of Statements. A statement walks back and forth over its account's entries and
+// leaves the walk on the entry it stopped at, with that entry's account read.
+struct StatementsWalk {
+    int cur_acc = 0;             // the account of the entry read last
+    int prev_acc = 0;            // the account of the entry walked before it
+    bool in_range_seen = false;  // an entry of the range has been walked
+    bool any_printed = false;    // a statement has been printed
+    int last_account = 0;        // the account of the last statement printed
 };
 
-StatementsRun& statements_run() {
-    static StatementsRun run;
-    return run;
-}
+// A statement's and a history's header counts as this many lines of its page.
+constexpr int kHeaderLinesWithAddress = 12;
+constexpr int kHistoryHeaderLinesWithoutAddress = 7;
 
 void name_address_block() {
     const AccountsRefs& r = refs();
@@ -51,21 +55,21 @@ void date_line() {
     toolkit::window_write_len(reports::this_row(), 13, text.c_str(), 8);
 }
 
-void statement_account_block() {
+// The account's number, name and address; the line of an account without a names record
+// counts.
+void statement_account_block(Report& report, int account) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
     if (reports::select_ordered(r.names.table, r.names.by_book) &&
-        table_seek_number(s.cur_acc) == kSeekFound) {
+        table_seek_number(account) == kSeekFound) {
         toolkit::window_write(reports::this_row(), reports::this_col() + 1, "  No ");
         reports::write_field(reports::this_row(), reports::this_col() + 1, r.names.book);
         for (FieldHandle field : {r.names.name, r.nadd1, r.nadd2, r.nadd3, r.nadd4}) {
             reports::write_field(reports::next_row(), 1, field);
         }
     } else {
-        int row = reports::next_row();
-        toolkit::window_write_int(row, 1, static_cast<int16_t>(s.cur_acc), 3);
+        const int row = report.counted_row();
+        toolkit::window_write_int(row, 1, static_cast<int16_t>(account), 3);
         toolkit::window_write(row, reports::this_col() + 1, "Account not found");
-        ++s.line_count;
     }
     table_select(r.entries.table);
 }
@@ -80,7 +84,7 @@ void entry_columns() {
 }
 
 // The entry line of both reports, with its totals; the balance includes the entry.
-void entry_line() {
+void entry_line(Report& report) {
     const AccountsRefs& r = refs();
     const reports::LineCell cells[] = {
         reports::date_cell(at(1), r.entries.date, "DD MMM YY", 9),
@@ -93,34 +97,20 @@ void entry_line() {
         reports::money_cell(CellKind::kPaid, at(55)),
         reports::money_cell(CellKind::kBalance, at(65)),
     };
-    int row = reports::next_row();
-    ++reports::report_state().line_count;
-    reports::totals_add_entry(r.entries);
-    reports::write_cells(row, cells, r.entries, reports::Side::kReceivedLessPaid);
+    const int row = report.counted_row();
+    report.totals.add_entry(r.entries);
+    reports::write_cells(row, cells, r.entries, reports::Side::kReceivedLessPaid, report.totals);
 }
 
-// The page change before a statement or a history: the paper-change box (with pause 1) and a
-// form feed, both only when something is on the page.
-Flow new_printer_page(bool ask) {
-    if (!reports::page_written()) return Flow::kGoOn;
-    if (ask && reports::printer_pause() == Flow::kStopped) return Flow::kStopped;
-    reports::eject_page();
-    reports::report_state().line_count = 1;
-    return Flow::kGoOn;
-}
-
-Flow statement_header() {
-    const reports::ReportSettings& settings = reports::report_settings();
-    reports::ReportState& s = reports::report_state();
-    if (reports::to_screen_with_prompts()) {
-        if (reports::prompt_key("Press return(Q to quit)", true) == Flow::kStopped) {
-            return Flow::kStopped;
-        }
-        s.line_count = 1;
+// On the screen every statement begins with a prompt; on the printer every statement after the
+// first begins a new page. The header begins its page.
+Flow statement_header(Report& report, const StatementsWalk& walk) {
+    const reports::ReportSettings& settings = report.settings();
+    if (report.to_screen_with_prompts() &&
+        report.prompt_key("Press return(Q to quit)", QuitKeys::kEndTheReport) == Flow::kStopped) {
+        return Flow::kStopped;
     }
-    // On the printer every statement after the first begins a new page.
-    if (reports::to_printer() && statements_run().first_printed &&
-        new_printer_page(settings.pause == 1) == Flow::kStopped) {
+    if (report.to_printer() && walk.any_printed && report.end_printer_page() == Flow::kStopped) {
         return Flow::kStopped;
     }
     if (settings.pradd == 1) {
@@ -130,21 +120,20 @@ Flow statement_header() {
     }
     date_line();
     toolkit::window_write(reports::this_row(), 23, "Statement of Account");
-    statement_account_block();
+    statement_account_block(report, walk.cur_acc);
     entry_columns();
-    s.line_count = 12;
-    s.acc_recd = s.acc_paid = s.rec_diff = 0;
+    report.count_header(kHeaderLinesWithAddress, HeaderPlace::kBeginsPage);
+    report.totals.clear_account();
     return Flow::kGoOn;
 }
 
 // Back to the first entry of the account in prev_acc.
-void walk_back_to_account_start() {
+void walk_back_to_account_start(StatementsWalk& walk) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
     while (!table_eof()) {
-        s.cur_acc = field_int(r.entries.book);
+        walk.cur_acc = field_int(r.entries.book);
         if (table_bof()) return;
-        if (s.cur_acc < s.prev_acc) {
+        if (walk.cur_acc < walk.prev_acc) {
             table_skip(1);
             return;
         }
@@ -152,141 +141,141 @@ void walk_back_to_account_start() {
     }
 }
 
-Flow statement_print() {
+// The statement of the account in prev_acc: its unreconciled entries.
+Flow statement_print(Report& report, StatementsWalk& walk) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    s.cur_acc = s.prev_acc;
-    if (s.cur_acc > reports::report_settings().to_acc) return reports::report_end();
-    if (statement_header() == Flow::kStopped) return Flow::kStopped;
-    statements_run().first_printed = true;
-    statements_run().any_printed = true;
-    statements_run().last_account = s.prev_acc;
-    walk_back_to_account_start();
+    walk.cur_acc = walk.prev_acc;
+    if (walk.cur_acc > report.settings().to_acc) return report.end();
+    if (statement_header(report, walk) == Flow::kStopped) return Flow::kStopped;
+    walk.any_printed = true;
+    walk.last_account = walk.prev_acc;
+    walk_back_to_account_start(walk);
     int position = table_eof() ? kMoveAtEnd : kMoveDone;
     for (; reports::walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.entries.book);
-        if (s.cur_acc != s.prev_acc) break;
+        walk.cur_acc = field_int(r.entries.book);
+        if (walk.cur_acc != walk.prev_acc) break;
         if (field_int(r.entries.reconciled) <= 0) {
-            entry_line();
-            if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
+            entry_line(report);
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
         }
     }
-    s.acc_recd = s.acc_paid = 0;
+    report.totals.clear_account();
     return Flow::kGoOn;
 }
 
-Flow statements_body() {
+Flow statements_body(Report& report) {
     const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    const reports::ReportSettings& settings = reports::report_settings();
+    const reports::ReportSettings& settings = report.settings();
+    StatementsWalk walk;
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     bool ran_off_the_end = true;
     for (; reports::walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(r.entries.book);
-        if (s.cur_acc >= settings.from_acc) {
-            if (s.cur_acc > settings.to_acc + 1) {
+        walk.cur_acc = field_int(r.entries.book);
+        if (walk.cur_acc >= settings.from_acc) {
+            if (walk.cur_acc > settings.to_acc + 1) {
                 ran_off_the_end = false;
                 break;
             }
-            reports::first_count_raise();
-            if (s.first_count == 1) {
-                s.prev_acc = s.cur_acc;
-                if (statement_print() == Flow::kStopped) return Flow::kStopped;
-            } else if (s.cur_acc != s.prev_acc && s.acc_recd - s.acc_paid != 0) {
-                if (statement_print() == Flow::kStopped) return Flow::kStopped;
+            const bool first_in_range = !walk.in_range_seen;
+            walk.in_range_seen = true;
+            const reports::RunningTotals& totals = report.totals;
+            if (first_in_range) {
+                walk.prev_acc = walk.cur_acc;
+                if (statement_print(report, walk) == Flow::kStopped) return Flow::kStopped;
+            } else if (walk.cur_acc != walk.prev_acc && totals.acc_recd - totals.acc_paid != 0) {
+                if (statement_print(report, walk) == Flow::kStopped) return Flow::kStopped;
             }
-            reports::totals_add_entry(r.entries);
+            report.totals.add_entry(r.entries);
         }
-        s.prev_acc = s.cur_acc;
+        walk.prev_acc = walk.cur_acc;
     }
     if (position < 0) ran_off_the_end = false;  // a failed move: nothing to step back from
-    const StatementsRun& run = statements_run();
-    bool already = run.any_printed && run.last_account == s.prev_acc;
-    if (s.first_count == 0 || already) return Flow::kGoOn;
+    const bool already = walk.any_printed && walk.last_account == walk.prev_acc;
+    if (!walk.in_range_seen || already) return Flow::kGoOn;
     if (ran_off_the_end) table_skip(-1);
-    return statement_print();
+    return statement_print(report, walk);
 }
 
-Flow history_header() {
-    const reports::ReportSettings& settings = reports::report_settings();
-    reports::ReportState& s = reports::report_state();
-    if (reports::to_screen_with_prompts() &&
-        reports::prompt_key("Press return(Q to Quit)", true) == Flow::kStopped) {
+// On the screen every history begins with a prompt; on the printer with pauses every history
+// after the first begins a new page. Without pauses histories share pages: the header's lines
+// count on the page instead of starting a new count, so that page checks still fall.
+Flow history_header(Report& report, int account, bool first_in_range) {
+    const reports::ReportSettings& settings = report.settings();
+    if (report.to_screen_with_prompts() &&
+        report.prompt_key(kPagePrompt, QuitKeys::kEndTheReport) == Flow::kStopped) {
         return Flow::kStopped;
     }
-    bool printer = reports::to_printer();
-    if (printer && settings.pause == 1 && s.first_count != 1 &&
-        new_printer_page(true) == Flow::kStopped) {
+    const bool printer = report.to_printer();
+    if (printer && settings.pause == 1 && !first_in_range &&
+        report.end_printer_page() == Flow::kStopped) {
         return Flow::kStopped;
     }
     if (settings.pradd == 1) name_address_block();
     date_line();
     toolkit::window_write(reports::this_row(), 23, " Account History   ");
-    statement_account_block();
+    statement_account_block(report, account);
     entry_columns();
-    int header_lines = settings.pradd == 1 ? 12 : 7;
-    // On the printer without pauses histories share pages: the header's lines count on the
-    // page instead of starting a new count, so that page checks still fall.
-    if (printer && settings.pause == 0) {
-        s.line_count += header_lines;
-    } else {
-        s.line_count = header_lines;
-    }
-    s.acc_recd = s.acc_paid = s.rec_diff = 0;
+    const int header_lines =
+        settings.pradd == 1 ? kHeaderLinesWithAddress : kHistoryHeaderLinesWithoutAddress;
+    const bool shares_page = printer && settings.pause == 0;
+    report.count_header(header_lines,
+                        shares_page ? HeaderPlace::kFollowsOnPage : HeaderPlace::kBeginsPage);
+    report.totals.clear_account();
     return Flow::kGoOn;
 }
 
-Flow history_body() {
-    const AccountsRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    const reports::ReportSettings& settings = reports::report_settings();
-    if (reports::select_ordered(r.entries.table, r.entries.by_book)) {
-        int position = table_top();
-        if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
-        for (; reports::walk_on(position); position = table_skip(1)) {
-            s.cur_acc = field_int(r.entries.book);
-            if (s.cur_acc < settings.from_acc) continue;
-            if (s.cur_acc > settings.to_acc) break;
-            reports::first_count_raise();
-            if (s.cur_acc != s.prev_acc && history_header() == Flow::kStopped) {
-                return Flow::kStopped;
-            }
-            entry_line();
-            if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-            s.prev_acc = s.cur_acc;
-        }
-    }
-    if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    int row = reports::next_row();
+void history_total_line(Report& report) {
+    const reports::ReportSettings& settings = report.settings();
+    const int row = report.counted_row();
     toolkit::window_write(row, 1, "TOTAL Account Balances");
     toolkit::window_write(row, reports::this_col(), " From Account ");
     toolkit::window_write_int(row, reports::this_col() + 1, static_cast<int16_t>(settings.from_acc),
                               3);
-    ++s.line_count;
     toolkit::window_write(row, reports::this_col() + 1, "To Account ");
     toolkit::window_write_int(row, reports::this_col() + 1, static_cast<int16_t>(settings.to_acc),
                               3);
-    reports::write_money(row, reports::this_col() + 1, s.tot_recd - s.tot_paid);
+    reports::write_money(row, reports::this_col() + 1,
+                         report.totals.tot_recd - report.totals.tot_paid);
+}
+
+Flow history_body(Report& report) {
+    const AccountsRefs& r = refs();
+    const reports::ReportSettings& settings = report.settings();
+    if (reports::select_ordered(r.entries.table, r.entries.by_book)) {
+        bool in_range_seen = false;
+        int previous = 0;
+        int position = table_top();
+        if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
+        for (; reports::walk_on(position); position = table_skip(1)) {
+            const int account = field_int(r.entries.book);
+            if (account < settings.from_acc) continue;
+            if (account > settings.to_acc) break;
+            const bool first_in_range = !in_range_seen;
+            in_range_seen = true;
+            if (account != previous &&
+                history_header(report, account, first_in_range) == Flow::kStopped) {
+                return Flow::kStopped;
+            }
+            entry_line(report);
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+            previous = account;
+        }
+    }
+    if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+    history_total_line(report);
     return Flow::kGoOn;
 }
 
 }  // namespace
 
 void report_statements() {
-    reports::ReportState& s = reports::report_state();
-    s.prev_acc = 0;
-    s.first_count = 0;
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    statements_run() = StatementsRun{};
-    run_accounts_report({1, 0, 23, 79}, false, &statements_body);
+    run_accounts_report(reports::kNarrowToRow23, reports::Heading::kNone, &statements_body);
 }
 
 void report_account_history() {
-    reports::reset_report_state();
-    reports::report_state().rec_diff = 0;
-    run_accounts_report({1, 0, 23, 79}, false, &history_body);
+    run_accounts_report(reports::kNarrowToRow23, reports::Heading::kNone, &history_body);
 }
 
 }  // namespace accounts

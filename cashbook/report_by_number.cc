@@ -18,28 +18,32 @@ using reports::Flow;
 const char kColumns[] =
     "CASHREF DATE    CBNO NLNO DETAILS          --RECD-- --PAID--   BALANCE  REC";
 
-const reports::HeadingRow kAllHeading[] = {
-    {"===================================", false},
-    {"Cashbook No ", true},
-    {"-----------------------------------", false},
-    {kColumns, false},
-    {"------ -------- ---- ---  ---------------  -------- --------- ---------  --", false},
+const reports::GroupHeading kAllHeading = {
+    .label = "Cashbook No ",
+    .columns = kColumns,
+    .dashes = "------ -------- ---- ---  ---------------  -------- --------- ---------  --",
 };
 
 // Three dashes under REC.
-const reports::HeadingRow kOutstandingHeading[] = {
-    {"===================================", false},
-    {"Cashbook No ", true},
-    {"-----------------------------------", false},
-    {kColumns, false},
-    {"------ -------- ---- ---  ---------------  -------- --------- --------- ---", false},
+const reports::GroupHeading kOutstandingHeading = {
+    .label = "Cashbook No ",
+    .columns = kColumns,
+    .dashes = "------ -------- ---- ---  ---------------  -------- --------- --------- ---",
+};
+
+// The totals under both listings; the amounts' row counts once more.
+const reports::TotalsBlock kListingTotals = {
+    .rule = {.col = 43, .text = "--------- --------- ---------", .counted = true},
+    .cols = {42, 52, 62},
+    .amounts_counted = true,
+    .closing = {.col = 43, .text = "========= ========= =========", .counted = false},
 };
 
 bool outstanding() {
     return field_int(refs().entries.reconciled) <= 0;
 }
 
-Flow listing_body(const char* title, std::span<const reports::HeadingRow> heading,
+Flow listing_body(reports::Report& report, const char* title, const reports::GroupHeading& heading,
                   bool (*listed)()) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
@@ -54,49 +58,40 @@ Flow listing_body(const char* title, std::span<const reports::HeadingRow> headin
         reports::field_cell(after(2), r.entries.reconciled),
     };
     const reports::GroupedListing listing = {
-        title,
-        "From Cashbook ",
-        "To Cashbook ",
-        21,
-        2,
-        2,
-        r.entries.table,
-        r.entries.by_book,
-        r.entries.book,
-        heading,
-        &cashbook_name,
-        listed,
-        line,
-        r.entries,
-        reports::Side::kReceivedLessPaid,
-        {43,
-         "--------- --------- ---------",
-         {42, 52, 62},
-         true,
-         43,
-         "========= ========= ========="},
+        .title = title,
+        .range = {.from_label = "From Cashbook ",
+                  .to_label = "To Cashbook ",
+                  .to_col = 21,
+                  .limit_width = 2,
+                  .to_counted = true},
+        .entries = r.entries,
+        .group = reports::GroupBy::kBook,
+        .heading = heading,
+        .group_name = &cashbook_name,
+        .listed = listed,
+        .line = line,
+        .totals = kListingTotals,
     };
-    return reports::grouped_listing(listing);
+    return reports::grouped_listing(report, listing);
 }
 
-Flow by_number_body() {
-    return listing_body(" Cashbook Analysed under Cashbook Number", kAllHeading, nullptr);
+Flow by_number_body(reports::Report& report) {
+    return listing_body(report, " Cashbook Analysed under Cashbook Number", kAllHeading, nullptr);
 }
 
-Flow outstanding_body() {
-    return listing_body(" Outstanding Cheques & Receipts", kOutstandingHeading, &outstanding);
+Flow outstanding_body(reports::Report& report) {
+    return listing_body(report, " Outstanding Cheques & Receipts", kOutstandingHeading,
+                        &outstanding);
 }
 
 }  // namespace
 
 void report_by_number() {
-    reports::reset_report_state();
-    run_cashbook_report({1, 0, 23, 79}, &by_number_body);
+    run_cashbook_report(reports::kNarrowToRow23, &by_number_body);
 }
 
 void report_outstanding() {
-    reports::reset_report_state();
-    run_cashbook_report({1, 0, 23, 79}, &outstanding_body);
+    run_cashbook_report(reports::kNarrowToRow23, &outstanding_body);
 }
 
 }  // namespace cashbook

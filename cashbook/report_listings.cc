@@ -23,7 +23,7 @@ const char* const kReferenceHeading[] = {
     "------ -- -------- -------- -------- --- --------------- ---",
 };
 
-Flow by_reference_body() {
+Flow by_reference_body(reports::Report& report) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
         reports::field_cell(at(0), r.entries.reference),
@@ -37,56 +37,52 @@ Flow by_reference_body() {
     };
     // The later pages' dashes under REC: two and a blank on the screen, two on the printer.
     const reports::ReferenceListing listing = {
-        0,
-        kReferenceHeading,
-        r.entries.table,
-        r.entries.by_reference,
-        line,
-        r.entries,
-        "Press Return( Q to Quit) ",
-        true,
-        {kReferenceColumns, "------ -- -------- -------- -------- --- --------------- -- "},
-        {kReferenceColumns, "------ -- -------- -------- -------- --- --------------- --"},
+        .heading = kReferenceHeading,
+        .entries = r.entries,
+        .line = line,
+        .page_prompt = kPagePrompt,
+        .prompt_quit_keys = reports::QuitKeys::kEndTheReport,
+        .screen_repeat = {kReferenceColumns,
+                          "------ -- -------- -------- -------- --- --------------- -- "},
+        .printer_repeat = {kReferenceColumns,
+                           "------ -- -------- -------- -------- --- --------------- --"},
     };
-    return reports::reference_listing(listing);
+    return reports::reference_listing(report, listing);
 }
 
 const reports::SectionRow kByNameHeading[] = {
-    {1, " Names Under Name Order."},
-    {1, "========================="},
-    {1, " Names           CBNO ANALYSIS"},
-    {1, "================ ==== ========"},
+    {.rows_down = 1, .text = " Names Under Name Order."},
+    {.rows_down = 1, .text = "========================="},
+    {.rows_down = 1, .text = " Names           CBNO ANALYSIS"},
+    {.rows_down = 1, .text = "================ ==== ========"},
 };
 
 const reports::SectionRow kByCashbookHeading[] = {
-    {2, " Names          CBNO ANALYSIS"},
-    {1, "---------------------------------"},
+    {.rows_down = 2, .text = " Names          CBNO ANALYSIS"},
+    {.rows_down = 1, .text = "---------------------------------"},
 };
 
-Flow names_body() {
+Flow names_body(reports::Report& report) {
     const CashbookRefs& r = refs();
-    const reports::NamesSection sections[] = {
-        {kByNameHeading, r.names.by_name, -1},
-        {kByCashbookHeading, r.names.by_book, r.names.book},
-        {{}, r.names.by_nominal, r.names.nominal},
-    };
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.names.name),
         reports::field_cell(at(20), r.names.book),
         reports::field_cell(at(24), r.names.nominal),
     };
-    return reports::names_listing({r.names.table, sections, line});
+    return reports::names_listing(report, {.names = r.names,
+                                           .by_name_heading = kByNameHeading,
+                                           .by_book_heading = kByCashbookHeading,
+                                           .line = line});
 }
 
 }  // namespace
 
 void report_by_reference() {
-    run_cashbook_report({0, 0, 23, 120}, &by_reference_body);
+    run_cashbook_report(reports::kWideFromRow0, &by_reference_body);
 }
 
 void report_names_list() {
-    reports::report_state().line_count = 1;
-    run_cashbook_report({0, 0, 23, 120}, &names_body);
+    run_cashbook_report(reports::kWideFromRow0, &names_body);
 }
 
 }  // namespace cashbook

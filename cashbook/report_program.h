@@ -1,19 +1,20 @@
 // What the cashbook's reports give the shared report frame: their texts, the options review run
 // before each report (options_review, cashbook/options.h), and the settings
 // read from the options record HOME1; and the pieces more than one cashbook report uses: the
-// name look-ups.
+// page prompt and the name look-ups.
 #pragma once
 
+#include "reports/report_frame.h"
 #include "reports/report_lines.h"
 
 namespace cashbook {
 
+// The prompt at a full page on the screen, the listing by reference's own page end included.
+inline constexpr char kPagePrompt[] = "Press Return( Q to Quit) ";
+
 // Runs a cashbook report in the frame: the review, the screen cleared, the window, the
 // settings, the heading, the body and the end.
-void run_cashbook_report(reports::ReportWindow window, reports::Flow (*body)());
-
-// The settings of the options record found under the key 1 of HOM1 (or where that seek stopped).
-reports::ReportSettings read_cashbook_settings();
+void run_cashbook_report(reports::ReportWindow window, reports::ReportBody body);
 
 // The name look-ups, each on the current entry of HOMECB, which is selected again afterwards.
 // The cashbook number (CB_NO) and its name, directly after the current output position, or

@@ -17,7 +17,7 @@ using reports::after;
 using reports::at;
 using reports::CellKind;
 using reports::Flow;
-using reports::Side;
+using reports::Report;
 
 void begin_nominal_line() {
     toolkit::window_write(reports::next_row(), 1, "");
@@ -25,59 +25,63 @@ void begin_nominal_line() {
 }
 
 const reports::TotalsBlock kSummaryTotals = {
-    22, " --------- --------- ---------", {22, 32, 42}, true, 22, " ========= ========= ========="};
+    .rule = {.col = 22, .text = " --------- --------- ---------", .counted = true},
+    .cols = {22, 32, 42},
+    .amounts_counted = true,
+    .closing = {.col = 22, .text = " ========= ========= =========", .counted = false},
+};
 
 // The column headings, one line per group over every entry, the totals.
-Flow summary_rest(const char* columns, const char* dashes, int index, FieldHandle key,
-                  void (*begin_line)(), Side side) {
-    const CashbookRefs& r = refs();
+Flow summary_rest(Report& report, const char* columns, const char* dashes, reports::GroupBy group,
+                  void (*begin_line)()) {
     const reports::GroupLines lines = {
-        r.entries.table, index,   key, begin_line, r.entries, side, reports::LineEnd::kThreeAmounts,
-        {22, 32, 42},    nullptr,
+        .entries = refs().entries,
+        .group = group,
+        .begin_line = begin_line,
+        .end = reports::LineEnd::kThreeAmounts,
+        .cols = {22, 32, 42},
     };
-    reports::counted_line(1, columns);
-    reports::counted_line(1, dashes);
-    reports::counted_line(1, "");
-    reports::GroupLinesResult walked = reports::group_lines(lines);
+    report.counted_line(1, columns);
+    report.counted_line(1, dashes);
+    report.counted_line(1, "");
+    reports::GroupLinesResult walked = reports::group_lines(report, lines);
     if (walked.flow == Flow::kStopped) return Flow::kStopped;
-    reports::write_totals(kSummaryTotals, side);
-    return Flow::kGoOn;
+    return reports::write_totals(report, kSummaryTotals,
+                                 reports::report_figures(reports::side_of(group), report.totals));
 }
 
 bool entries_open(int index) {
     return refs().entries.table >= 0 && index >= 0;
 }
 
-Flow cashbook_summary_body() {
+Flow cashbook_summary_body(Report& report) {
     const CashbookRefs& r = refs();
     if (!entries_open(r.entries.by_book)) return Flow::kGoOn;
     // On the next row, but at the column the user's name ended at.
-    toolkit::window_write(reports::next_row(), reports::this_col(), " Cashbook Summary");
-    ++reports::report_state().line_count;
-    return summary_rest("CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
-                        "---- ---------------  --------- --------- ---------", r.entries.by_book,
-                        r.entries.book, &cashbook_name_line, Side::kReceivedLessPaid);
+    const int col = reports::this_col();
+    toolkit::window_write(report.counted_row(), col, " Cashbook Summary");
+    return summary_rest(report, "CBNO DETAILS          --RECD--  --PAID--   BALANCE ",
+                        "---- ---------------  --------- --------- ---------",
+                        reports::GroupBy::kBook, &cashbook_name_line);
 }
 
-Flow nominal_summary_body() {
+Flow nominal_summary_body(Report& report) {
     const CashbookRefs& r = refs();
     if (!entries_open(r.entries.by_nominal)) return Flow::kGoOn;
     toolkit::window_write(reports::this_row(), reports::this_col(),
                           " Cashbook Nominal Ledger Summary");
-    return summary_rest("NLNO DETAILS          ---dr---  ---cr---   BALANCE ",
-                        "---- ---------------  --------- --------- ---------", r.entries.by_nominal,
-                        r.entries.nominal, &begin_nominal_line, Side::kPaidLessReceived);
+    return summary_rest(report, "NLNO DETAILS          ---dr---  ---cr---   BALANCE ",
+                        "---- ---------------  --------- --------- ---------",
+                        reports::GroupBy::kNominal, &begin_nominal_line);
 }
 
-const reports::HeadingRow kNominalHeading[] = {
-    {"===================================", false},
-    {"Nominal No ", true},
-    {"-----------------------------------", false},
-    {"CASHREF DATE    CBNO NLNO DETAILS         ---dr---  ---cr---   BALANCE  REC", false},
-    {"------ -------- ---- ---  --------------- --------- --------- --------- ---", false},
+const reports::GroupHeading kNominalHeading = {
+    .label = "Nominal No ",
+    .columns = "CASHREF DATE    CBNO NLNO DETAILS         ---dr---  ---cr---   BALANCE  REC",
+    .dashes = "------ -------- ---- ---  --------------- --------- --------- --------- ---",
 };
 
-Flow nominal_analysis_body() {
+Flow nominal_analysis_body(Report& report) {
     const CashbookRefs& r = refs();
     const reports::LineCell line[] = {
         reports::field_cell(at(1), r.entries.reference),
@@ -91,46 +95,37 @@ Flow nominal_analysis_body() {
         reports::field_cell(after(2), r.entries.reconciled),
     };
     const reports::GroupedListing listing = {
-        " Cashbook Analysed under Nominal Analysis Headings",
-        "From Account ",
-        "To Account ",
-        21,
-        2,
-        1,
-        r.entries.table,
-        r.entries.by_nominal,
-        r.entries.nominal,
-        kNominalHeading,
-        &nominal_name,
-        nullptr,
-        line,
-        r.entries,
-        Side::kPaidLessReceived,
-        {43,
-         "--------- --------- ---------",
-         {42, 52, 62},
-         false,
-         43,
-         "========= ========= ========="},
+        .title = " Cashbook Analysed under Nominal Analysis Headings",
+        .range = {.from_label = "From Account ",
+                  .to_label = "To Account ",
+                  .to_col = 21,
+                  .limit_width = 2,
+                  .to_counted = false},
+        .entries = r.entries,
+        .group = reports::GroupBy::kNominal,
+        .heading = kNominalHeading,
+        .group_name = &nominal_name,
+        .line = line,
+        .totals =
+            {.rule = {.col = 43, .text = "--------- --------- ---------", .counted = true},
+             .cols = {42, 52, 62},
+             .closing = {.col = 43, .text = "========= ========= =========", .counted = false}},
     };
-    return reports::grouped_listing(listing);
+    return reports::grouped_listing(report, listing);
 }
 
 }  // namespace
 
 void report_cashbook_summary() {
-    reports::reset_report_state();
-    run_cashbook_report({1, 0, 24, 79}, &cashbook_summary_body);
+    run_cashbook_report(reports::kNarrowToRow24, &cashbook_summary_body);
 }
 
 void report_nominal_analysis() {
-    reports::reset_report_state();
-    run_cashbook_report({1, 0, 24, 120}, &nominal_analysis_body);
+    run_cashbook_report(reports::kWideToRow24, &nominal_analysis_body);
 }
 
 void report_nominal_summary() {
-    reports::reset_report_state();
-    run_cashbook_report({1, 0, 24, 79}, &nominal_summary_body);
+    run_cashbook_report(reports::kNarrowToRow24, &nominal_summary_body);
 }
 
 }  // namespace cashbook

@@ -13,62 +13,57 @@ namespace cashbook {
 namespace {
 
 using reports::Flow;
+using reports::Report;
 
-reports::DebitCredit& sides() {
-    static reports::DebitCredit totals;
-    return totals;
+// A pass of one line per group, each balance in the debit or the credit column.
+reports::GroupLines balance_pass(reports::GroupBy group, void (*begin_line)(),
+                                 reports::DebitCredit* sides, reports::LastLine last_line) {
+    return {
+        .entries = refs().entries,
+        .group = group,
+        .begin_line = begin_line,
+        .end = reports::LineEnd::kDebitOrCredit,
+        .cols = {22, 32, 0},
+        .sides = sides,
+        .last_line = last_line,
+    };
 }
 
-reports::GroupLines balance_pass(int index, FieldHandle key, void (*begin_line)(),
-                                 reports::Side debit_side) {
-    return {refs().entries.table,
-            index,
-            key,
-            begin_line,
-            refs().entries,
-            debit_side,
-            reports::LineEnd::kDebitOrCredit,
-            {22, 32, 0},
-            &sides()};
-}
+// The title, the column headings and an empty row above the first nominal line.
+const char* const kTrialBalanceHeading[] = {
+    " Trial Balance ",
+    "NLNO DETAILS          ---dr---  ---cr---  ",
+    "---- ---------------  --------- --------- ",
+    "",
+};
 
-Flow trial_balance_body() {
+Flow trial_balance_body(Report& report) {
     const CashbookRefs& r = refs();
-    reports::ReportState& s = reports::report_state();
-    if (r.entries.table < 0 || r.entries.by_book < 0 || r.entries.by_nominal < 0)
-        return Flow::kGoOn;
-    reports::counted_line(1, " Trial Balance ");
-    reports::counted_line(1, "NLNO DETAILS          ---dr---  ---cr---  ");
-    reports::counted_line(1, "---- ---------------  --------- --------- ");
-    reports::counted_line(1, "");
+    // Without the entries table or its indexes there is nothing to report: the frame only.
+    if (!reports::grouped_entries_open(r.entries)) return Flow::kGoOn;
+    reports::DebitCredit sides;
+    report.counted_lines(1, kTrialBalanceHeading);
+    // The last nominal line is not counted; the row of "Bank/Cash Accounts" is.
     reports::GroupLinesResult nominal =
-        reports::group_lines(balance_pass(r.entries.by_nominal, r.entries.nominal,
-                                          &nominal_name_line, reports::Side::kPaidLessReceived));
+        reports::group_lines(report, balance_pass(reports::GroupBy::kNominal, &nominal_name_line,
+                                                  &sides, reports::LastLine::kUncounted));
     if (nominal.flow == Flow::kStopped) return Flow::kStopped;
-    ++s.line_count;
-    toolkit::window_write(reports::this_row() + 2, 1, "Bank/Cash Accounts");
-    if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::GroupLinesResult cashbooks = reports::group_lines(balance_pass(
-        r.entries.by_book, r.entries.book, &cashbook_name_line, reports::Side::kReceivedLessPaid));
-    if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
+    toolkit::window_write(report.counted_row(2), 1, "Bank/Cash Accounts");
+    if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     // Every cashbook line is counted, the last one too, before the page check after it.
-    if (cashbooks.lines > 0) ++s.line_count;
-    if (reports::page_check() == Flow::kStopped) return Flow::kStopped;
-    reports::counted_line(22, " --------- --------- ");
-    int row = reports::next_row();
-    reports::counted_line(1, "Totals");
-    reports::write_money(row, 22, sides().debit);
-    reports::write_money(row, reports::this_col(), sides().credit);
-    toolkit::window_write(reports::next_row(), 22, " ========= ========= ");
-    return Flow::kGoOn;
+    reports::GroupLinesResult cashbooks =
+        reports::group_lines(report, balance_pass(reports::GroupBy::kBook, &cashbook_name_line,
+                                                  &sides, reports::LastLine::kCountedWhenBegun));
+    if (cashbooks.flow == Flow::kStopped) return Flow::kStopped;
+    if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+    const reports::Cents figures[] = {sides.debit, sides.credit};
+    return reports::write_totals(report, reports::debit_credit_totals(22), figures);
 }
 
 }  // namespace
 
 void report_trial_balance() {
-    reports::reset_report_state();
-    sides() = reports::DebitCredit{};
-    run_cashbook_report({1, 0, 24, 79}, &trial_balance_body);
+    run_cashbook_report(reports::kNarrowToRow24, &trial_balance_body);
 }
 
 }  // namespace cashbook

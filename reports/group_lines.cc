@@ -4,17 +4,16 @@ namespace reports {
 
 namespace {
 
-// Completes the current line; with no entries at all, a summary's zeros on the current row.
-void complete_group_line(const GroupLines& lines) {
-    ReportState& s = report_state();
-    int row = this_row();
+// Completes the line on the row; with no entries at all, a summary's zeros on the current row.
+void complete_group_line(RunningTotals& totals, const GroupLines& lines, int row) {
+    const Side side = side_of(lines.group);
     if (lines.end == LineEnd::kThreeAmounts) {
-        write_money(row, lines.cols[0], first_of(lines.side, s.acc_recd, s.acc_paid));
-        write_money(row, lines.cols[1], second_of(lines.side, s.acc_recd, s.acc_paid));
-        write_money(row, lines.cols[2], balance_of(lines.side, s.acc_recd, s.acc_paid));
+        write_money(row, lines.cols[0], first_of(side, totals.acc_recd, totals.acc_paid));
+        write_money(row, lines.cols[1], second_of(side, totals.acc_recd, totals.acc_paid));
+        write_money(row, lines.cols[2], balance_of(side, totals.acc_recd, totals.acc_paid));
     } else {
         // Sums in whole cents: above zero means at least one cent, the 0.001 rule.
-        Cents balance = balance_of(lines.side, s.acc_recd, s.acc_paid);
+        Cents balance = balance_of(side, totals.acc_recd, totals.acc_paid);
         if (balance > 0) {
             write_money(row, lines.cols[0], balance);
             lines.sides->debit += balance;
@@ -23,33 +22,50 @@ void complete_group_line(const GroupLines& lines) {
             lines.sides->credit += -balance;
         }
     }
-    s.acc_recd = s.acc_paid = 0;
+    totals.clear_account();
+}
+
+bool last_line_counts(LastLine last_line, int begun) {
+    return last_line == LastLine::kCounted ||
+           (last_line == LastLine::kCountedWhenBegun && begun > 0);
 }
 
 }  // namespace
 
-GroupLinesResult group_lines(const GroupLines& lines) {
-    if (!select_ordered(lines.table, lines.index)) return {false, 0, Flow::kGoOn};
-    ReportState& s = report_state();
-    s.acc_recd = s.acc_paid = 0;
+TotalsBlock debit_credit_totals(int debit_col) {
+    return {
+        .rule = {.col = debit_col, .text = " --------- --------- ", .counted = true},
+        .cols = {debit_col, debit_col + kMoneyWidth},
+        .closing = {.col = debit_col, .text = " ========= ========= ", .counted = false},
+    };
+}
+
+GroupLinesResult group_lines(Report& report, const GroupLines& lines) {
+    const books::EntriesRefs& entries = lines.entries;
+    if (!select_ordered(entries.table, group_index(entries, lines.group))) {
+        return {false, 0, Flow::kGoOn};
+    }
+    const FieldHandle key = group_key(entries, lines.group);
+    RunningTotals& totals = report.totals;
+    totals.clear_account();
     int begun = 0;
+    int previous = 0;
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(lines.key);
-        first_count_raise();
+        const int current = field_int(key);
         if (begun == 0) {
             lines.begin_line();
             ++begun;
-        } else if (s.cur_acc != s.prev_acc) {
-            complete_group_line(lines);
-            ++s.line_count;
-            if (page_check() == Flow::kStopped) return {true, begun, Flow::kStopped};
+        } else if (current != previous) {
+            complete_group_line(totals, lines, report.counted_this_row());
+            if (report.page_check() == Flow::kStopped) return {true, begun, Flow::kStopped};
             lines.begin_line();
             ++begun;
         }
-        totals_add_entry(lines.money);
-        s.prev_acc = s.cur_acc;
+        totals.add_entry(entries);
+        previous = current;
     }
-    complete_group_line(lines);
+    const bool counted = last_line_counts(lines.last_line, begun);
+    complete_group_line(totals, lines, counted ? report.counted_this_row() : this_row());
     return {true, begun, Flow::kGoOn};
 }
 

@@ -6,66 +6,69 @@ namespace reports {
 
 namespace {
 
-void range_line(const GroupedListing& listing) {
-    const ReportSettings& settings = report_settings();
-    int row = next_row();
-    toolkit::window_write(row, 1, listing.from_label);
+void range_line(Report& report, const RangeLine& range) {
+    const ReportSettings& settings = report.settings();
+    const int row = report.counted_row();
+    toolkit::window_write(row, 1, range.from_label);
     toolkit::window_write_int(row, this_col(), static_cast<int16_t>(settings.from_acc),
-                              listing.limit_width);
-    toolkit::window_write(row, listing.to_col, listing.to_label);
-    toolkit::window_write_int(row, this_col(), static_cast<int16_t>(settings.to_acc),
-                              listing.limit_width);
-    report_state().line_count += listing.range_counts;
+                              range.limit_width);
+    // The to half on the same row, counted as a line of its own where the program says so.
+    const int to_row = range.to_counted ? report.counted_this_row() : row;
+    toolkit::window_write(to_row, range.to_col, range.to_label);
+    toolkit::window_write_int(to_row, this_col(), static_cast<int16_t>(settings.to_acc),
+                              range.limit_width);
 }
 
-void group_heading(const GroupedListing& listing) {
-    for (const HeadingRow& row : listing.heading) {
-        counted_line(1, row.text);
-        if (row.name_after) listing.group_name();
-    }
-    ReportState& s = report_state();
-    s.acc_recd = s.acc_paid = 0;
+void group_heading(Report& report, const GroupedListing& listing) {
+    report.counted_line(1, "===================================");
+    report.counted_line(1, listing.heading.label);
+    listing.group_name();
+    report.counted_line(1, "-----------------------------------");
+    report.counted_line(1, listing.heading.columns);
+    report.counted_line(1, listing.heading.dashes);
+    report.totals.clear_account();
 }
 
-void entry_line(const GroupedListing& listing) {
-    int row = next_row();
-    ++report_state().line_count;
+void entry_line(Report& report, const GroupedListing& listing) {
+    const int row = report.counted_row();
     // The running balance includes this entry; the amounts are written after the texts.
-    totals_add_entry(listing.money);
-    write_cells(row, listing.line, listing.money, listing.side);
+    report.totals.add_entry(listing.entries);
+    write_cells(row, listing.line, listing.entries, side_of(listing.group), report.totals);
 }
 
-Flow walk(const GroupedListing& listing) {
-    ReportState& s = report_state();
-    const ReportSettings& settings = report_settings();
+Flow walk(Report& report, const GroupedListing& listing) {
+    const ReportSettings& settings = report.settings();
+    const FieldHandle key = group_key(listing.entries, listing.group);
+    int previous = 0;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     for (; walk_on(position); position = table_skip(1)) {
-        s.cur_acc = field_int(listing.key);
-        if (s.cur_acc < settings.from_acc) {
-            s.prev_acc = s.cur_acc;
+        const int current = field_int(key);
+        if (current < settings.from_acc) {
+            previous = current;
             continue;
         }
-        if (s.cur_acc > settings.to_acc) break;
-        if (s.cur_acc != s.prev_acc) group_heading(listing);
+        if (current > settings.to_acc) break;
+        if (current != previous) group_heading(report, listing);
         if (!listing.listed || listing.listed()) {
-            entry_line(listing);
-            if (page_check() == Flow::kStopped) return Flow::kStopped;
+            entry_line(report, listing);
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
         }
-        s.prev_acc = s.cur_acc;
+        previous = current;
     }
     return Flow::kGoOn;
 }
 
 }  // namespace
 
-Flow grouped_listing(const GroupedListing& listing) {
-    if (!select_ordered(listing.table, listing.index)) return Flow::kGoOn;
+Flow grouped_listing(Report& report, const GroupedListing& listing) {
+    const books::EntriesRefs& entries = listing.entries;
+    if (!select_ordered(entries.table, group_index(entries, listing.group))) return Flow::kGoOn;
     toolkit::window_write(this_row(), this_col(), listing.title);
-    range_line(listing);
-    if (walk(listing) == Flow::kStopped) return Flow::kStopped;
-    write_totals(listing.totals, listing.side);
-    return Flow::kGoOn;
+    range_line(report, listing.range);
+    if (walk(report, listing) == Flow::kStopped) return Flow::kStopped;
+    return write_totals(report, listing.totals,
+                        report_figures(side_of(listing.group), report.totals));
 }
 
 }  // namespace reports

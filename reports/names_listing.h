@@ -1,7 +1,9 @@
-// The names table in sections, each in the order of one of its indexes under counted heading
-// rows: every record, or only those whose number field is above 0. A listed record is one
-// counted line; the page is checked after every record walked, listed or not. Both programs'
-// names lists run through it with their own texts and columns.
+// The names table three times, each in the order of one of its indexes: every name in name
+// order under its heading rows, then the names with a book number (above 0) in book order under
+// theirs, then those with a nominal number (above 0) in nominal order, without a heading. The
+// heading rows are counted, a listed name is one counted line, and the page is checked after
+// every record walked, listed or not. Both programs' names lists run through it with their own
+// texts and columns.
 #pragma once
 
 #include <span>
@@ -16,20 +18,15 @@ struct SectionRow {
     const char* text;
 };
 
-struct NamesSection {
-    std::span<const SectionRow> heading;
-    int index;
-    FieldHandle listed_above_zero;  // -1: every record is listed
-};
-
 struct NamesListing {
-    int table;
-    std::span<const NamesSection> sections;
+    const books::NamesRefs& names;
+    std::span<const SectionRow> by_name_heading;
+    std::span<const SectionRow> by_book_heading;
     std::span<const LineCell> line;  // a name's line, begun on the next row
 };
 
-// Writes the sections; the whole body is left out when the table or one of the indexes did not
-// open.
-Flow names_listing(const NamesListing& listing);
+// Writes the three sections; the whole body is left out when the table or one of its indexes
+// did not open.
+Flow names_listing(Report& report, const NamesListing& listing);
 
 }  // namespace reports

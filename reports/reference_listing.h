@@ -1,8 +1,9 @@
-// Every entry in reference order, one line each, under counted heading rows, with the page end
-// of its own: at a full page on the screen a prompt, then the two column-heading rows again;
-// on the printer the paper-change box (with pause 1), a form feed and the two rows again (the
-// printer's may differ from the screen's). The line count is then 3. Both programs' listings
-// by reference run through it with their own texts and columns.
+// Every entry in reference order, one line each, under counted heading rows at column 0, with
+// the page end of its own: at a full page on the screen a prompt (its quit keys as the program
+// says), on the printer the paper-change box (with pause 1) and a form feed; then the two
+// column-heading rows again, counted, on a page whose count starts at 1 (so 3 after them). The
+// printer's rows may differ from the screen's. Both programs' listings by reference run through
+// it with their own texts and columns.
 #pragma once
 
 #include <span>
@@ -12,19 +13,16 @@
 namespace reports {
 
 struct ReferenceListing {
-    int heading_col;
-    std::span<const char* const> heading;  // on the next rows at heading_col, each counted
-    int table;
-    int index;
-    std::span<const LineCell> line;  // the entry line, begun on the next row; counted
-    books::EntryFields money;        // the amounts: its received and paid fields
-    const char* page_prompt;         // the screen's prompt at a full page
-    bool prompt_quits;               // whether q or Q at it ends the report
+    std::span<const char* const> heading;  // on the next rows at column 0, each counted
+    const books::EntriesRefs& entries;     // walked by reference
+    std::span<const LineCell> line;        // the entry line, begun on the next row; counted
+    const char* page_prompt;               // the screen's prompt at a full page
+    QuitKeys prompt_quit_keys;
     const char* screen_repeat[2];
     const char* printer_repeat[2];
 };
 
 // Writes the listing; the whole body is left out when the table or its index did not open.
-Flow reference_listing(const ReferenceListing& listing);
+Flow reference_listing(Report& report, const ReferenceListing& listing);
 
 }  // namespace reports

@@ -1,6 +1,5 @@
 #include "reports/report_lines.h"
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -20,48 +19,29 @@ Cents second_of(Side side, Cents received, Cents paid) {
     return side == Side::kReceivedLessPaid ? paid : received;
 }
 
-Cents stored_cents(FieldHandle field) {
-    const char* text = field_ptr(field);
-    int length = field_len(field);
-    if (!text || length <= 0) return field_cents(field);
-    int at = 0;
-    while (at < length && text[at] == ' ') ++at;
-    if (at == length) return 0;
-    bool negative = text[at] == '-';
-    if (negative) ++at;
-    Cents units = 0;
-    int digits = 0;
-    while (at < length && text[at] >= '0' && text[at] <= '9') {
-        units = units * 10 + (text[at++] - '0');
-        ++digits;
-    }
-    // Anything but "digits.dd" to the field's end goes the general way.
-    if (digits == 0 || at + 3 != length || text[at] != '.') return field_cents(field);
-    char tens = text[at + 1];
-    char ones = text[at + 2];
-    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return field_cents(field);
-    Cents cents = units * 100 + (tens - '0') * 10 + (ones - '0');
-    return negative ? -cents : cents;
+std::array<Cents, 3> report_figures(Side side, const RunningTotals& totals) {
+    return {first_of(side, totals.tot_recd, totals.tot_paid),
+            second_of(side, totals.tot_recd, totals.tot_paid),
+            balance_of(side, totals.tot_recd, totals.tot_paid)};
 }
 
-void reset_report_state() {
-    ReportState& s = report_state();
-    s.acc_recd = s.acc_paid = s.tot_recd = s.tot_paid = 0;
-    s.line_count = 1;
-    s.prev_acc = 0;
-    s.first_count = 0;
+Side side_of(GroupBy group) {
+    return group == GroupBy::kBook ? Side::kReceivedLessPaid : Side::kPaidLessReceived;
 }
 
-void totals_add_entry(const books::EntryFields& money) {
-    totals_add(stored_cents(money.received), stored_cents(money.paid));
+int group_index(const books::EntriesRefs& entries, GroupBy group) {
+    return group == GroupBy::kBook ? entries.by_book : entries.by_nominal;
+}
+
+FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group) {
+    return group == GroupBy::kBook ? entries.book : entries.nominal;
 }
 
 namespace {
 
 // The text of one cell, appended to the line.
 void append_cell(std::string& line, const LineCell& cell, const books::EntryFields& money,
-                 Side side) {
-    const ReportState& s = report_state();
+                 Side side, const RunningTotals& totals) {
     char amount[kMoneyWidth];
     switch (cell.kind) {
         case CellKind::kField: {
@@ -88,10 +68,18 @@ void append_cell(std::string& line, const LineCell& cell, const books::EntryFiel
             money_text(stored_cents(money.paid), amount);
             break;
         case CellKind::kBalance:
-            money_text(balance_of(side, s.acc_recd, s.acc_paid), amount);
+            money_text(balance_of(side, totals.acc_recd, totals.acc_paid), amount);
             break;
     }
     line.append(amount, sizeof amount);
+}
+
+void write_rule(Report& report, const TotalsRule& rule) {
+    if (rule.counted) {
+        toolkit::window_write(report.counted_row(rule.rows_down), rule.col, rule.text);
+    } else {
+        toolkit::window_write(this_row() + rule.rows_down, rule.col, rule.text);
+    }
 }
 
 }  // namespace
@@ -99,7 +87,7 @@ void append_cell(std::string& line, const LineCell& cell, const books::EntryFiel
 // The cells are laid out in one line of text (the gaps as blanks, which is what the stream
 // writes between two texts) and written at once: one write per line, not one per cell.
 void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
-                 Side side) {
+                 Side side, const RunningTotals& totals) {
     static std::string line;
     line.clear();
     int start = -1;
@@ -117,26 +105,27 @@ void write_cells(int row, std::span<const LineCell> cells, const books::EntryFie
         } else {
             line.append(static_cast<size_t>(col - end), ' ');
         }
-        append_cell(line, cell, money, side);
+        append_cell(line, cell, money, side, totals);
     }
     if (start >= 0) write_clean(row, start, line);
 }
 
-void counted_line(int col, const char* text) {
-    toolkit::window_write(next_row(), col, text);
-    ++report_state().line_count;
+Flow write_totals(Report& report, const TotalsBlock& block, std::span<const Cents> figures) {
+    write_rule(report, block.rule);
+    report.counted_line(1, block.label);
+    const int row = block.amounts_counted ? report.counted_this_row() : this_row();
+    for (size_t n = 0; n < figures.size() && n < block.cols.size(); ++n) {
+        write_money(row, block.cols[n], figures[n]);
+    }
+    if (block.page_check_before_closing && report.page_check() == Flow::kStopped) {
+        return Flow::kStopped;
+    }
+    write_rule(report, block.closing);
+    return Flow::kGoOn;
 }
 
-void write_totals(const TotalsBlock& block, Side side) {
-    ReportState& s = report_state();
-    counted_line(block.rule_col, block.rule);
-    int row = next_row();
-    counted_line(1, "Totals");
-    write_money(row, block.cols[0], first_of(side, s.tot_recd, s.tot_paid));
-    write_money(row, block.cols[1], second_of(side, s.tot_recd, s.tot_paid));
-    write_money(row, block.cols[2], balance_of(side, s.tot_recd, s.tot_paid));
-    if (block.amounts_counted) ++s.line_count;
-    toolkit::window_write(next_row(), block.closing_col, block.closing);
+bool grouped_entries_open(const books::EntriesRefs& entries) {
+    return entries.table >= 0 && entries.by_book >= 0 && entries.by_nominal >= 0;
 }
 
 bool select_ordered(int table, int index) {

@@ -1,12 +1,14 @@
 // What the reports' bodies are made of, given as data: a line of cells (a field, a date, an
 // entry's amount or its group's running balance, each at a column or a number of blanks after
 // the one before), the side from which a group's balance is taken, the totals block under a
-// listing, counted heading lines, and the walk over a table in the order of one index.
+// listing, a summary or a group, and the walk over a table in the order of one index.
 #pragma once
 
+#include <array>
 #include <span>
 
-#include "reports/report_frame.h"
+#include "reports/report.h"
+#include "reports/report_text.h"
 
 namespace reports {
 
@@ -40,13 +42,17 @@ struct LineCell {
 };
 
 inline LineCell field_cell(Place place, FieldHandle field) {
-    return {CellKind::kField, place, field, nullptr, 0};
+    return {.kind = CellKind::kField, .place = place, .field = field};
 }
 inline LineCell date_cell(Place place, FieldHandle field, const char* picture, int width) {
-    return {CellKind::kDate, place, field, picture, width};
+    return {.kind = CellKind::kDate,
+            .place = place,
+            .field = field,
+            .picture = picture,
+            .width = width};
 }
 inline LineCell money_cell(CellKind kind, Place place) {
-    return {kind, place, -1, nullptr, 0};
+    return {.kind = kind, .place = place};
 }
 
 // Which way a balance is taken: a cashbook's (received less paid) or a nominal account's (paid
@@ -58,39 +64,47 @@ Cents balance_of(Side side, Cents received, Cents paid);
 // The pair in the side's column order (the side's first amount, then the other).
 Cents first_of(Side side, Cents received, Cents paid);
 Cents second_of(Side side, Cents received, Cents paid);
+// The report totals in the side's order, then their balance: the figures of a totals line.
+std::array<Cents, 3> report_figures(Side side, const RunningTotals& totals);
 
-// An amount field of the current record in whole cents, read from its stored text when that is
-// the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
-// through field_double; a blank field is 0.
-Cents stored_cents(FieldHandle field);
+// How a walk groups the entries: by their book (an account or a cashbook, whose balance is
+// received less paid) or by their nominal account (paid less received), in the order of the
+// entries' index by that number.
+enum class GroupBy { kBook, kNominal };
+Side side_of(GroupBy group);
+int group_index(const books::EntriesRefs& entries, GroupBy group);
+FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group);
 
-// The state a report's walk starts from: no sums, the first line of a page, no previous group
-// and no entry walked (rec_diff and the frame's settings are left as they are).
-void reset_report_state();
-
-// Adds the current entry's amounts (its received and paid fields) to the group and report totals.
-void totals_add_entry(const books::EntryFields& money);
-
-// Writes the cells in order on the row; the money cells read the current entry and the group.
+// Writes the cells in order on the row; the money cells read the current entry (its amounts in
+// `money`) and the running balance of the group in `totals`.
 void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
-                 Side side);
+                 Side side, const RunningTotals& totals);
 
-// Writes the text on the next row at the column and counts the line.
-void counted_line(int col, const char* text);
-
-// The rules and the "Totals" line under a listing or summary: a rule on the next row (counted),
-// "Totals" on the next row (counted) with the report totals in the side's order at three
-// columns (counted once more when amounts_counted), and a closing rule on the next row.
-struct TotalsBlock {
-    int rule_col;
-    const char* rule;
-    int cols[3];
-    bool amounts_counted;
-    int closing_col;
-    const char* closing;
+// A rule of a totals block: its text at a column, rows_down rows below the current one, counted
+// or not.
+struct TotalsRule {
+    int col;
+    const char* text;
+    bool counted;
+    int rows_down = 1;
 };
-void write_totals(const TotalsBlock& block, Side side);
 
+// The rule, the label on the next row at column 1 (counted) with the figures on the same row at
+// their columns (the row counted once more when amounts_counted), a page check when asked, then
+// the closing rule.
+struct TotalsBlock {
+    TotalsRule rule;
+    const char* label = "Totals";
+    std::array<int, 3> cols;  // the figures' columns, as many as there are figures
+    bool amounts_counted = false;
+    bool page_check_before_closing = false;
+    TotalsRule closing;
+};
+// kStopped only when the page check ended the report.
+Flow write_totals(Report& report, const TotalsBlock& block, std::span<const Cents> figures);
+
+// Whether the entries table and its indexes by book and by nominal account opened.
+bool grouped_entries_open(const books::EntriesRefs& entries);
 // Selects a table with an ordering index; false (nothing selected) when either did not open.
 bool select_ordered(int table, int index);
 // A move or seek result that lets a walk go on: on a record, neither failed nor at the end.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "accounts_fixture.h"
+#include "support/report_capture.h"
+#include "tables/expression.h"
 #include "toolkit/window.h"
 
 namespace accounts_test {
@@ -42,6 +44,16 @@ TEST_F(AccountsTest, DateTimeAndMemoryLinesFillTheirColumns) {
     EXPECT_EQ(line.substr(40, 19), "Unused Memory left ");
     // A real figure, right-aligned in six columns: never asterisks, never 0 on this system.
     EXPECT_TRUE(is_right_aligned_figure(line.substr(60, 6))) << line;
+}
+
+// The screens' date-and-time line reads the same clock as the report heading.
+TEST_F(AccountsTest, DateAndTimeLineReadsThePinnedClock) {
+    tables::set_clock(&test_support::pinned_clock);
+    int window = toolkit::window_define(0, 0, 24, 79);
+    toolkit::window_activate(window);
+    books::date_time_line();
+    tables::set_clock(nullptr);
+    EXPECT_EQ(screen.row_text(0).substr(0, 30), " Date & Time 24/12/26 09:05:07");
 }
 
 TEST(FreeMemoryFigure, FitsSixColumns) {

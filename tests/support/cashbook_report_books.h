@@ -56,15 +56,8 @@ class CashbookReportTest : public cashbook_test::CashbookTest {
   protected:
     void SetUp() override {
         CashbookTest::SetUp();
-        reports::report_frame_reset();
         printed().clear();
         shown().clear();
-    }
-    void TearDown() override {
-        toolkit::set_dos_writer(nullptr);
-        toolkit::dos_handles_reset();
-        reports::report_frame_reset();
-        CashbookTest::TearDown();
     }
     // Opens the books as start-up does, leaves the options review with X, feeds the report's
     // keys and runs the report; the tables are closed afterwards.

@@ -300,7 +300,8 @@ int run_report(const ReportRequest& request, std::ostream& out, std::string* err
     run.out = &out;
     run.errors = 0;
     {
-        const reports::UnattendedRun unattended{request.from, request.to, request.page};
+        const reports::UnattendedRun unattended{
+            .from_acc = request.from, .to_acc = request.to, .page = request.page};
         HeadlessRun headless(unattended, pinned);
         run_in_program(*request.program, request.report->run);
     }

@@ -240,28 +240,29 @@ void history_total_line(Report& report) {
                          report.totals.tot_recd - report.totals.tot_paid);
 }
 
+// Without the entries table or its index by account nothing is printed: a total line of 0.00
+// would read as the balance of empty books.
 Flow history_body(Report& report) {
     const AccountsRefs& r = refs();
     const reports::ReportSettings& settings = report.settings();
-    if (reports::select_ordered(r.entries.table, r.entries.by_book)) {
-        bool in_range_seen = false;
-        int previous = 0;
-        int position = table_top();
-        if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
-        for (; reports::walk_on(position); position = table_skip(1)) {
-            const int account = field_int(r.entries.book);
-            if (account < settings.from_acc) continue;
-            if (account > settings.to_acc) break;
-            const bool first_in_range = !in_range_seen;
-            in_range_seen = true;
-            if (account != previous &&
-                history_header(report, account, first_in_range) == Flow::kStopped) {
-                return Flow::kStopped;
-            }
-            entry_line(report);
-            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
-            previous = account;
+    if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
+    bool in_range_seen = false;
+    int previous = 0;
+    int position = table_top();
+    if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
+    for (; reports::walk_on(position); position = table_skip(1)) {
+        const int account = field_int(r.entries.book);
+        if (account < settings.from_acc) continue;
+        if (account > settings.to_acc) break;
+        const bool first_in_range = !in_range_seen;
+        in_range_seen = true;
+        if (account != previous &&
+            history_header(report, account, first_in_range) == Flow::kStopped) {
+            return Flow::kStopped;
         }
+        entry_line(report);
+        if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+        previous = account;
     }
     if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     history_total_line(report);

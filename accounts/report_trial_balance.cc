@@ -159,9 +159,12 @@ const char* const kSelectedHeading[] = {
     "---- ---------------      --------- --------- -----------",
 };
 
+// Without the entries table or its index by account the body is left out, title and totals too:
+// totals of 0.00 would read as the balances of empty books.
 Flow selected_balances_body(Report& report) {
     const AccountsRefs& r = refs();
     const reports::ReportSettings& settings = report.settings();
+    if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
     reports::DebitCredit sides;
     report.counted_line(1, "SELECTED ACCOUNT BALANCES ");
     // The range on the same row counts as a line of its own.
@@ -171,10 +174,7 @@ Flow selected_balances_body(Report& report) {
     toolkit::window_write(row, 50, "To Account ");
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.to_acc), 3);
     report.counted_lines(1, kSelectedHeading);
-    if (reports::select_ordered(r.entries.table, r.entries.by_book) &&
-        selected_walk(report, sides) == Flow::kStopped) {
-        return Flow::kStopped;
-    }
+    if (selected_walk(report, sides) == Flow::kStopped) return Flow::kStopped;
     const Cents figures[] = {sides.debit, sides.credit};
     return reports::write_totals(report, reports::debit_credit_totals(26), figures);
 }

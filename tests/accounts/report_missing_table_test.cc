@@ -80,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Files, MissingTableTest, ::testing::ValuesIn(missing_ca
                              return name + "_Report" + std::string(1, info.param.menu_key);
                          });
 
-// The reports built on the shared listings leave their whole body out, title and column
-// headings too, when the table or an index they walk did not open: only the frame is printed
-// (for the listings, which have no heading, nothing at all).
+// Every report leaves its whole body out, title and column headings too, when the table or an
+// index it walks did not open: only the frame is printed (for the reports that have no heading,
+// nothing at all). Totals of 0.00 would read as the balances of empty books.
 struct FrameOnlyCase {
     const char* file;
     int menu_key;
@@ -99,10 +99,14 @@ TEST_P(FrameOnlyTest, ReportPrintsItsFrameAlone) {
 }
 
 const FrameOnlyCase kFrameOnlyCases[] = {
-    {"HACC4.NDX", '4', true},    {"HOMEACC2.DBF", '4', true}, {"HACC4.NDX", '5', true},
-    {"HOMEACC2.DBF", '5', true}, {"HACC2.NDX", '6', false},   {"HOMEACC2.DBF", '6', false},
-    {"HOM35.NDX", '7', false},   {"HOM36.NDX", '7', false},   {"HOM37.NDX", '7', false},
-    {"HACC3.NDX", '8', true},    {"HACC4.NDX", '8', true},
+    // The statements and account histories have no heading of their own: nothing is printed.
+    {"HOMEACC2.DBF", '1', false}, {"HACC3.NDX", '1', false},    {"HOMEACC2.DBF", '2', false},
+    {"HACC3.NDX", '2', false},    {"HOMEACC2.DBF", '3', true},  {"HACC3.NDX", '3', true},
+    {"HOMEACC2.DBF", '9', true},  {"HACC3.NDX", '9', true},     {"HACC4.NDX", '4', true},
+    {"HOMEACC2.DBF", '4', true},  {"HACC4.NDX", '5', true},     {"HOMEACC2.DBF", '5', true},
+    {"HACC2.NDX", '6', false},    {"HOMEACC2.DBF", '6', false}, {"HOM35.NDX", '7', false},
+    {"HOM36.NDX", '7', false},    {"HOM37.NDX", '7', false},    {"HACC3.NDX", '8', true},
+    {"HACC4.NDX", '8', true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, FrameOnlyTest, ::testing::ValuesIn(kFrameOnlyCases),

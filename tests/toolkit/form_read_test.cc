@@ -435,8 +435,9 @@ TEST_F(FormTest, NumberFieldsFormatAndStore) {
         double stored;
     };
     const Case cases[] = {
-        // d: default width 8, 2 decimals, picture "#####.##"; digits run over the point.
-        {'d', 0, nullptr, {'1', '2', '3', '4', '5', '6', '7'}, "12345.67", 12345.67},
+        // d: default width 8, 2 decimals, picture "#####.##"; the cursor skips the point once the
+        // whole part is full, and "." typed there goes on to the decimals.
+        {'d', 0, nullptr, {'1', '2', '3', '4', '5', '.', '6', '7'}, "12345.67", 12345.67},
         {'d', 0, nullptr, {'-', '4', '.', kKeyEnter}, "   -4.00", -4},
         {'d', 0, nullptr, {'1', '2', '.', '5', '.', kKeyEnter}, "   12.00", 12},  // "." again
         {'d', 0, "999.9", {'1', '2', '.', '3'}, " 12.3", 12.3},

@@ -8,7 +8,8 @@
 // raises SIGBUS. Index growth makes its room first (File::reserve), and the places that map again
 // check the file's size, so the fault is left for a file cut short while the layer holds it. It
 // cannot be undone, but it must not look like a crash either: the handler gives the terminal back
-// (the fatal signal hook), says which file was cut short and ends the process with exit code 1.
+// (the fatal signal hook), says (after the program's name) which file was cut short and ends the
+// process with exit code 1.
 //
 // The handler runs on the thread whose access faulted, in the middle of table-layer code, which
 // holds no lock of the C library or the screen library at that moment; the list it walks is
@@ -23,6 +24,7 @@
 
 #include "tables/error_hook.h"
 #include "tables/file.h"
+#include "tables/program_name.h"
 
 namespace tables {
 
@@ -76,6 +78,8 @@ void on_bus_error(int signal_number, siginfo_t* info, void*) {
         static_cast<uint64_t>(static_cast<const uint8_t*>(info->si_addr) - range->begin);
     bool cut = cut_short_before(*range, offset);
     run_fatal_signal_hook();
+    write_text(program_name());
+    write_text(": ");
     write_text(range->path);
     write_text(cut ? " was cut short by another program while in use; the program ends.\n"
                    : " could not be changed: the disk has no room left; the program ends.\n");

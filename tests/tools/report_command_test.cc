@@ -456,10 +456,11 @@ TEST_P(MissingEntriesTest, ReportsTheFailuresAndPrintsWhatTheProgramPrints) {
     RunResult r = run_report_command(report);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(spelled(r.out), spelled(expected));
-    EXPECT_EQ(r.err.rfind("Error Number: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("homebooks: Error Number: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("Opening File " + entries + "\n"), std::string::npos) << r.err;
     int error_lines = 0;
-    for (size_t at = 0; (at = r.err.find("Error Number: ", at)) != std::string::npos; ++at) {
+    for (size_t at = 0; (at = r.err.find("homebooks: Error Number: ", at)) != std::string::npos;
+         ++at) {
         ++error_lines;
     }
     EXPECT_EQ(error_lines, count_lines(r.err)) << r.err;

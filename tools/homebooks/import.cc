@@ -18,6 +18,7 @@
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/statement.h"
+#include "tools/homebooks/write_access.h"
 
 namespace homebooks {
 
@@ -195,6 +196,7 @@ int import_statement(const ImportRequest& request, std::ostream& out, std::strin
     std::vector<bool> fresh = new_lines(lines, counts);
     size_t adding = count_true(fresh);
     if (adding > 0 && !request.dry_run) {
+        if (int refused = refuse_unwritable(table_files(program.entries), error)) return refused;
         // Read again with the lock held: what the book holds now is what the lines are matched
         // against.
         if (!open_entries(program, error)) {

@@ -8,8 +8,10 @@
 // Permissions mean nothing to root: as root, the commands run as the user nobody (setpriv), the
 // books folder given to that user; the tests that need it are skipped, with the reason, where
 // that cannot be done.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/homebooks/write_access.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
@@ -52,7 +55,7 @@ class BooksAccessTest : public TempDirTest {
         // Writable again, so that the folder can be taken away by a user who is not root.
         ::chmod(dir_.c_str(), 0755);
         for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            ::chmod(entry.path().c_str(), 0644);
+            ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
         }
         TempDirTest::TearDown();
     }
@@ -243,6 +246,60 @@ TEST_F(BooksAccessTest, ReadOnlyFilesAreRefusedByTheCommandsThatWriteThem) {
     EXPECT_EQ(run_unprivileged(kImport).exit_code, 0);
     EXPECT_EQ(run_unprivileged({"reindex"}).exit_code, 0);
     EXPECT_EQ(run_homebooks({"check"}).exit_code, 0);
+}
+
+// What refuse_unwritable says, asked as a user who is not root (in a child process that has
+// become nobody, when the test runs as root): "0" or "1 <error>".
+std::string asked_unprivileged(const std::vector<std::string>& files, const std::string& folder) {
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(2);
+        }
+        std::string error;
+        const int refused = homebooks::refuse_unwritable(files, &error, folder);
+        const std::string said = std::to_string(refused) + (refused ? " " + error : "");
+        ssize_t written = ::write(out[1], said.data(), said.size());
+        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 3);
+    }
+    ::close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return said;
+}
+
+// A folder yet to be made (a backup's destination) is checked where it would be made: the
+// nearest folder on its path that exists.
+TEST_F(BooksAccessTest, AFolderYetToBeMadeIsCheckedWhereItWouldBeMade) {
+    give_folder_to_user();
+    for (const char* folder : {"open", "closed"}) ASSERT_EQ(::mkdir(folder, 0755), 0);
+    give_folder_to_user();
+    ASSERT_EQ(::chmod("closed", 0555), 0);
+    const std::string here = std::filesystem::current_path().string();
+    const std::vector<std::string> files = {"HOME30.DBF", "HOM31.NDX"};
+    EXPECT_EQ(asked_unprivileged(files, "open/backups/2027-01-04"), "0");
+    EXPECT_EQ(asked_unprivileged(files, "closed/backups/2027-01-04"),
+              "1 " + here + "/closed: read-only: nothing was changed");
+    EXPECT_EQ(asked_unprivileged(files, "closed"),
+              "1 " + here + "/closed: read-only: nothing was changed");
+    EXPECT_EQ(asked_unprivileged({}, "closed"), "0");  // nothing to write
+    // A file of the folder itself is named with the folder.
+    write_file("open/HOME30.DBF", "x");
+    give_folder_to_user();
+    ASSERT_EQ(::chmod("open/HOME30.DBF", 0444), 0);
+    EXPECT_EQ(asked_unprivileged(files, "open"),
+              "1 open/HOME30.DBF: read-only: nothing was changed");
+    ASSERT_EQ(::chmod("closed", 0755), 0);
 }
 
 }  // namespace

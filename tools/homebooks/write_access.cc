@@ -15,10 +15,20 @@ bool can(const std::string& path, int mode) {
     return ::access(path.c_str(), mode) == 0;
 }
 
-std::string folder_name() {
+// The folder itself, or the nearest folder on its path that exists (where it will be made).
+std::filesystem::path existing_folder(const std::string& folder) {
     std::error_code error;
-    std::string path = std::filesystem::current_path(error).string();
-    return error ? std::string("this folder") : path;
+    std::filesystem::path path = std::filesystem::absolute(folder, error);
+    if (error) return folder;
+    while (!std::filesystem::exists(path, error) && path.has_parent_path() &&
+           path != path.parent_path()) {
+        path = path.parent_path();
+    }
+    return path.lexically_normal();
+}
+
+std::string in_folder(const std::string& folder, const std::string& file) {
+    return folder == "." ? file : (std::filesystem::path(folder) / file).string();
 }
 
 }  // namespace
@@ -39,16 +49,21 @@ std::vector<std::string> book_files_present() {
     return present;
 }
 
-int refuse_unwritable(const std::vector<std::string>& files, std::string* error) {
+int refuse_unwritable(const std::vector<std::string>& files, std::string* error,
+                      const std::string& folder) {
     if (files.empty()) return 0;
     const std::string nothing_changed = ": nothing was changed";
     // Asked of the system for this user, so that root, a read-only mount (EROFS) and access
     // lists all answer as a write would.
-    if (!can(".", W_OK | X_OK)) {
-        *error = folder_name() + ": read-only" + nothing_changed;
+    const std::filesystem::path where = existing_folder(folder);
+    if (!can(where.string(), W_OK | X_OK)) {
+        std::string name = where.string();
+        if (name.size() > 1 && name.back() == '/') name.pop_back();
+        *error = name + ": read-only" + nothing_changed;
         return 1;
     }
-    for (const std::string& file : files) {
+    for (const std::string& name : files) {
+        const std::string file = in_folder(folder, name);
         if (!tables::file_system().exists(file) || can(file, R_OK | W_OK)) continue;
         *error = file + (can(file, R_OK) ? ": read-only" : ": permission denied") + nothing_changed;
         return 1;

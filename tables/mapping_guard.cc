@@ -41,16 +41,6 @@ struct GuardState {
 // Plain static storage, no constructor to run: the handler may read it at any moment.
 GuardState guard_state;
 
-void write_text(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t put = ::write(STDERR_FILENO, text, left);
-        if (put <= 0) return;
-        text += put;
-        left -= static_cast<size_t>(put);
-    }
-}
-
 const MappedRange* range_holding(const void* address) {
     const uint8_t* a = static_cast<const uint8_t*>(address);
     for (const MappedRange* r = guard_state.first; r != nullptr; r = r->next) {
@@ -78,11 +68,12 @@ void on_bus_error(int signal_number, siginfo_t* info, void*) {
         static_cast<uint64_t>(static_cast<const uint8_t*>(info->si_addr) - range->begin);
     bool cut = cut_short_before(*range, offset);
     run_fatal_signal_hook();
-    write_text(program_name());
-    write_text(": ");
-    write_text(range->path);
-    write_text(cut ? " was cut short by another program while in use; the program ends.\n"
-                   : " could not be changed: the disk has no room left; the program ends.\n");
+    write_standard_error(program_name());
+    write_standard_error(": ");
+    write_standard_error(range->path);
+    write_standard_error(
+        cut ? " was cut short by another program while in use; the program ends.\n"
+            : " could not be changed: the disk has no room left; the program ends.\n");
     ::_exit(1);
 }
 

@@ -16,16 +16,6 @@ constexpr const char* kDefaultName = "homebooks";
 // Read from signal handlers: a lock-free atomic at namespace scope (constant-initialised).
 std::atomic<const char*> name_in_use{kDefaultName};
 
-void write_text(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t put = ::write(STDERR_FILENO, text, left);
-        if (put <= 0) return;
-        text += put;
-        left -= static_cast<size_t>(put);
-    }
-}
-
 void reset_program_name() {
     name_in_use.store(kDefaultName);
 }
@@ -40,11 +30,21 @@ const char* program_name() {
     return name_in_use.load();
 }
 
+void write_standard_error(const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        ssize_t put = ::write(STDERR_FILENO, text, left);
+        if (put <= 0) return;
+        text += put;
+        left -= static_cast<size_t>(put);
+    }
+}
+
 void write_error_line(const char* text) {
-    write_text(program_name());
-    write_text(": ");
-    write_text(text);
-    write_text("\n");
+    write_standard_error(program_name());
+    write_standard_error(": ");
+    write_standard_error(text);
+    write_standard_error("\n");
 }
 
 }  // namespace tables

@@ -13,5 +13,7 @@ const char* program_name();
 // Writes "<program>: <text>" and a line end to standard error with write(2) alone, so that a
 // signal handler may call it too; a failed write is given up (no one is left to tell).
 void write_error_line(const char* text);
+// Writes the text as it is to standard error, the same way (for a line written in pieces).
+void write_standard_error(const char* text);
 
 }  // namespace tables

@@ -123,6 +123,7 @@ void blank_editable(LineEdit& edit) {
 void start_new_number(LineEdit& edit) {
     if (!edit.blank_on_first_character) return;
     edit.blank_on_first_character = false;
+    edit.typing_new_number = true;
     blank_editable(edit);
 }
 
@@ -162,7 +163,7 @@ void type_character(LineEdit& edit, int key) {
     at(edit, edit.cursor) = static_cast<char>(stored);
     ++edit.cursor;
     int point = decimal_point_position(edit);
-    edit.whole_part_full = point >= 0 && edit.cursor == point;
+    edit.whole_part_full = edit.typing_new_number && point >= 0 && edit.cursor == point;
 }
 
 // Applies a key that moves the cursor or edits the text in place; false for any other key.
@@ -233,6 +234,7 @@ bool apply_edit_key(LineEdit& edit, int key) {
     if (apply_cursor_or_editing_key(edit, key)) {
         // The old value is being edited: later characters overwrite it where the cursor is.
         edit.blank_on_first_character = false;
+        edit.typing_new_number = false;
         edit.whole_part_full = false;
         return true;
     }

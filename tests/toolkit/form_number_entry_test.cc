@@ -195,6 +195,13 @@ const NumberCase kCases[] = {
      {'1', '2', '3', '4', '5', kKeyLeft, kKeyRight, '6', kKeyEnter},
      "12345.60"},
     {"money point typed in time", kMoney, "    0.00", {'1', '2', '3', '.', '4'}, "  123.40"},
+    // Edited in place (a cursor key first), the digits overwrite what the cursor stands on, the
+    // decimals after the whole part included.
+    {"money edited in place runs on into the decimals",
+     kMoney,
+     "  123.45",
+     {kKeyHome, '5', '4', '3', '2', '1', '9'},
+     "54321.95"},
     {"amount whole part full refuses a digit",
      kAmount,
      "    0.00",

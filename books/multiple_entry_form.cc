@@ -96,12 +96,15 @@ int multiple_entry_read(MultipleEntryValues& values, const MultipleEntryLayout& 
                              nullptr);
         toolkit::window_select(form);
     }
-    // The second read lets the user correct any value; the totals are not added up again.
+    // The second read lets the user correct any value.
     toolkit::form_read();
     if (!date_guard(values.date, kDatePicture, date_field)) {
         close_form(form);
         return -1;
     }
+    // Added up again from the lines as corrected, so that the totals shown beside the posting
+    // question are those of the entries it posts.
+    add_up_columns(values);
     return form;
 }
 

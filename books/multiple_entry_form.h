@@ -2,10 +2,12 @@
 // lines, each with its details, amounts received and paid, and an analysis (nominal) number.
 //
 // The form is read once; when that read ends with Esc the columns are added up and shown on the
-// totals row, a box says the entries may now be modified, and the form is read again (the totals
-// are not added up again). Then the impossible-date guard (books/posting_questions.h) runs: a form
-// abandoned there posts nothing. Each program gives the head's places and texts, the column
-// headings and the analysis number's width as data, and appends the posted lines itself.
+// totals row, a box says the entries may now be modified, and the form is read again. Then the
+// impossible-date guard (books/posting_questions.h) runs: a form abandoned there posts nothing.
+// Otherwise the columns are added up again from the lines as corrected, so that the totals on the
+// screen at the posting question are those of what it posts. Each program gives the head's places
+// and texts, the column headings and the analysis number's width as data, and appends the posted
+// lines itself.
 #pragma once
 
 #include <cstdint>

@@ -70,9 +70,11 @@ CommandRun& command_run() {
     return run;
 }
 
-// The table layer's own one-line report on standard error, counted.
+// A file that will not open in plain words, once (open_failure.h), any other failure as the
+// table layer's own one-line report on standard error; counted.
 int count_and_report(int number, const std::vector<std::string>& lines) {
     ++command_run().errors;
+    if (say_open_failure(number, lines)) return 0;
     tables::set_error_reporter(nullptr);
     int key = tables::report_error(number, lines);
     tables::set_error_reporter(&count_and_report);
@@ -299,6 +301,7 @@ int run_report(const ReportRequest& request, std::ostream& out, std::string* err
     CommandRun& run = command_run();
     run.out = &out;
     run.errors = 0;
+    forget_open_failures();
     {
         const reports::UnattendedRun unattended{
             .from_acc = request.from, .to_acc = request.to, .page = request.page};

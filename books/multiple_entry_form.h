@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "books/book_refs.h"
+
 namespace books {
 
 constexpr int kMultipleEntryLines = 10;
@@ -62,6 +64,11 @@ bool multiple_entry_line_posted(const MultipleEntryLine& line);
 // form's window, still shown, for the posting questions; -1 when the form was abandoned at the
 // date guard (its window is gone then).
 int multiple_entry_read(MultipleEntryValues& values, const MultipleEntryLayout& layout);
+// Appends an entry for each line that is posted (multiple_entry_line_posted: the reference, book
+// and date of the form with the line's details, amounts and analysis number) through the
+// entries' fields, all of them as one unit (append_entries): they land together or none does.
+// Nothing is written when no line is posted.
+void multiple_entry_post_lines(const MultipleEntryValues& values, const EntryFields& fields);
 // The two posting questions of the form ("Do you want to post entries ?", then "... more
 // entries ?"), calling post at a yes; takes the form off the screen. True when the user wants
 // another form.

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::ostringstream warnings;
     memory.reset();
     bench::Stopwatch exported;
-    int result = homebooks::export_journal(nullptr, out, warnings, &error);
+    int result = homebooks::export_journal(nullptr, std::nullopt, out, warnings, &error);
     out.close();
     double seconds = exported.seconds();
     if (result != 0) {

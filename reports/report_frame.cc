@@ -109,6 +109,13 @@ void make_unattended(const UnattendedRun& run, ReportSettings* settings) {
     if (run.page >= 0) settings->page = run.page;
 }
 
+// The unattended run's period line; empty when there is none.
+const std::string& period_line() {
+    static const std::string none;
+    const FrameState& f = frame();
+    return f.unattended ? f.unattended->period_line : none;
+}
+
 bool is_quit_key(int key) {
     return key == 'q' || key == 'Q';
 }
@@ -233,7 +240,13 @@ void report_run(const ReportProgram& program, ReportWindow window, bool heading,
     f.settings = program.read_settings();
     if (f.unattended) make_unattended(*f.unattended, &f.settings);
     route_output();
-    if (heading) report_heading();
+    if (heading) {
+        report_heading();
+    } else if (!period_line().empty()) {
+        // At the top, before the report's own lines; its page begins after it.
+        write_clean(next_row(), 1, period_line());
+        mark_page_start();
+    }
     if (body() == Flow::kStopped) return;
     (void)report_end();
 }
@@ -251,8 +264,10 @@ void report_heading() {
     std::string now = time ? time : "        ";
     now.resize(8, ' ');
     toolkit::window_write_len(this_row(), f.texts->heading_time_col, now.c_str(), 8);
+    const bool period = !period_line().empty();
+    if (period) write_clean(next_row(), 1, period_line());
     write_clean(next_row(), 1, f.settings.yourn);
-    frame().report.line_count = 4;
+    frame().report.line_count = period ? 5 : 4;
 }
 
 Flow prompt_key(const char* text, bool quit_keys) {

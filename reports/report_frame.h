@@ -64,11 +64,14 @@ struct ReportSettings {
 // A report run with nobody at the screen (the homebooks tool's report command): the options
 // review is not run, the report goes to the printer whatever the options record's report type
 // says, the paper-change box is never shown (pause 0), and a range limit or page length given
-// here (0 or more) takes the place of the options record's.
+// here (0 or more) takes the place of the options record's. A period line (the entries' dates
+// the report covers) is written on a line of its own after the date-and-time line of the
+// heading, counted on the page; a report without the heading has it at its top.
 struct UnattendedRun {
     int from_acc = -1;  // below 0: the options record's
     int to_acc = -1;
     int page = -1;
+    std::string period_line;  // empty: none
 };
 
 // The settings of the options record found under the key 1 of its index by OPTION (or where
@@ -114,7 +117,8 @@ void set_unattended_run(const UnattendedRun* run);
 // its settings as set_unattended_run says.
 void report_run(const ReportProgram& program, ReportWindow window, bool heading, Flow (*body)());
 
-// The date-and-time line and the user's name; line_count becomes 4.
+// The date-and-time line (then an unattended run's period line) and the user's name;
+// line_count becomes 4 (5 with the period line).
 void report_heading();
 // Ends the page when line_count exceeds the page length: the screen prompt or, on the printer,
 // the paper-change box (with pause 1) and a form feed.

@@ -210,6 +210,9 @@ double field_double(FieldHandle field);
 int32_t field_int(FieldHandle field);
 const char* field_str(FieldHandle field);  // overwritten by the next field_str
 int field_len(FieldHandle field);          // -1 for a bad handle
+// Where the field's bytes start in its table's records (the deletion flag at 0); -1 for a bad
+// handle. For walk filters, which are given a record's bytes.
+int field_offset(FieldHandle field);
 void field_assign_double(FieldHandle field, double value);
 void field_assign_int(FieldHandle field, int32_t value);
 void field_assign_str(FieldHandle field, const char* text);

@@ -30,13 +30,6 @@ bool date_in_range(const char* record, const void* context) {
     return std::memcmp(date, range.from, 8) >= 0 && std::memcmp(date, range.to, 8) <= 0;
 }
 
-int date_offset() {
-    for (const tables::FieldDef& field : entries_fields()) {
-        if (field.name == "DATE") return field.offset;
-    }
-    return -1;
-}
-
 struct Row {
     std::string ref;
     int acc;
@@ -166,7 +159,7 @@ TEST_F(WalkFilterTest, MovesAndSeeksSeeOnlyTheKeptRecordsInEveryOrder) {
             SetUp();
             make_kept_table();
             DateRange range = range_given;
-            range.offset = date_offset();
+            range.offset = field_offset(date);
             std::mt19937 random(seed);
             fill(random_rows(random, 40), range);
             ASSERT_EQ(table_walk_filter(table, {&date_in_range, &range}), 0);
@@ -198,7 +191,7 @@ TEST_F(WalkFilterTest, AMoveFromARefusedRecordGoesOnToAKeptOne) {
     ASSERT_EQ(add("A", 2, 10, 0, "20240311"), 0);
     ASSERT_EQ(add("C", 3, 20, 0, "20240312"), 0);
     ASSERT_EQ(add("B", 4, 10, 0, "20231231"), 0);
-    const DateRange range{date_offset(), "20240101", "20241231"};
+    const DateRange range{field_offset(date), "20240101", "20241231"};
     ASSERT_EQ(table_walk_filter(table, {&date_in_range, &range}), 0);
     struct Case {
         int order;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/journal.h"
+#include "tools/homebooks/period.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
 #include "version.h"
@@ -98,6 +100,14 @@ int fail(const std::string& message) {
     return 1;
 }
 
+// The period after args[*at] ("--period"), *at moved onto it. False after saying what is wrong.
+bool take_period(const std::vector<std::string>& args, size_t* at, Period* period) {
+    std::string error = "--period needs a period, such as 2024-03";
+    if (*at + 1 < args.size() && parse_period(args[++*at], period, &error)) return true;
+    fail(error);
+    return false;
+}
+
 // A whole number of decimal digits only (no sign, no blanks), at most max.
 bool parse_count(const std::string& text, uint64_t max, uint64_t* value) {
     if (text.empty() || text.size() > 19) return false;
@@ -158,15 +168,18 @@ int run_init(const std::vector<std::string>& args) {
 
 int run_journal_export(const std::vector<std::string>& args) {
     const books::ProgramSchema* program = nullptr;
-    if (args.size() > 2) return fail("export --journal takes at most a program name");
-    if (args.size() == 2) {
-        program = books::find_program(args[1]);
-        if (program == nullptr) {
-            return fail("unknown program \"" + args[1] + "\" (accounts or cashbook)");
+    std::optional<Period> period;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--period") {
+            if (!take_period(args, &i, &period.emplace())) return 1;
+        } else if (program != nullptr || args[i].rfind("--", 0) == 0) {
+            return fail("export --journal takes at most a program name and --period P");
+        } else if ((program = books::find_program(args[i])) == nullptr) {
+            return fail("unknown program \"" + args[i] + "\" (accounts or cashbook)");
         }
     }
     std::string error;
-    int result = export_journal(program, std::cout, std::cerr, &error);
+    int result = export_journal(program, period, std::cout, std::cerr, &error);
     if (result != 0) {
         fail(error);
         return result;
@@ -277,6 +290,10 @@ int run_report_command(const std::vector<std::string>& args) {
     const int highest = highest_range_limit(*request.program);
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--period") {
+            if (!take_period(args, &i, &request.period.emplace())) return 1;
+            continue;
+        }
         int* target = option == "--from"   ? &request.from
                       : option == "--to"   ? &request.to
                       : option == "--page" ? &request.page

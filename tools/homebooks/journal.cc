@@ -151,15 +151,16 @@ class JournalWriter {
         buffer_.reserve(kBlockBytes + 4096);
     }
 
-    void write_heading() {
+    void write_heading(const std::optional<Period>& period) {
         buffer_ += "; The " + program_.program +
-                   " books as a journal, written by homebooks export --journal.\n"
-                   "; Books and ledger accounts: received minus paid; nominal accounts: paid "
-                   "minus received.\n\n";
+                   " books as a journal, written by homebooks export --journal.\n";
+        if (period) buffer_ += "; Only the entries dated " + period->text() + ".\n";
+        buffer_ +=
+            "; Books and ledger accounts: received minus paid; nominal accounts: paid "
+            "minus received.\n\n";
     }
 
     void write_entry(uint32_t recno, const char* record) {
-        if (record[0] == '*') return;
         std::string stored_date = field_text(*fields_.date, record);
         bool dated = stored_date.size() == 8 && valid_stored_date(stored_date.c_str());
         if (dated) {
@@ -272,8 +273,8 @@ bool valid_stored_date(const char* date) {
     return day <= days;
 }
 
-int export_journal(const books::ProgramSchema* program, std::ostream& out, std::ostream& warnings,
-                   std::string* error) {
+int export_journal(const books::ProgramSchema* program, const std::optional<Period>& period,
+                   std::ostream& out, std::ostream& warnings, std::string* error) {
     if (program == nullptr) program = program_of_folder(error);
     if (program == nullptr) return 1;
     std::unique_ptr<tables::DbfFile> entries;
@@ -284,13 +285,17 @@ int export_journal(const books::ProgramSchema* program, std::ostream& out, std::
     Names names;
     if (int result = read_names(*program, &names, error); result != 0) return result;
 
-    // First pass: each nominal account's balance, which decides whether it is income or expense.
+    // The entries written: those not marked for deletion, and of the period when there is one.
     EntryFields fields = entry_fields(*program);
+    auto written = [&](const char* record) {
+        return record[0] != '*' && (!period || period->contains(record + fields.date->offset));
+    };
+    // First pass: each nominal account's balance, which decides whether it is income or expense.
     std::unordered_map<int, int64_t> nominal_balances;
     int result = for_each_record(
         *entries,
         [&](uint32_t, const char* record) {
-            if (record[0] == '*') return;
+            if (!written(record)) return;
             nominal_balances[whole_number(*fields.nominal, record)] +=
                 cents(*fields.paid, record) - cents(*fields.received, record);
         },
@@ -298,9 +303,12 @@ int export_journal(const books::ProgramSchema* program, std::ostream& out, std::
     if (result != 0) return result;
 
     JournalWriter writer(*program, names, nominal_balances, out);
-    writer.write_heading();
+    writer.write_heading(period);
     result = for_each_record(
-        *entries, [&](uint32_t recno, const char* record) { writer.write_entry(recno, record); },
+        *entries,
+        [&](uint32_t recno, const char* record) {
+            if (written(record)) writer.write_entry(recno, record);
+        },
         error);
     if (result != 0) return result;
     if (!writer.finish()) {

@@ -29,10 +29,12 @@
 // true) and is dated 1900-01-01, with its stored date in a comment below the transaction line.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "books/table_set.h"
+#include "tools/homebooks/period.h"
 
 namespace homebooks {
 
@@ -41,9 +43,12 @@ inline constexpr char kUndatedJournalDate[] = "1900-01-01";
 
 // Writes the journal of the program's books in the current directory (program null: the one
 // whose entries table is here) to out, and to warnings one line about entries with a blank or
-// impossible date, if any. 0; 1 with *error set; kExitInUse (2) when a program has them open.
-int export_journal(const books::ProgramSchema* program, std::ostream& out, std::ostream& warnings,
-                   std::string* error);
+// impossible date, if any. With a period only the entries dated within it are written (an entry
+// without a date of the calendar is in no period), as if the others were not in the table: the
+// income or expense of each nominal account is then its balance over the period; the heading
+// says which period. 0; 1 with *error set; kExitInUse (2) when a program has them open.
+int export_journal(const books::ProgramSchema* program, const std::optional<Period>& period,
+                   std::ostream& out, std::ostream& warnings, std::string* error);
 
 // True for an 8-character CCYYMMDD date of a real day (years 0001 to 9999).
 bool valid_stored_date(const char* date);

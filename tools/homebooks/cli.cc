@@ -13,6 +13,7 @@
 #include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/journal.h"
+#include "tools/homebooks/monthly.h"
 #include "tools/homebooks/period.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
@@ -282,6 +283,10 @@ int run_report_command(const std::vector<std::string>& args) {
     request.program = books::find_program(args[0]);
     if (request.program == nullptr) {
         return unknown_report("unknown program \"" + args[0] + "\" (accounts or cashbook)");
+    }
+    if (args[1] == "monthly") {
+        return run_monthly_command(*request.program, {args.begin() + 2, args.end()}, std::cout,
+                                   std::cerr);
     }
     request.report = find_report(*request.program, args[1]);
     if (request.report == nullptr) {

@@ -70,8 +70,9 @@ constexpr int kColumnWidth = 10;
 
 MonthlyTable build_monthly_table(const MonthlyFigures& figures, const MonthlyLayout& layout);
 
-// The text layout: the title, then the columns in blocks of as many as the width holds (at
-// least one), each block under the one before with every row, in UTF-8, lines ending in LF.
+// The text layout: the title (broken into lines within the width), then the columns in blocks
+// of as many as the width holds (at least one), each block under the one before with every row,
+// in UTF-8, lines ending in LF.
 void write_monthly_text(const MonthlyTable& table, int width, std::ostream& out);
 // RFC 4180: a header row (group, number, name, figure, then the columns), then a row for each
 // row of figures, UTF-8, rows ending in CR LF.

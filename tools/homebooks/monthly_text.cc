@@ -1,6 +1,8 @@
 // The text layout of the monthly table (monthly_table.h).
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
+#include <vector>
 
 #include "reports/report_frame.h"
 #include "tools/homebooks/export.h"
@@ -43,10 +45,32 @@ std::string padded_label(const std::string& label) {
     return text;
 }
 
+// A title line in lines of at most width characters, broken at blanks (a longer word is cut).
+std::vector<std::string> wrapped(const std::string& text, size_t width) {
+    std::vector<std::string> lines;
+    std::istringstream words(text);
+    std::string line;
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        while (word.size() > width) {
+            lines.push_back(word.substr(0, width));
+            word.erase(0, width);
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 void write_monthly_text(const MonthlyTable& table, int width, std::ostream& out) {
-    for (const std::string& line : table.title) write_line(line, out);
+    for (const std::string& title : table.title) {
+        for (const std::string& line : wrapped(title, size_t(width))) write_line(line, out);
+    }
     if (table.rows.empty()) return;
     const size_t columns = table.text_labels.size();
     const size_t per_block = size_t(std::max(1, (width - kLabelWidth) / kColumnWidth));

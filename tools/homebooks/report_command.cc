@@ -297,6 +297,7 @@ std::string report_names_text() {
             name.resize(20, ' ');
             text += "    " + name + entry.title + "\n";
         }
+        text += "    monthly             Months side by side, and against a budget (homebooks)\n";
     }
     return text;
 }

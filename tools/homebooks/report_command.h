@@ -37,7 +37,8 @@ struct ReportEntry {
 std::span<const ReportEntry> reports_of(const books::ProgramSchema& program);
 // The report of that name; null when the program has none.
 const ReportEntry* find_report(const books::ProgramSchema& program, const std::string& name);
-// Every program's reports, a program to a paragraph, for the help and for an unknown name.
+// Every program's reports, a program to a paragraph, for the help and for an unknown name; each
+// paragraph ends with the monthly table of homebooks itself (monthly.h).
 std::string report_names_text();
 
 // The highest account (accounts) or cashbook number (cashbook) a range limit may be.

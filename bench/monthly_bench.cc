@@ -28,57 +28,19 @@
 #include "bench/report_bench_support.h"
 #include "bench/sqlite_rows.h"
 #include "books/table_set.h"
-#include "tables/table_state.h"
 #include "tables/tables.h"
-#include "tools/homebooks/init.h"
 #include "tools/homebooks/monthly.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
 
-void make_books(long n) {
-    homebooks::InitRequest request;
-    request.program = &books::accounts_schema();
-    request.entries = static_cast<uint64_t>(n);
-    request.seed = bench::kSeed;
-    std::string error;
-    if (homebooks::init_files(request, &error) != 0) {
-        std::fprintf(stderr, "monthly_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    table_init();
-    table_use("HOME33");
-    for (const char* index : {"HOM35", "HOM36", "HOM37"}) index_use(index);
-    for (int number = 1; number <= 999; ++number) {
-        record_blank();
-        std::string name = "Name " + std::to_string(number);
-        field_assign_str(f4ref("ALLNAMES"), name.c_str());
-        field_assign_double(f4ref("ACCOUNT"), number);
-        field_assign_double(f4ref("NOMINAL_NO"), number);
-        table_append();
-    }
-    table_close_all();
-    tables_reset_for_tests();
-}
-
 sqlite3* sqlite_books(long n) {
-    std::filesystem::remove("entries.sqlite");
-    sqlite3* db = nullptr;
-    if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
-    bench::sqlite_exec(db, "PRAGMA synchronous=OFF");
-    bench::sqlite_exec(db,
-                       "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
-                       "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER)");
+    sqlite3* db = bench::sqlite_fresh_database(
+        "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
+        "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER)");
     bench::sqlite_exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    for (long i = 0; i < n; ++i) {
-        bench::bind_entry(insert, homebooks::synthetic_entry(bench::kSeed, i, 999, 999));
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    bench::insert_entries(db, n, 999, 999);
     bench::sqlite_exec(db, "COMMIT");
     return db;
 }
@@ -133,7 +95,7 @@ double time_report(const homebooks::ReportEntry& report, bool period) {
 int main(int argc, char** argv) {
     const long n = bench::entry_count(argc, argv);
     const std::string dir = bench::enter_fresh_directory("monthly_bench");
-    make_books(n);
+    bench::make_accounts_books(n, "monthly_bench");
     sqlite3* db = sqlite_books(n);
     const int runs = bench::repeat_count();
     bench::MemorySampler memory;

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "books/table_set.h"
+#include "support/report_capture.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/period_books_support.h"
 #include "tools/tool_test_support.h"
 
 namespace tool_tests {
 namespace {
+
+using test_support::spelled;
 
 struct PeriodCase {
     const char* period;
@@ -30,22 +33,6 @@ std::string with_period_line(const std::string& printed, const std::string& peri
     std::string expected = printed;
     expected.insert(at == std::string::npos ? 0 : at, line);
     return expected;
-}
-
-std::string spelled(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        if (ch == '\r') {
-            out += "<CR>";
-        } else if (ch == '\n') {
-            out += "<LF>\n";
-        } else if (ch == '\f') {
-            out += "<FF>\n";
-        } else {
-            out += ch;
-        }
-    }
-    return out;
 }
 
 class ReportPeriodTest : public TempDirTest {};

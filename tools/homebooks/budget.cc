@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/homebooks/whole_number.h"
+
 namespace homebooks {
 
 namespace {
@@ -21,19 +23,6 @@ std::vector<std::string> words_of(const std::string& line) {
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
     return words;
-}
-
-// A whole number from 1 to highest.
-bool read_nominal(const std::string& text, int highest, int* nominal) {
-    if (text.empty() || text.size() > 4) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > highest) return false;
-    *nominal = value;
-    return true;
 }
 
 // Pounds with at most two decimals ("250", "62.5", "62.50"), at most nine digits before the
@@ -60,7 +49,7 @@ std::string read_line(const std::vector<std::string>& words, int highest, Budget
         return "\"" + words[0] + "\" is not a budget line (" + kLineShape + ")";
     }
     if (words.size() != 4) return kLineShape;
-    if (!read_nominal(words[1], highest, &line->nominal)) {
+    if (!read_whole_number(words[1], 1, highest, &line->nominal)) {
         return "the nominal must be a number from 1 to " + std::to_string(highest) + ", not \"" +
                words[1] + "\"";
     }

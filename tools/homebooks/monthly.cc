@@ -8,6 +8,7 @@
 #include "tools/homebooks/monthly_table.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/report_command.h"
+#include "tools/homebooks/whole_number.h"
 
 namespace homebooks {
 
@@ -19,18 +20,6 @@ struct MonthlyRequest {
     int width = 80;
     bool csv = false;
 };
-
-bool read_width(const std::string& text, int* width) {
-    if (text.empty() || text.size() > 4) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < kNarrowestTable || value > kWidestTable) return false;
-    *width = value;
-    return true;
-}
 
 bool read_grouping(const std::string& text, Grouping* by) {
     if (text == "month") {
@@ -81,7 +70,7 @@ bool read_options(const books::ProgramSchema& program, const std::vector<std::st
                 return false;
             }
         } else if (option == "--width") {
-            if (!read_width(value, &request->width)) {
+            if (!read_whole_number(value, kNarrowestTable, kWidestTable, &request->width)) {
                 errors->push_back("--width needs a whole number from " +
                                   std::to_string(kNarrowestTable) + " to " +
                                   std::to_string(kWidestTable) + ", not \"" + value + "\"");

@@ -37,6 +37,8 @@ int* index_slot(const TableSlots& table, const std::string& index) {
 }  // namespace
 
 void start_tables(const ProgramSchema& set, const std::vector<TableSlots>& tables) {
+    // A table of another layout is refused as it opens, and left as it is.
+    expect_tables(set);
     std::vector<bool> opened(tables.size(), false);
     for (size_t t = 0; t < tables.size(); ++t) {
         const TableSlots& table = tables[t];

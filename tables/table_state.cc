@@ -2,6 +2,7 @@
 // reading a record into the buffer, writing it back with its index keys, rebuilding an index.
 #include "tables/table_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -331,6 +332,9 @@ namespace {
 
 // How many keys go in between two questions whether to stop.
 constexpr uint32_t kRecordsBetweenStopChecks = 256;
+// Up to this many keys an append that is taken back takes its keys out one by one; beyond, its
+// indexes are rebuilt from the table.
+constexpr size_t kMostKeysTakenBackOneByOne = 1024;
 
 bool stop_asked(const AppendSteps& steps) {
     return steps.stop != nullptr && steps.stop();
@@ -340,8 +344,24 @@ bool stop_asked(const AppendSteps& steps) {
 // to cut them leaves them to the next opening, which the indexes' marks or the batch journal tell
 // that they were never counted).
 int take_back_append(TableSlot& t, std::vector<IndexChange>& done, int result) {
-    undo_index_changes(done);
+    if (done.size() <= kMostKeysTakenBackOneByOne) {
+        undo_index_changes(done);
+        t.dbf->truncate_records(t.dbf->record_count());
+        return leave_append_failed(t, result);
+    }
+    // Many keys (a batch): the table first, then each index rebuilt from it, which costs what
+    // one sort does where taking keys out one by one among thousands of equal ones would not.
     t.dbf->truncate_records(t.dbf->record_count());
+    std::vector<IndexSlot*> changed;
+    for (const IndexChange& change : done) {
+        if (std::find(changed.begin(), changed.end(), change.ix) == changed.end()) {
+            changed.push_back(change.ix);
+        }
+    }
+    done.clear();
+    for (IndexSlot* ix : changed) {
+        if (rebuild_index(*ix) != 0) ix->ndx->mark_out_of_step();
+    }
     return leave_append_failed(t, result);
 }
 

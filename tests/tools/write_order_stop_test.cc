@@ -224,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // `homebooks init accounts` stopped dead after any change: every file under one of the set's
 // names is whole (its indexes hold its table's records), so that check finds nothing wrong but
-// the files not made yet; the drafts left behind go with the next init.
+// the files not made yet and the init's journal, which says the next init completes the set
+// (init_stop_test.cc runs that next init).
 TEST_F(TempDirTest, InitStoppedAnywhereLeavesOnlyWholeFilesUnderTheSetsNames) {
     int stops = 0;
     for (int nth = 1; nth < 2000; ++nth) {
@@ -253,8 +254,14 @@ TEST_F(TempDirTest, InitStoppedAnywhereLeavesOnlyWholeFilesUnderTheSetsNames) {
         } else if (missing == 0) {
             EXPECT_EQ(report.code, 0) << report.text;
         } else {
-            // Only the files not made yet are problems.
-            EXPECT_NE(report.text.find("inconsistent: " + std::to_string(missing) + " problem"),
+            // A set part way in place is one under the init's journal: the files not in place
+            // yet and the journal are the problems.
+            EXPECT_TRUE(tables::file_system().exists("ACCOUNTS.IN$"));
+            EXPECT_NE(report.text.find("inconsistent: " + std::to_string(missing + 1) + " problem"),
+                      std::string::npos)
+                << report.text;
+            EXPECT_NE(report.text.find("ACCOUNTS.IN$: an init of accounts was cut short: "
+                                       "homebooks init accounts completes its files"),
                       std::string::npos)
                 << report.text;
         }

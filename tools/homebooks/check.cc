@@ -12,6 +12,7 @@
 #include "tables/ndx.h"
 #include "tables/table_tail.h"
 #include "tools/homebooks/index_build.h"
+#include "tools/homebooks/init_journal.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 
@@ -523,7 +524,18 @@ int check_files(std::ostream& out) {
         for (const auto& name : program->file_names()) {
             if (!tables::file_system().exists(name)) missing.push_back(name);
         }
-        if (missing.size() == program->file_names().size()) continue;
+        const std::string init_journal = init_journal_name(*program);
+        const bool init_cut_short = tables::file_system().exists(init_journal);
+        if (missing.size() == program->file_names().size() && !init_cut_short) continue;
+        if (init_cut_short && !missing.empty()) {
+            problems.add(init_journal, "an init of " + program->program +
+                                           " was cut short: homebooks init " + program->program +
+                                           " completes its files");
+        } else if (init_cut_short) {
+            problems.note(init_journal,
+                          "left by an init that put every file in place; the next "
+                          "init removes it");
+        }
         int index_problems = 0;
         for (const auto& name : missing) {
             problems.add(name, "missing (" + program->program + ")");

@@ -8,12 +8,14 @@
 
 #include "books/table_set.h"
 #include "tools/homebooks/check.h"
+#include "tools/homebooks/cut_batches.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/journal.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
+#include "tools/homebooks/stop_signals.h"
 #include "version.h"
 
 namespace homebooks {
@@ -147,8 +149,16 @@ int run_init(const std::vector<std::string>& args) {
     if (seed_given && !entries_given) {
         return fail("--seed needs --entries N (see homebooks --help)");
     }
+    catch_stop_signals("no file was created");
     std::string error;
-    if (init_files(request, &error) != 0) return fail(error);
+    std::string notice;
+    const int result = init_files(request, &error, &notice);
+    if (!notice.empty()) std::cout << notice << "\n";
+    if (result != 0 && stop_signal() != 0) {
+        std::cerr << stopped_line() << "\n";
+        return stopped_status();
+    }
+    if (result != 0) return fail(error);
     std::cout << "created the " << request.program->program << " files";
     if (request.demo) std::cout << " with the demonstration data";
     if (request.entries > 0) std::cout << " and " << request.entries << " synthetic entries";
@@ -224,8 +234,16 @@ int run_import(const std::vector<std::string>& args) {
     if (!book_given) return fail("import needs --book N");
     if (request.statement_path.empty()) return fail("import needs the statement FILE.csv");
     if (request.rules_path.empty()) return fail("import needs --rules RULES");
+    catch_stop_signals("nothing imported");
+    // The table layer opens the entries knowing the program's tables, as the program does.
+    books::expect_tables(*request.program);
     std::string error;
     int result = import_statement(request, std::cout, &error);
+    // A stop signal took the batch back (or came before anything was written).
+    if (result != 0 && stop_signal() != 0) {
+        std::cerr << stopped_line() << "\n";
+        return stopped_status();
+    }
     if (result != 0) {
         fail(error);
         return result;
@@ -318,6 +336,8 @@ int run_cli(int argc, char** argv) {
         return 0;
     }
     if (command == "init") return run_init(args);
+    // Every other command finds the books with no batch cut short in them.
+    take_back_cut_batches(std::cerr);
     if (command == "check") return run_check(args);
     if (command == "export") return run_export(args);
     if (command == "reindex") return run_reindex(args);

@@ -18,6 +18,7 @@
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/statement.h"
+#include "tools/homebooks/stop_signals.h"
 
 namespace homebooks {
 
@@ -155,7 +156,8 @@ bool append_lines(const books::ProgramSchema& program, int book,
         field_assign_int(rec, 0);
         if (record_stage() != 0) return false;
     }
-    return table_append_staged() == 0;
+    // Under the batch journal: a stop signal, a refused write or a kill takes the batch back whole.
+    return table_append_batch("import", stop_requested) == kBatchAppended;
 }
 
 size_t count_true(const std::vector<bool>& flags) {

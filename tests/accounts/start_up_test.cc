@@ -150,6 +150,48 @@ void change_bytes(const std::string& file, size_t offset, const std::string& byt
     out.write(reinterpret_cast<const char*>(data.data()), long(data.size()));
 }
 
+// An error screen's text with its rows joined and runs of blanks made one: a line the display
+// put on more rows reads whole.
+std::string rows_joined(const std::string& screen) {
+    std::string joined;
+    for (char ch : screen) {
+        if (ch == '\n') ch = ' ';
+        if (ch == ' ' && !joined.empty() && joined.back() == ' ') continue;
+        joined += ch;
+    }
+    return joined;
+}
+
+// The names table's header count lowered by one while the file and its three clean indexes hold
+// the last record: start-up keeps the record and corrects the count, saying so once, and no index
+// is rebuilt over it.
+TEST_F(AccountsTest, ACountLoweredUnderAWholeRecordEveryIndexHoldsIsCorrected) {
+    add_records("HOME33", {{{"ALLNAMES", "Bank"}, {"ACCOUNT", "1"}},
+                           {{"ALLNAMES", "Lodger"}, {"ACCOUNT", "101"}},
+                           {{"ALLNAMES", "Gas"}, {"ACCOUNT", "501"}, {"NOMINAL_NO", "230"}}});
+    std::vector<uint8_t> bytes = test_support::file_bytes("HOME33.DBF");
+    ASSERT_EQ(bytes[4], 3);
+    bytes[4] = 2;
+    {
+        std::ofstream out("HOME33.DBF", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    ASSERT_EQ(watcher.reports.size(), 1u);
+    EXPECT_NE(rows_joined(watcher.reports[0])
+                  .find("HOME33.DBF: 3 records in the file, the header said 2; the count was "
+                        "corrected"),
+              std::string::npos)
+        << watcher.reports[0];
+    EXPECT_TRUE(watcher.menu_seen);
+    const std::vector<uint8_t> after = test_support::file_bytes("HOME33.DBF");
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_EQ(after[4], 3);
+    EXPECT_TRUE(std::equal(after.begin() + 8, after.end(), bytes.begin() + 8));
+}
+
 // A table another tool changed to another layout (a field shortened with the header's record
 // length to match, or stored as a float) is refused at start-up with the table and its first
 // difference named, and is then as good as missing: every main-menu action, the reindex and the
@@ -221,14 +263,7 @@ TEST_F(AccountsTest, ATableOfAnotherLayoutIsRefusedAsIfMissingAndNeverChanged) {
         ASSERT_FALSE(reports.empty());
         EXPECT_NE(reports[0].find("File is not a Database"), std::string::npos) << reports[0];
         EXPECT_NE(reports[0].find(c.file), std::string::npos) << reports[0];
-        // The reason line goes on as many rows as it needs: read with its rows joined.
-        std::string joined;
-        for (char ch : reports[0]) {
-            if (ch == '\n' || (ch == ' ' && !joined.empty() && joined.back() == ' ')) ch = ' ';
-            if (ch == ' ' && !joined.empty() && joined.back() == ' ') continue;
-            joined += ch;
-        }
-        EXPECT_NE(joined.find(c.line), std::string::npos) << reports[0];
+        EXPECT_NE(rows_joined(reports[0]).find(c.line), std::string::npos) << reports[0];
         if (std::string(c.file) == "HOMEACC2.DBF") {
             EXPECT_EQ(refs().entries, -1);
         } else {

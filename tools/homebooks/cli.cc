@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "books/table_set.h"
+#include "tools/homebooks/backup.h"
 #include "tools/homebooks/check.h"
 #include "tools/homebooks/cut_batches.h"
 #include "tools/homebooks/export.h"
@@ -74,13 +75,26 @@ constexpr const char* kHelp =
     "      PAUSE taken as 0 whatever it is; the tables are only read. A file that will not\n"
     "      open is reported on standard error and the report prints what it can (exit 1).\n"
     "      \"homebooks report --help\" lists the reports.\n"
+    "  backup [DIR]\n"
+    "      copy the ten files of the books here (every program's set that is here) into DIR,\n"
+    "      by default backups/CCYY-MM-DD-HHMMSS/ of the books folder, holding the tables'\n"
+    "      locks while it copies (refused while a program has the books open); then check\n"
+    "      the copy as check does and say where it is (exit 1 when the copy is not\n"
+    "      consistent: it stays, and so were the books).\n"
+    "  restore DIR\n"
+    "      check the backup in DIR as check does (a backup that is not consistent is\n"
+    "      refused), move every file of its sets that is here into\n"
+    "      backups/before-restore-CCYY-MM-DD-HHMMSS/ (nothing is deleted) and put the\n"
+    "      backup's files in place; the backup stays as it was.\n"
     "  --help\n"
     "      this text.\n"
     "  --version\n"
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
-    "books open (check, export, import, reindex and report refuse them until it ends).\n";
+    "books open (check, export, import, reindex, report, backup and restore refuse them until\n"
+    "it ends); 129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped an import or an init\n"
+    "and what it had begun was taken back.\n";
 
 constexpr const char* kReportHelp =
     "usage: homebooks report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
@@ -315,6 +329,22 @@ int run_report_command(const std::vector<std::string>& args) {
     return result;
 }
 
+int run_backup(const std::vector<std::string>& args) {
+    if (args.size() > 1) return fail("backup takes at most one folder");
+    std::string error;
+    int result = backup_books(args.empty() ? "" : args[0], std::cout, &error);
+    if (!error.empty()) fail(error);
+    return result;
+}
+
+int run_restore(const std::vector<std::string>& args) {
+    if (args.size() != 1) return fail("restore needs the folder of a backup");
+    std::string error;
+    int result = restore_books(args[0], std::cout, &error);
+    if (!error.empty()) fail(error);
+    return result;
+}
+
 int run_check(const std::vector<std::string>& args) {
     if (!args.empty()) return fail("check takes no arguments");
     return check_files(std::cout);
@@ -343,6 +373,8 @@ int run_cli(int argc, char** argv) {
     if (command == "reindex") return run_reindex(args);
     if (command == "import") return run_import(args);
     if (command == "report") return run_report_command(args);
+    if (command == "backup") return run_backup(args);
+    if (command == "restore") return run_restore(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

@@ -74,6 +74,18 @@ printf 'date=1 format=DD/MM/YYYY description=2 amount=3\nsuspense 99\n' >"$work/
 random_below() { echo $(( (RANDOM * 32768 + RANDOM) % $1 )); }
 sleep_us() { sleep "$(printf '%d.%06d' $(($1 / 1000000)) $(($1 % 1000000)))"; }
 
+# Runs a command in the background and kills it with SIGKILL after a random time below $1
+# microseconds.
+kill_at_random() {
+  local limit="$1"
+  shift
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep_us "$(random_below "$limit")"
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
 # The books of the current folder a program's start-up and its trial balance can read: 0, or 1
 # with what went wrong noted.
 program_opens() {
@@ -127,11 +139,8 @@ for ((run = 0; run < import_kills; ++run)); do
     import_time[$key]=$(( ($(date +%s%N) - start) / 1000 ))
     rm -f ./*.DBF ./*.NDX && "$hb" init "$program" --demo >/dev/null
   fi
-  "$hb" import "$program" --book 1 "$statement" --rules "$work/bank.rules" >/dev/null 2>&1 &
-  pid=$!
-  sleep_us "$(random_below $((import_time[$key] * 12 / 10 + 1)))"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill_at_random $((import_time[$key] * 12 / 10 + 1)) \
+    "$hb" import "$program" --book 1 "$statement" --rules "$work/bank.rules"
   import_runs=$((import_runs + 1))
   what="import kill $run ($program, $lines lines)"
   # Half the time the program opens the books first, half the time homebooks does.
@@ -161,11 +170,7 @@ for ((run = 0; run < init_kills; ++run)); do
   dir="$work/init"
   rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
   echo "the user's own notes" >NOTES.TXT
-  "$hb" init "$program" --entries 200000 >/dev/null 2>&1 &
-  pid=$!
-  sleep_us "$(random_below $((init_time * 12 / 10 + 1)))"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill_at_random $((init_time * 12 / 10 + 1)) "$hb" init "$program" --entries 200000
   init_runs=$((init_runs + 1))
   what="init kill $run ($program)"
   out="$("$hb" init "$program" --entries 200000 2>&1)"
@@ -187,11 +192,13 @@ for ((run = 0; run < init_kills; ++run)); do
 done
 
 # --- a full disk and a file-size limit --------------------------------------------------------
-# One refused import: nothing added, the books open and consistent.
+# One refused import (under a file-size limit of $3 KiB when given): nothing added, the books
+# open and consistent.
 refused_import() {
-  local program="$1" what="$2" out code
+  local program="$1" what="$2" limit="${3:-unlimited}" out code
   entries_csv "$program" >"$work/before.csv"
-  out="$("$hb" import "$program" --book 1 "$work/large.csv" --rules "$work/bank.rules" 2>&1 >/dev/null)"
+  out="$( (ulimit -f "$limit"; "$hb" import "$program" --book 1 "$work/large.csv" \
+    --rules "$work/bank.rules") 2>&1 >/dev/null)"
   code=$?
   if [ $code -eq 0 ]; then
     note "$what: the import ran through (the disk had room)"
@@ -225,15 +232,7 @@ for program in accounts cashbook; do
     rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
     "$hb" init "$program" --demo >/dev/null || exit 1
     limit_runs=$((limit_runs + 1))
-    entries_csv "$program" >"$work/before.csv"
-    out="$( (ulimit -f "$limit_kb"; "$hb" import "$program" --book 1 "$work/large.csv" \
-      --rules "$work/bank.rules") 2>&1 >/dev/null)"
-    what="file-size limit ($program, $limit_kb KiB)"
-    case "$out" in *"nothing imported"*) ;; *) note "$what: no \"nothing imported\": $out" ;; esac
-    program_opens "$program" "$what" || unopenable=$((unopenable + 1))
-    books_consistent "$what" || inconsistent=$((inconsistent + 1))
-    entries_csv "$program" >"$work/now.csv"
-    cmp -s "$work/before.csv" "$work/now.csv" || { lost=$((lost + 1)); note "$what: the entries changed"; }
+    refused_import "$program" "file-size limit ($program, $limit_kb KiB)" "$limit_kb"
   done
 done
 

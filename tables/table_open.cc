@@ -50,18 +50,10 @@ struct TailFound {
     std::string line;
 };
 
-// Judges the bytes past the count (table_tail.h) and acts on the verdict. A rewrite cut short is
-// the exception: its table is a copy in progress whose refill (batch after batch past the count)
-// stopped, and finishing it works from the journal.
-void settle_tail_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_left,
-                            const TableExpectation* expected, TailFound* found) {
+// Judges the bytes past the count (table_tail.h) and acts on the verdict.
+void settle_tail_on_opening(DbfFile& dbf, const std::string& name, const TableExpectation* expected,
+                            TailFound* found) {
     if (dbf.excess_bytes() == 0) return;
-    if (rewrite_left) {
-        if (dbf.truncate_records(dbf.record_count()) != kErrorNone) {
-            report_error(kErrorWritingFile, {name});
-        }
-        return;
-    }
     const TailVerdict verdict = judge_tail(dbf, name, expected ? &expected->indexes : nullptr);
     if (settle_tail(dbf, verdict) != kErrorNone) {
         report_error(kErrorWritingFile, {name});
@@ -79,8 +71,9 @@ void settle_tail_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_
 }
 
 // With the table's lock held, before anything reads the table: a batch a stop cut short taken
-// back, the bytes past the count judged, a rewrite cut short finished or discarded. 1 when the
-// rewrite refilled the table, 0 otherwise, -1 after reporting when the table must not be used.
+// back, a rewrite cut short finished or discarded (its refill, batch after batch past the count,
+// starts again from an empty table), then the bytes past the count judged. 1 when the rewrite
+// refilled the table, 0 otherwise, -1 after reporting when the table must not be used.
 int settle_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_left, bool batch_left,
                       const TableExpectation* expected, TailFound* tail) {
     if (batch_left) {
@@ -91,8 +84,10 @@ int settle_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_left, 
                 {name, batch.line});
         }
     }
-    settle_tail_on_opening(dbf, name, rewrite_left, expected, tail);
-    return rewrite_left ? finish_interrupted_rewrite(dbf, name) : 0;
+    const int finished = rewrite_left ? finish_interrupted_rewrite(dbf, name) : 0;
+    if (finished < 0) return -1;
+    settle_tail_on_opening(dbf, name, expected, tail);
+    return finished;
 }
 
 // A table first opened without its lock (table_use_other) takes it when table_use names it: the

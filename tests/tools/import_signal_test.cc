@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,38 @@ TEST_F(ImportSignalTest, AKilledBatchIsTakenBackByTheNextOpeningWithOneLine) {
         }
         expect_books_as_before();
     }
+}
+
+// A stop signal while init writes its drafts: what it made goes, one line, exit 128 + signal.
+TEST(InitSignalTest, AStopSignalRemovesWhatInitMadeAndSaysSo) {
+    test_support::WorkFolder work;
+    ASSERT_TRUE(work.enter((std::filesystem::temp_directory_path() / "init_signal_").string()));
+    write_file("NOTES.TXT", "the user's own notes\n");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null_fd = ::open("/dev/null", O_RDWR);
+        int err_fd = ::open("init.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(null_fd, 1);
+        ::dup2(err_fd, 2);
+        const std::string path = std::string(HOMEBOOKS_BIN_DIR) + "/homebooks";
+        ::execl(path.c_str(), path.c_str(), "init", "cashbook", "--entries", "5000000",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Well into the writing of the entries' draft.
+    ASSERT_TRUE(wait_for("HOMECB.DB_"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::kill(pid, SIGINT), 0);
+    int status = wait_status(pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    EXPECT_EQ(read_file("init.err"), "homebooks: stopped by SIGINT: no file was created\n");
+    std::remove("init.err");
+    auto left = snapshot_directory();
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(left["NOTES.TXT"], "the user's own notes\n");
+    ASSERT_TRUE(work.go_back());
+    work.remove();
 }
 
 }  // namespace

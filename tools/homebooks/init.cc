@@ -102,7 +102,7 @@ void fill_table(const books::ProgramSchema& program, const books::TableSchema& t
         if (request.demo) demo_names(program, sink);
     } else {
         if (request.demo) demo_entries(program, sink);
-        synthetic_entries(program, request.entries, request.seed, sink);
+        synthetic_entries(program, request.entries, request.seed, sink, stop_requested);
     }
 }
 

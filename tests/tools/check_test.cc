@@ -98,6 +98,13 @@ const Damage kDamage[] = {
          patch("HOMEACC2.DBF", 4, std::string(reinterpret_cast<const char*>(&count), 4));
      },
      "HOMEACC2.DBF: 20 whole record(s) past the count of "},
+    {"FieldStoredAsFloat", [] { patch("HOMEACC2.DBF", 32 * 5 + 11, "F"); },
+     "HOMEACC2.DBF: field 5 is NETRECD F 8.2, expected NETRECD N 8.2"},
+    {"KeysPerBlockBelowWhatTheKeyLengthGives",
+     [] { patch("HOM31.NDX", 14, std::string("\x02\x00", 2)); },
+     "HOM31.NDX: keys per block 2, expected 31 for key length 8"},
+    {"KeysPerBlockWithABitFlipped", [] { patch("HOM36.NDX", 14, std::string("\x1B\x00", 2)); },
+     "HOM36.NDX: keys per block 27, expected 31 for key length 8"},
     {"IndexMarkedUnique", [] { patch("HACC2.NDX", 23, "\x01"); },
      "HACC2.NDX: marked unique; the program's index allows repeated keys"},
     {"FieldDefinitionChanged", [] { patch("HOMEACC2.DBF", 32 * 5 + 17, "\x01"); },

@@ -432,6 +432,20 @@ const char* DbfFile::mapped_record(uint32_t recno) {
            uint64_t(recno - 1) * record_length_;
 }
 
+int DbfFile::reread_count() {
+    uint8_t count[4];
+    if (file_->read_at(4, count, sizeof count) != int64_t(sizeof count)) return kErrorReadingFile;
+    const uint32_t now = get_u32(count);
+    const int64_t size = file_->size();
+    if (size < 0 ||
+        uint64_t(size) < uint64_t(header_length_) + uint64_t(now) * uint64_t(record_length_)) {
+        return kErrorNotADatabase;
+    }
+    forget_mapping();
+    record_count_ = now;
+    return kErrorNone;
+}
+
 int DbfFile::stamp_header() {
     forget_mapping();
     uint8_t bytes[7];

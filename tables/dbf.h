@@ -107,6 +107,10 @@ class DbfFile {
         __builtin_prefetch(p);
         __builtin_prefetch(p + record_length_ - 1);
     }
+    // Reads the header's record count again (another program may have changed it while this one
+    // held the file without its lock). 0, or an error number; a count the file is too short for
+    // is refused (kErrorNotADatabase) and the count stays as it was.
+    int reread_count();
     // Writes today's date and the record count into the header.
     int stamp_header();
     // Cuts the table to count records (rewriting the marker and the header's count, which a count

@@ -92,8 +92,8 @@ int settle_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_left, 
 
 // A table first opened without its lock (table_use_other) takes it when table_use names it: the
 // program means to hold it from then on. The wait is the one of a first opening. A lock that
-// cannot be taken is reported; the table stays open and selected, unlocked. What the opening
-// could not settle without the lock (another program held it then) is settled now; indexes
+// cannot be taken is reported; the table stays open and selected, unlocked. The record count is
+// read again, and what the opening could not settle without the lock is settled now; indexes
 // already open follow a table that this refilled.
 void take_lock_of_open_table(TableSlot& t) {
     if (t.locked) return;
@@ -104,8 +104,10 @@ void take_lock_of_open_table(TableSlot& t) {
     t.locked = true;
     if (t.settled) return;
     t.settled = true;
-    TailFound tail;
+    // The header read without the lock may be older than what the program that held it wrote.
     const uint32_t count_before = t.dbf->record_count();
+    if (t.dbf->reread_count() != kErrorNone) report_error(kErrorReadingFile, {t.name});
+    TailFound tail;
     const int finished =
         settle_on_opening(*t.dbf, t.name, rewrite_left_behind(t.name), batch_left_behind(t.name),
                           table_expectation(t.name), &tail);
@@ -147,8 +149,13 @@ int open_table(const char* table_name, bool take_lock) {
         }
         locked = true;
     }
+    // What a write cut short left (a batch, bytes past the count, a rewrite) is settled before
+    // anything reads the table, under the lock: without the lock for the run, only when no other
+    // program holds it (one may be writing right now). The lock for the repair, too, comes before
+    // the header is read.
     const bool rewrite_left = rewrite_left_behind(name);
     const bool batch_left = batch_left_behind(name);
+    const bool lock_for_repair = (rewrite_left || batch_left) && !locked && file->lock(false) == 0;
     int error = 0;
     std::string problem;
     std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error, &problem);
@@ -168,11 +175,6 @@ int open_table(const char* table_name, bool take_lock) {
             return -1;
         }
     }
-    // What a write cut short left (a batch, bytes past the count, a rewrite) is settled before
-    // anything reads the table, under the lock: without the lock for the run, only when no other
-    // program holds it (one may be writing right now).
-    const bool lock_for_repair =
-        (rewrite_left || batch_left) && !locked && dbf->file().lock(false) == 0;
     int finished = 0;
     TailFound tail;
     if (locked || lock_for_repair) {

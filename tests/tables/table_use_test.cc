@@ -185,6 +185,26 @@ TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
     EXPECT_EQ(std::string(after.begin() + 290, after.begin() + 296), "TWO   ");
 }
 
+// A table opened without its lock while another program appends takes in what the other wrote
+// when it takes the lock: its count is read again, and nothing is said or cut.
+TEST_F(TableUseTest, TakingTheLockOfATableOpenedWithoutItReadsItsCountAgain) {
+    ASSERT_GE(table_use_other("HOME3"), 0);
+    EXPECT_EQ(table_reccount(), 0);
+    {
+        int error = 0;
+        auto other = tables::DbfFile::open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+        ASSERT_NE(other, nullptr);
+        const std::string record = " Gas            1 2";
+        ASSERT_EQ(other->append(record.data()), 0);
+        ASSERT_EQ(other->append(record.data()), 0);
+    }
+    ASSERT_GE(table_use("HOME3"), 0);
+    EXPECT_EQ(table_reccount(), 2);
+    EXPECT_TRUE(errors().empty());
+    ASSERT_EQ(table_close_all(), 0);
+    EXPECT_EQ(file_bytes("HOME3.DBF").size(), 129u + 2 * 19 + 1);
+}
+
 TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
     ASSERT_GE(table_use("HOMEACC2"), 0);
     int first = table_lock_mode(2);

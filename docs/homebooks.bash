@@ -10,7 +10,7 @@
 # Words that come from outside (file names, the output of homebooks) are only compared, never
 # handed to `compgen -W`, which would expand a "$(...)" in them.
 
-_homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\n--help\n--version'
+_homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\nbackup\nrestore\n--help\n--version'
 _homebooks_programs=$'accounts\ncashbook'
 _homebooks_init_options=$'--demo\n--entries\n--seed'
 _homebooks_import_options=$'--book\n--rules\n--dry-run'
@@ -41,6 +41,16 @@ _homebooks_files() {
     while IFS= read -r file; do
         [ -n "$file" ] && COMPREPLY+=("$file")
     done < <(compgen -f -- "$1")
+}
+
+# COMPREPLY: the folders whose names begin with the word being completed (a backup's folder).
+_homebooks_folders() {
+    compopt -o filenames 2>/dev/null
+    local folder
+    COMPREPLY=()
+    while IFS= read -r folder; do
+        [ -n "$folder" ] && COMPREPLY+=("$folder")
+    done < <(compgen -d -- "$1")
 }
 
 # The report names of a program, as `homebooks report --help` of the homebooks being completed
@@ -161,6 +171,7 @@ _homebooks() {
         export) _homebooks_export ;;
         import) _homebooks_import ;;
         report) _homebooks_report ;;
+        backup | restore) [ "$COMP_CWORD" -eq 2 ] && _homebooks_folders "$cur" ;;
     esac
 }
 

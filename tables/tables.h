@@ -138,6 +138,7 @@ enum WriteResult : int {
     kWriteRefusedUnique = -3,  // a unique index holds the key for another record (error 340)
     kWriteFailed = -1,         // reported
     kWriteDone = 0,
+    kWriteStopped = -4,  // a batch asked to stop before its count: nothing added or said
 };
 
 // Blanks the record buffer and clears its deletion mark: the start of every new entry.
@@ -158,6 +159,26 @@ WriteResult record_write(int32_t recno);
 // table; table_append_staged as table_append. The staged records are forgotten either way.
 WriteResult record_stage();
 WriteResult table_append_staged();
+// What table_append_batch did.
+enum BatchResult : int {
+    kBatchAppended = 0,
+    kBatchFailed = -1,   // reported; nothing added
+    kBatchRefused = -3,  // a unique index refused a key (error 340 reported); nothing added
+    kBatchStopped = -4,  // the stop question said stop before the count: nothing added or said
+};
+// Asked between the steps of a batch (before its first write, every few hundred keys, before its
+// count): true stops it.
+using BatchStop = bool (*)();
+// Appends every record staged since (record_stage) as one unit, as table_append_staged does, for
+// a batch of any size whose stop must leave no trace: the table's batch journal
+// (tables/batch_journal.h), naming the count before and the number of records, is written and
+// synced before the first byte of the batch; a refused write (an error, a full disk, the
+// file-size limit) or a stop before the count takes the batch back at once; a process killed
+// before the count leaves the journal, and the next opening of the table takes the batch back and
+// says so in a line naming `what` ("an import cut short was taken back: nothing of it was
+// added"). what is one lower-case word; stop may be null. The table is synced before and after
+// the count. The staged records are forgotten either way.
+BatchResult table_append_batch(const char* what, BatchStop stop);
 int record_delete(int32_t recno);
 int record_recall(int32_t recno);
 int record_deleted();  // 1 when the current record carries the deletion mark

@@ -77,7 +77,7 @@ void PrintTo(const CompletionCase& c, std::ostream* out) {
 
 const CompletionCase kCases[] = {
     {"every command and option in place of one", {""}, {}, From::kHelpCommands},
-    {"commands by their start", {"re"}, {"reindex", "report"}},
+    {"commands by their start", {"re"}, {"reindex", "report", "restore"}},
     {"an option in place of a command", {"--v"}, {"--version"}},
     {"init: the program", {"init", ""}, {"accounts", "cashbook"}},
     {"init: a program by its start", {"init", "c"}, {"cashbook"}},

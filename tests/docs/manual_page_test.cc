@@ -193,12 +193,12 @@ void PrintTo(const Change& c, std::ostream* out) {
 }
 
 const Change kChanges[] = {
-    {"a new command in the help", "  backup DIR [--to DIR]", "", "", "",
-     "homebooks --help lists the command \"backup\", which homebooks(1) has no section for: add "
-     "\".SS backup\" under COMMANDS in docs/homebooks.1, naming --to"},
-    {"the same command missing from the synopsis", "  backup DIR [--to DIR]", "", "", "",
-     "homebooks --help lists \"backup\", which SYNOPSIS of homebooks(1) does not show (add "
-     "\".B homebooks backup\" there in docs/homebooks.1)"},
+    {"a new command in the help", "  archive DIR [--to DIR]", "", "", "",
+     "homebooks --help lists the command \"archive\", which homebooks(1) has no section for: add "
+     "\".SS archive\" under COMMANDS in docs/homebooks.1, naming --to"},
+    {"the same command missing from the synopsis", "  archive DIR [--to DIR]", "", "", "",
+     "homebooks --help lists \"archive\", which SYNOPSIS of homebooks(1) does not show (add "
+     "\".B homebooks archive\" there in docs/homebooks.1)"},
     {"an option gone from the page", "", "\\-\\-dry\\-run", "", "",
      "homebooks --help lists the option --dry-run of \"import\", which its section of "
      "homebooks(1) (\".SS import\" under COMMANDS in docs/homebooks.1) does not name"},

@@ -126,6 +126,7 @@ void put_back(const std::map<std::string, std::string>& files) {
 
 void open_the_accounts_set() {
     table_init();
+    books::expect_tables(books::accounts_schema());
     for (const books::TableSchema* table : books::accounts_schema().tables()) {
         if (!tables::file_system().exists(table->name + ".DBF")) continue;
         if (table_use(table->name.c_str()) < 0) continue;

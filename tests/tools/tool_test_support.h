@@ -33,8 +33,9 @@ std::map<std::string, std::string> snapshot_directory();
 // Makes the current directory hold exactly these files with these bytes.
 void put_back(const std::map<std::string, std::string>& files);
 // Opens every table of the accounts set that is there with its indexes through the table layer,
-// as the program's start does (finishing a rewrite cut short, cutting bytes past the count,
-// rebuilding marked indexes).
+// as the program's start does (telling the layer the set's tables first; then finishing a
+// rewrite cut short, taking back a batch cut short, settling bytes past the count, rebuilding
+// marked indexes).
 void open_the_accounts_set();
 // The entries table's records as the file holds them (its count decides); none when it does
 // not open.

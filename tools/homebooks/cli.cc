@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "books/table_set.h"
+#include "tools/homebooks/backup.h"
 #include "tools/homebooks/check.h"
+#include "tools/homebooks/cut_batches.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
@@ -18,6 +20,7 @@
 #include "tools/homebooks/period.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
+#include "tools/homebooks/stop_signals.h"
 #include "version.h"
 
 namespace homebooks {
@@ -107,13 +110,26 @@ constexpr const char* kHelp =
     "      --budget FILE (lines \"nominal N monthly AMOUNT\" or \"nominal N yearly AMOUNT\",\n"
     "      # comments) shows each budgeted nominal's budget, actual, difference and\n"
     "      percentage; a fault in the file is named with its line, nothing printed (exit 1).\n"
+    "  backup [DIR]\n"
+    "      copy the ten files of the books here (every program's set that is here) into DIR,\n"
+    "      by default backups/CCYY-MM-DD-HHMMSS/ of the books folder, holding the tables'\n"
+    "      locks while it copies (refused while a program has the books open); then check\n"
+    "      the copy as check does and say where it is (exit 1 when the copy is not\n"
+    "      consistent: it stays, and so were the books).\n"
+    "  restore DIR\n"
+    "      check the backup in DIR as check does (a backup that is not consistent is\n"
+    "      refused), move every file of its sets that is here into\n"
+    "      backups/before-restore-CCYY-MM-DD-HHMMSS/ (nothing is deleted) and put the\n"
+    "      backup's files in place; the backup stays as it was.\n"
     "  --help\n"
     "      this text.\n"
     "  --version\n"
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
-    "books open (check, export, import, reindex and report refuse them until it ends).\n";
+    "books open (check, export, import, reindex, report, backup and restore refuse them until\n"
+    "it ends); 129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped an import or an init\n"
+    "and what it had begun was taken back.\n";
 
 constexpr const char* kReportHelp =
     "usage: homebooks report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
@@ -197,8 +213,16 @@ int run_init(const std::vector<std::string>& args) {
     if (seed_given && !entries_given) {
         return fail("--seed needs --entries N (see homebooks --help)");
     }
+    catch_stop_signals("no file was created");
     std::string error;
-    if (init_files(request, &error) != 0) return fail(error);
+    std::string notice;
+    const int result = init_files(request, &error, &notice);
+    if (!notice.empty()) std::cout << notice << "\n";
+    if (result != 0 && stop_signal() != 0) {
+        std::cerr << stopped_line() << "\n";
+        return stopped_status();
+    }
+    if (result != 0) return fail(error);
     std::cout << "created the " << request.program->program << " files";
     if (request.demo) std::cout << " with the demonstration data";
     if (request.entries > 0) std::cout << " and " << request.entries << " synthetic entries";
@@ -291,8 +315,16 @@ int run_import(const std::vector<std::string>& args) {
         return fail("standard input (-) can be read only once");
     }
     if (request.rules_path.empty()) return fail("import needs --rules RULES");
+    catch_stop_signals("nothing imported");
+    // The table layer opens the entries knowing the program's tables, as the program does.
+    books::expect_tables(*request.program);
     std::string error;
     int result = import_statement(request, std::cout, std::cerr, &error);
+    // A stop signal took the batch back (or came before anything was written).
+    if (result != 0 && stop_signal() != 0) {
+        std::cerr << stopped_line() << "\n";
+        return stopped_status();
+    }
     if (result != 0) {
         fail(error);
         return result;
@@ -372,6 +404,22 @@ int run_report_command(const std::vector<std::string>& args) {
     return result;
 }
 
+int run_backup(const std::vector<std::string>& args) {
+    if (args.size() > 1) return fail("backup takes at most one folder");
+    std::string error;
+    int result = backup_books(args.empty() ? "" : args[0], std::cout, &error);
+    if (!error.empty()) fail(error);
+    return result;
+}
+
+int run_restore(const std::vector<std::string>& args) {
+    if (args.size() != 1) return fail("restore needs the folder of a backup");
+    std::string error;
+    int result = restore_books(args[0], std::cout, &error);
+    if (!error.empty()) fail(error);
+    return result;
+}
+
 int run_check(const std::vector<std::string>& args) {
     if (!args.empty()) return fail("check takes no arguments");
     return check_files(std::cout);
@@ -393,11 +441,15 @@ int run_cli(int argc, char** argv) {
         return 0;
     }
     if (command == "init") return run_init(args);
+    // Every other command finds the books with no batch cut short in them.
+    take_back_cut_batches(std::cerr);
     if (command == "check") return run_check(args);
     if (command == "export") return run_export(args);
     if (command == "reindex") return run_reindex(args);
     if (command == "import") return run_import(args);
     if (command == "report") return run_report_command(args);
+    if (command == "backup") return run_backup(args);
+    if (command == "restore") return run_restore(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

@@ -22,6 +22,7 @@
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/statement.h"
+#include "tools/homebooks/stop_signals.h"
 #include "tools/homebooks/stored_text.h"
 #include "tools/homebooks/text_encoding.h"
 #include "tools/homebooks/write_access.h"
@@ -259,7 +260,8 @@ bool append_lines(const books::ProgramSchema& program, int book,
         field_assign_int(rec, 0);
         if (record_stage() != kWriteDone) return false;
     }
-    return table_append_staged() == kWriteDone;
+    // Under the batch journal: a stop signal, a refused write or a kill takes the batch back whole.
+    return table_append_batch("import", stop_requested) == kBatchAppended;
 }
 
 // Reads the rules file, refusing text that is not UTF-8 (UTF-16, NUL bytes) by name.

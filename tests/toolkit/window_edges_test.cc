@@ -2,6 +2,7 @@
 // moved right by one because they are defined at column 0, and those that reach the last column
 // or row): what their borders and images leave on the screen. Cells beyond an edge are not drawn,
 // and nothing of such a window lands on the opposite edge of the screen.
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ struct Geometry {
     const char* name;  // the screen that has it
     int top, left, bottom, right;
 };
+
+void PrintTo(const Geometry& g, std::ostream* out) {
+    *out << g.name << " " << g.top << "," << g.left << "," << g.bottom << "," << g.right;
+}
 
 const Geometry kGeometries[] = {
     {"EntryScreen", 1, 0, 23, 78},      {"BrowseView", 1, 0, 23, 79},

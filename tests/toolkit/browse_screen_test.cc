@@ -1,6 +1,8 @@
 // The browse and edit screen: what it shows at the start in both layouts, the command bar, the
 // switch between the layouts, the row hook and the end of the screen.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "browse_fixture.h"
 #include "tables/table_state.h"
@@ -165,6 +167,41 @@ TEST_F(BrowseScreenTest, TheBarGivesTheTopRowToAnEditAndComesBackWhole) {
         EXPECT_EQ(utf8(shots[1].rows[0]), c.title_row);
         EXPECT_EQ(shots[2].rows, shots[0].rows);
         EXPECT_EQ(shots[2].attrs, shots[0].attrs);
+    }
+}
+
+// Every pop-up of the screen goes without a trace: the help box, the record number and find
+// forms, the ordering menu, a sub-menu of the bar, the end-of-file box of a find.
+TEST_F(BrowseScreenTest, EveryPopUpLeavesTheScreenAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // the last leaves the pop-up
+    };
+    const std::vector<Case> cases = {
+        {"help box", {'H', toolkit::kKeyEsc}},
+        {"record number", {'R', toolkit::kKeyEsc}},
+        {"find", {'F', toolkit::kKeyEsc}},
+        {"find past the end", {'F', 'Z', 'Z', toolkit::kKeyEnter, toolkit::kKeyEsc}},
+        {"ordering menu", {'S', toolkit::kKeyEsc}},
+        {"sub-menu", {toolkit::kKeyRight, toolkit::kKeyEnter, toolkit::kKeyEsc, toolkit::kKeyLeft}},
+    };
+    make_entries();
+    add_entries(3);
+    index_select(by_ref);
+    for (bool browse : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (browse ? " in browse mode" : " in edit mode"));
+            shots.clear();
+            for (int key : c.keys) screen.push_key(key);
+            if (browse) {
+                run_browse({});
+            } else {
+                run_edit({});
+            }
+            ASSERT_GE(shots.size(), 2u);
+            EXPECT_EQ(last().rows, shots[0].rows);
+            EXPECT_EQ(last().attrs, shots[0].attrs);
+        }
     }
 }
 

@@ -384,24 +384,27 @@ int32_t window_attribute(int32_t attribute) {
     return w->attribute;
 }
 
-int window_height(int height) {
+namespace {
+
+// Sets the current window's height or width (0 or less leaves it) and resizes its images.
+int set_dimension(int Window::*dimension, int value) {
     Window* w = current_window();
     if (!w) return -1;
-    if (height > 0) {
-        w->height = height;
+    if (value > 0) {
+        w->*dimension = value;
         make_images(*w);
     }
-    return w->height;
+    return w->*dimension;
+}
+
+}  // namespace
+
+int window_height(int height) {
+    return set_dimension(&Window::height, height);
 }
 
 int window_width(int width) {
-    Window* w = current_window();
-    if (!w) return -1;
-    if (width > 0) {
-        w->width = width;
-        make_images(*w);
-    }
-    return w->width;
+    return set_dimension(&Window::width, width);
 }
 
 }  // namespace toolkit

@@ -8,9 +8,6 @@
 
 namespace {
 
-using test_support::command_bars;
-using test_support::editing;
-using test_support::kFormToTheBottom;
 using test_support::kFullWidthForm;
 using test_support::kFullWidthView;
 using test_support::kMenu;
@@ -34,10 +31,7 @@ TEST_F(DrawingJourneyTest, EveryScreenOfTheMainMenu) {
 
     term_.keys("2 Enter");
     visit("", "NB Single entry transations only.", kFullWidthView);
-    visit("M", kEntryHelp, editing(kFullWidthView));
-    visit("Escape", command_bars()[2], kFullWidthView);
-    visit("A", kEntryHelp, editing(kFullWidthView));
-    visit("Escape", command_bars()[2], kFullWidthView);
+    modify_and_add(kEntryHelp);
     visit("X", kMainMenu, kMenu);
 
     visit("3 Enter", "POST CASH TO LEDGERS", kFullWidthForm);
@@ -45,12 +39,8 @@ TEST_F(DrawingJourneyTest, EveryScreenOfTheMainMenu) {
     visit("n", "Do you want to post more entries", kFullWidthForm);
     visit("n", kMainMenu, kMenu);
 
-    visit("4 Enter", "Press ESC to finish & Addup Columns", kFormToTheBottom);
-    visit("Escape", "Modify entries & press ESC to finish", kFormToTheBottom);
-    visit("Enter", "Ctrl Home Move to first Entry area", kFormToTheBottom);
-    visit("Escape", "Do you want to post entries ?", kFormToTheBottom);
-    visit("n", "Do you want to post more entries ?", kFormToTheBottom);
-    visit("n", kMainMenu, kMenu);
+    term_.keys("4 Enter");
+    leave_multiple_entry_unposted(kMainMenu);
 
     term_.keys("5 Enter");
     both_views("NB Single entry transations only.", "Received  Paid", kFullWidthView);

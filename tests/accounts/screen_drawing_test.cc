@@ -15,16 +15,19 @@
 namespace accounts_test {
 namespace {
 
+using test_support::framed;
 using test_support::picture_row;
 using test_support::repeated;
 using test_support::screen_picture;
 using toolkit::kKeyEnter;
 using toolkit::kKeyEsc;
 
-const std::string kSide = "║";
-// The bottom border of a window at columns 0-78 or 0-79: moved right by one, its right end lies
-// beyond the screen.
-const std::string kFullBottom = "╚" + repeated("═", 79);
+using test_support::kBrowseViewBar;
+using test_support::kEditViewBar;
+using test_support::kEntryScreenBar;
+
+const std::string kSide = test_support::kLeftSide;
+const std::string kFullBottom = test_support::full_width_bottom();
 
 class ScreenDrawingTest : public AccountsTest {
   protected:
@@ -53,16 +56,9 @@ class ScreenDrawingTest : public AccountsTest {
         tables::set_clock(&test_support::pinned_clock);
     }
 
-    // Runs the program on the keys (the main menu's item, Enter, then the keys given, then X to
-    // leave the screen) and returns the screens seen at each key.
+    // The screens seen at each key (screens_at_keys) of the program run on the item and keys.
     std::vector<std::string> screens_of(int item, const std::vector<int>& screen_keys) {
-        test_support::ScreenRecorder recorder(screen);
-        std::vector<int> all = {item, kKeyEnter};
-        all.insert(all.end(), screen_keys.begin(), screen_keys.end());
-        all.push_back('X');
-        keys(all);
-        run();
-        return recorder.screens();
+        return test_support::screens_at_keys(screen, item, screen_keys, [this] { run(); });
     }
 };
 
@@ -101,10 +97,6 @@ std::string entries_edit_view(const std::string& bar, const std::string& account
         kFullBottom,
     });
 }
-
-const char kEntryScreenBar[] = " Help   Modify   Add   Position   Find   Exit";
-const char kEditViewBar[] = " Help   Modify   Add   Position   Find   Browse   Exit";
-const char kBrowseViewBar[] = " Help   Modify   Add   Position   Find   Edit     Exit";
 
 // Enter Accounts: the window of columns 0-78 ends at the screen's right edge (no corner on row
 // 1, no side on column 0 of the rows below); the bar has the top row alone; Add shows a blank
@@ -156,16 +148,16 @@ TEST_F(ScreenDrawingTest, BrowseAccountsBothViewsAndModify) {
     ASSERT_EQ(shown.size(), 8u);
     const std::string edit_view = entries_edit_view(kEditViewBar, "", "");
     EXPECT_EQ(shown[2], edit_view);
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
-        "║ Ref    A/C  Date        Details        Received  Paid      Analysis  Rec",
-        kSide,
-        "║ SAL010   1  25/01/26   Salary           2148.67      0.00  100        1",
-        "║ GAS02    1  03/02/26   Gas                 0.00     61.20  230",
-    };
-    while (browse_rows.size() < 24) browse_rows.push_back(kSide);
-    browse_rows.push_back(kFullBottom);
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+            "║ Ref    A/C  Date        Details        Received  Paid      Analysis  Rec",
+            kSide,
+            "║ SAL010   1  25/01/26   Salary           2148.67      0.00  100        1",
+            "║ GAS02    1  03/02/26   Gas                 0.00     61.20  230",
+        },
+        24, kSide, kFullBottom);
     const std::string browse_view = screen_picture(browse_rows);
     EXPECT_EQ(shown[3], browse_view);
     browse_rows[0] =
@@ -182,24 +174,24 @@ TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
     std::vector<std::string> shown = screens_of('1', {'M', kKeyEsc, 'Z', 'E'});
     ASSERT_EQ(shown.size(), 8u);
     const std::string edge = "║" + std::string(51, ' ') + "║";
-    std::vector<std::string> edit_rows = {
-        kEditViewBar,
-        "║ Date & Time 24/12/26 09:05:07                     ║",
-        edge,
-        "║ Account Number                      1             ║",
-        edge,
-        "║ Analysis(Nominal) Account No                      ║",
-        edge,
-        "║ Allnames           Bank Current                   ║",
-        "║ Address:-                                         ║",
-        "║ Address:-                                         ║",
-        "║ Address:-                                         ║",
-        "║ Address:-                                         ║",
-        edge,
-        "║ Select Index to move between nominal & accounts   ║",
-    };
-    while (edit_rows.size() < 24) edit_rows.push_back(edge);
-    edit_rows.push_back("╚" + repeated("═", 51) + "╝");
+    std::vector<std::string> edit_rows = framed(
+        {
+            kEditViewBar,
+            "║ Date & Time 24/12/26 09:05:07                     ║",
+            edge,
+            "║ Account Number                      1             ║",
+            edge,
+            "║ Analysis(Nominal) Account No                      ║",
+            edge,
+            "║ Allnames           Bank Current                   ║",
+            "║ Address:-                                         ║",
+            "║ Address:-                                         ║",
+            "║ Address:-                                         ║",
+            "║ Address:-                                         ║",
+            edge,
+            "║ Select Index to move between nominal & accounts   ║",
+        },
+        24, edge, "╚" + repeated("═", 51) + "╝");
     const std::string edit_view = screen_picture(edit_rows);
     EXPECT_EQ(shown[2], edit_view);
     edit_rows[0] = "╔═══════════════Enter or modify data════════════════╗";
@@ -207,16 +199,16 @@ TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
     EXPECT_EQ(shown[3], screen_picture(edit_rows));
     EXPECT_EQ(shown[4], edit_view);
     const std::string side = std::string(50, ' ') + "║";
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        side,
-        side + " Allnames          A/c Nom",
-        side,
-        side + " Bank Current        1",
-        side + " Salary                100",
-    };
-    while (browse_rows.size() < 24) browse_rows.push_back(side);
-    browse_rows.push_back(std::string(50, ' ') + "╚" + repeated("═", 29));
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            side,
+            side + " Allnames          A/c Nom",
+            side,
+            side + " Bank Current        1",
+            side + " Salary                100",
+        },
+        24, side, std::string(50, ' ') + "╚" + repeated("═", 29));
     EXPECT_EQ(shown[5], screen_picture(browse_rows));
     EXPECT_EQ(shown[6], edit_view);
 }
@@ -255,15 +247,15 @@ TEST_F(ScreenDrawingTest, OptionsBothViews) {
                   kSide,
                   kFullBottom,
               }));
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
-        "║Opt From Acc  To Acc                    Page  Pause  Reptype   Print Add",
-        kSide,
-        "║ 1    0       999                       23    0      0        0",
-    };
-    while (browse_rows.size() < 15) browse_rows.push_back(kSide);
-    browse_rows.push_back(kFullBottom);
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+            "║Opt From Acc  To Acc                    Page  Pause  Reptype   Print Add",
+            kSide,
+            "║ 1    0       999                       23    0      0        0",
+        },
+        15, kSide, kFullBottom);
     EXPECT_EQ(shown[3], screen_picture(browse_rows));
 }
 
@@ -274,11 +266,10 @@ TEST_F(ScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
         SCOPED_TRACE(std::string("report ") + char(report));
         TearDown();
         SetUp();
-        test_support::ScreenRecorder recorder(screen);
-        keys({'7', kKeyEnter, report, kKeyEnter, 'X'});
-        run();
-        ASSERT_GE(recorder.screens().size(), 5u);
-        const std::string& review = recorder.screens()[4];
+        // The reports menu's item, Enter: the review, left with X.
+        std::vector<std::string> shown = screens_of('7', {report, kKeyEnter});
+        ASSERT_GE(shown.size(), 5u);
+        const std::string& review = shown[4];
         EXPECT_EQ(picture_row(review, 0), kEditViewBar) << review;
         EXPECT_EQ(picture_row(review, 24), kFullBottom) << review;
     }

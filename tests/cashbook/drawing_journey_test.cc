@@ -8,9 +8,6 @@
 
 namespace {
 
-using test_support::command_bars;
-using test_support::editing;
-using test_support::kFormToTheBottom;
 using test_support::kFullWidthView;
 using test_support::kMenu;
 using test_support::kRightHandView;
@@ -32,18 +29,11 @@ TEST_F(DrawingJourneyTest, EveryScreenOfTheMainMenu) {
 
     term_.keys("2 Enter");
     visit("", "NB Press return to enter 0 defaults", kFullWidthView);
-    visit("M", kEntryHelp, editing(kFullWidthView));
-    visit("Escape", command_bars()[2], kFullWidthView);
-    visit("A", kEntryHelp, editing(kFullWidthView));
-    visit("Escape", command_bars()[2], kFullWidthView);
+    modify_and_add(kEntryHelp);
     visit("X", kMainMenu, kMenu);
 
-    visit("3 Enter", "Press ESC to finish & Addup Columns", kFormToTheBottom);
-    visit("Escape", "Modify entries & press ESC to finish", kFormToTheBottom);
-    visit("Enter", "Ctrl Home Move to first Entry area", kFormToTheBottom);
-    visit("Escape", "Do you want to post entries ?", kFormToTheBottom);
-    visit("n", "Do you want to post more entries ?", kFormToTheBottom);
-    visit("n", kMainMenu, kMenu);
+    term_.keys("3 Enter");
+    leave_multiple_entry_unposted(kMainMenu);
 
     term_.keys("4 Enter");
     both_views("NB Press return to enter 0 defaults", "Net recd  Net paid", kFullWidthView);

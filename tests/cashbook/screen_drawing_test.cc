@@ -13,6 +13,7 @@
 namespace cashbook_test {
 namespace {
 
+using test_support::framed;
 using test_support::padded_to;
 using test_support::picture_row;
 using test_support::repeated;
@@ -20,13 +21,12 @@ using test_support::screen_picture;
 using toolkit::kKeyEnter;
 using toolkit::kKeyEsc;
 
-const std::string kSide = "║";
-// The bottom border of a window at columns 0-78 or 0-79: moved right by one, its right end lies
-// beyond the screen.
-const std::string kFullBottom = "╚" + repeated("═", 79);
-const char kEntryScreenBar[] = " Help   Modify   Add   Position   Find   Exit";
-const char kEditViewBar[] = " Help   Modify   Add   Position   Find   Browse   Exit";
-const char kBrowseViewBar[] = " Help   Modify   Add   Position   Find   Edit     Exit";
+using test_support::kBrowseViewBar;
+using test_support::kEditViewBar;
+using test_support::kEntryScreenBar;
+
+const std::string kSide = test_support::kLeftSide;
+const std::string kFullBottom = test_support::full_width_bottom();
 
 class ScreenDrawingTest : public CashbookTest {
   protected:
@@ -43,16 +43,9 @@ class ScreenDrawingTest : public CashbookTest {
                                 {"NL_NO", "10"},
                                 {"REC", "0"}}});
     }
-    // Runs the program on the keys (the main menu's item, Enter, then the keys given, then X to
-    // leave the screen) and returns the screens seen at each key.
+    // The screens seen at each key (screens_at_keys) of the program run on the item and keys.
     std::vector<std::string> screens_of(int item, const std::vector<int>& screen_keys) {
-        test_support::ScreenRecorder recorder(screen);
-        std::vector<int> all = {item, kKeyEnter};
-        all.insert(all.end(), screen_keys.begin(), screen_keys.end());
-        all.push_back('X');
-        keys(all);
-        run();
-        return recorder.screens();
+        return test_support::screens_at_keys(screen, item, screen_keys, [this] { run(); });
     }
 };
 
@@ -63,27 +56,27 @@ std::string cashbook_edit_view(const std::string& bar, const std::string& cashbo
     auto beside = [](const std::string& row, const std::string& name) {
         return name.empty() ? row : padded_to(row, 51) + name;
     };
-    std::vector<std::string> rows = {
-        bar,
-        "║ Date & Time 24/12/26 09:05:07",
-        kSide,
-        "║ Cash Reference     R1",
-        beside("║ Cashbook Number    1", cashbook_name),
-        "║ Date               01/12/26",
-        kSide,
-        "║ Details            Salary",
-        kSide,
-        "║ Amount Received           100.00",
-        kSide,
-        "║ Amount Paid                 0.00",
-        kSide,
-        beside("║ Analysis No          10", nominal_name),
-        "║ Bank Reconciliation      0",
-        kSide,
-        "║ NB Press return to enter 0 defaults",
-    };
-    while (rows.size() < 24) rows.push_back(kSide);
-    rows.push_back(kFullBottom);
+    std::vector<std::string> rows = framed(
+        {
+            bar,
+            "║ Date & Time 24/12/26 09:05:07",
+            kSide,
+            "║ Cash Reference     R1",
+            beside("║ Cashbook Number    1", cashbook_name),
+            "║ Date               01/12/26",
+            kSide,
+            "║ Details            Salary",
+            kSide,
+            "║ Amount Received           100.00",
+            kSide,
+            "║ Amount Paid                 0.00",
+            kSide,
+            beside("║ Analysis No          10", nominal_name),
+            "║ Bank Reconciliation      0",
+            kSide,
+            "║ NB Press return to enter 0 defaults",
+        },
+        24, kSide, kFullBottom);
     return screen_picture(rows);
 }
 
@@ -94,27 +87,27 @@ TEST_F(ScreenDrawingTest, CashbookEntryAddAndEsc) {
     ASSERT_EQ(shown.size(), 6u);
     const std::string entry = cashbook_edit_view(kEntryScreenBar, "Current Acct", "Wages");
     EXPECT_EQ(shown[2], entry);
-    std::vector<std::string> adding = {
-        "╔════════════════════════ Use this screen to enter data ════════════════════════",
-        "║ Date & Time 24/12/26 09:05:07",
-        kSide,
-        "║ Cash Reference",
-        "║ Cashbook Number",
-        "║ Date                 /  /",
-        kSide,
-        "║ Details",
-        kSide,
-        "║ Amount Received              .",
-        kSide,
-        "║ Amount Paid                  .",
-        kSide,
-        "║ Analysis No",
-        "║ Bank Reconciliation",
-        kSide,
-        "║ NB Press return to enter 0 defaults",
-    };
-    while (adding.size() < 24) adding.push_back(kSide);
-    adding.push_back("Cheque no or receipt no etc" + repeated("═", 53));
+    std::vector<std::string> adding = framed(
+        {
+            "╔════════════════════════ Use this screen to enter data ════════════════════════",
+            "║ Date & Time 24/12/26 09:05:07",
+            kSide,
+            "║ Cash Reference",
+            "║ Cashbook Number",
+            "║ Date                 /  /",
+            kSide,
+            "║ Details",
+            kSide,
+            "║ Amount Received              .",
+            kSide,
+            "║ Amount Paid                  .",
+            kSide,
+            "║ Analysis No",
+            "║ Bank Reconciliation",
+            kSide,
+            "║ NB Press return to enter 0 defaults",
+        },
+        24, kSide, "Cheque no or receipt no etc" + repeated("═", 53));
     EXPECT_EQ(shown[3], screen_picture(adding));
     EXPECT_EQ(shown[4], entry);
 }
@@ -127,15 +120,15 @@ TEST_F(ScreenDrawingTest, BrowseCashbookBothViewsAndModify) {
     ASSERT_EQ(shown.size(), 8u);
     const std::string edit_view = cashbook_edit_view(kEditViewBar, "", "");
     EXPECT_EQ(shown[2], edit_view);
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
-        "║ Ref   CBNO  Date    Detail           Net recd  Net paid    Analysis      Rec",
-        kSide,
-        "║ R1     1   01/12/26 Salary             100.00      0.00    10             0",
-    };
-    while (browse_rows.size() < 24) browse_rows.push_back(kSide);
-    browse_rows.push_back(kFullBottom);
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+            "║ Ref   CBNO  Date    Detail           Net recd  Net paid    Analysis      Rec",
+            kSide,
+            "║ R1     1   01/12/26 Salary             100.00      0.00    10             0",
+        },
+        24, kSide, kFullBottom);
     const std::string browse_view = screen_picture(browse_rows);
     EXPECT_EQ(shown[3], browse_view);
     browse_rows[0] =
@@ -155,16 +148,16 @@ TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
     EXPECT_EQ(picture_row(shown[3], 0), "╔═══════════════Enter or modify data════════════════╗");
     EXPECT_EQ(shown[4], shown[2]);
     const std::string side = std::string(50, ' ') + "║";
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        side,
-        side + " Allnames           CB Nom",
-        side,
-        side + " Current Acct       1",
-        side + " Wages                 10",
-    };
-    while (browse_rows.size() < 24) browse_rows.push_back(side);
-    browse_rows.push_back(std::string(50, ' ') + "╚" + repeated("═", 29));
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            side,
+            side + " Allnames           CB Nom",
+            side,
+            side + " Current Acct       1",
+            side + " Wages                 10",
+        },
+        24, side, std::string(50, ' ') + "╚" + repeated("═", 29));
     EXPECT_EQ(shown[5], screen_picture(browse_rows));
     EXPECT_EQ(shown[6], shown[2]);
 }
@@ -178,15 +171,15 @@ TEST_F(ScreenDrawingTest, OptionsModifyAndBrowseView) {
     EXPECT_EQ(picture_row(shown[3], 24),
               "Enter 1 here -ONLY one record needed" + repeated("═", 44));
     EXPECT_EQ(shown[4], shown[2]);
-    std::vector<std::string> browse_rows = {
-        kBrowseViewBar,
-        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
-        "║Opt From Acc  To Acc          Page  Pause  Reptype   Name",
-        kSide,
-        "║ 1   0        99              23    0      0",
-    };
-    while (browse_rows.size() < 15) browse_rows.push_back(kSide);
-    browse_rows.push_back(kFullBottom);
+    std::vector<std::string> browse_rows = framed(
+        {
+            kBrowseViewBar,
+            "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+            "║Opt From Acc  To Acc          Page  Pause  Reptype   Name",
+            kSide,
+            "║ 1   0        99              23    0      0",
+        },
+        15, kSide, kFullBottom);
     EXPECT_EQ(shown[5], screen_picture(browse_rows));
 }
 
@@ -197,11 +190,10 @@ TEST_F(ScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
         SCOPED_TRACE(std::string("report ") + char(report));
         TearDown();
         SetUp();
-        test_support::ScreenRecorder recorder(screen);
-        keys({'6', kKeyEnter, report, kKeyEnter, 'X'});
-        run();
-        ASSERT_GE(recorder.screens().size(), 5u);
-        const std::string& review = recorder.screens()[4];
+        // The reports menu's item, Enter: the review, left with X.
+        std::vector<std::string> shown = screens_of('6', {report, kKeyEnter});
+        ASSERT_GE(shown.size(), 5u);
+        const std::string& review = shown[4];
         EXPECT_EQ(picture_row(review, 0), kEditViewBar) << review;
         EXPECT_EQ(picture_row(review, 24), kFullBottom) << review;
     }

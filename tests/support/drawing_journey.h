@@ -13,17 +13,13 @@
 
 #include "support/program_terminal.h"
 #include "support/screen_edges.h"
+#include "support/screen_pictures.h"
 
 namespace test_support {
 
-// The browse and edit screen's command bar: the edit view's, the browse view's, an entry
-// screen's.
+// The browse and edit screen's command bars.
 inline const std::vector<std::string>& command_bars() {
-    static const std::vector<std::string> bars = {
-        " Help   Modify   Add   Position   Find   Browse   Exit",
-        " Help   Modify   Add   Position   Find   Edit     Exit",
-        " Help   Modify   Add   Position   Find   Exit",
-    };
+    static const std::vector<std::string> bars = {kEditViewBar, kBrowseViewBar, kEntryScreenBar};
     return bars;
 }
 
@@ -77,18 +73,38 @@ class DrawingJourney : public ::testing::Test {
                     const ScreenEdges& browse_edges) {
         visit("", edit_text, kFullWidthView);
         visit("M", "╔", editing(kFullWidthView));
-        visit("Escape", command_bars()[0], kFullWidthView);
+        visit("Escape", kEditViewBar, kFullWidthView);
         visit("Z", browse_text, browse_edges);
         visit("M", "╔", editing(browse_edges));
-        visit("Escape", command_bars()[1], browse_edges);
+        visit("Escape", kBrowseViewBar, browse_edges);
         visit("E", edit_text, kFullWidthView);
+    }
+
+    // Modify and Add on an entry screen, each left with Esc; the help text shows while the
+    // first field is edited.
+    void modify_and_add(const std::string& first_field_help) {
+        visit("M", first_field_help, editing(kFullWidthView));
+        visit("Escape", kEntryScreenBar, kFullWidthView);
+        visit("A", first_field_help, editing(kFullWidthView));
+        visit("Escape", kEntryScreenBar, kFullWidthView);
+    }
+
+    // The multiple entry form (open) added up with Esc, left with Esc again and posted nothing,
+    // back to the main menu, which shows the text.
+    void leave_multiple_entry_unposted(const std::string& main_menu_text) {
+        visit("", "Press ESC to finish & Addup Columns", kFormToTheBottom);
+        visit("Escape", "Modify entries & press ESC to finish", kFormToTheBottom);
+        visit("Enter", "Ctrl Home Move to first Entry area", kFormToTheBottom);
+        visit("Escape", "Do you want to post entries ?", kFormToTheBottom);
+        visit("n", "Do you want to post more entries ?", kFormToTheBottom);
+        visit("n", main_menu_text, kMenu);
     }
 
     // Leaves a report's options review with X and the report on the screen with Enter at each
     // of its pages, back to the reports menu, which shows the text.
     void run_report_to_its_end(const std::string& reports_menu_text) {
         term_.keys("X");
-        ASSERT_TRUE(term_.wait_gone(command_bars()[0])) << term_.screen();
+        ASSERT_TRUE(term_.wait_gone(kEditViewBar)) << term_.screen();
         const std::chrono::milliseconds page_wait{500};
         for (int page = 0; page < 20 && !term_.shows(reports_menu_text, page_wait); ++page) {
             term_.keys("Enter");

@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keys.h"
 #include "toolkit/memory_console.h"
 
 namespace test_support {
+
+// The browse and edit screen's command bar: in the edit view, in the browse view, on an entry
+// screen (which has no browse view).
+inline constexpr char kEditViewBar[] = " Help   Modify   Add   Position   Find   Browse   Exit";
+inline constexpr char kBrowseViewBar[] = " Help   Modify   Add   Position   Find   Edit     Exit";
+inline constexpr char kEntryScreenBar[] = " Help   Modify   Add   Position   Find   Exit";
+// A row of a screen's window at column 0 with nothing in it but the left side.
+inline constexpr char kLeftSide[] = "║";
 
 // The free-memory figure of the screens' top line changes from run to run: its six columns (one
 // blank after "Unused Memory left ") read "######" in a picture.
@@ -41,6 +50,21 @@ class ScreenRecorder {
     std::vector<std::string> screens_;
 };
 
+// Runs a program (run()) on the in-memory console with the keys: the main menu's item, Enter,
+// the keys given, then X, which leaves a browse and edit screen. Returns the screens seen at each
+// key.
+template <typename RunProgram>
+std::vector<std::string> screens_at_keys(toolkit::MemoryConsole& screen, int item,
+                                         const std::vector<int>& keys, RunProgram run) {
+    ScreenRecorder recorder(screen);
+    screen.push_key(item);
+    screen.push_key(toolkit::kKeyEnter);
+    for (int key : keys) screen.push_key(key);
+    screen.push_key('X');
+    run();
+    return recorder.screens();
+}
+
 // A whole-screen picture from its rows: the lines given, then empty rows down to row 24, joined
 // as MemoryConsole::picture joins them.
 inline std::string screen_picture(std::vector<std::string> rows) {
@@ -63,6 +87,21 @@ inline std::string padded_to(std::string row, int column) {
     for (unsigned char c : row) columns += (c & 0xC0) != 0x80;
     if (columns < column) row.append(static_cast<size_t>(column - columns), ' ');
     return row;
+}
+
+// The bottom border of a window at columns 0-78 or 0-79: moved right by one, its right end lies
+// beyond the screen.
+inline std::string full_width_bottom() {
+    return "╚" + repeated("═", 79);
+}
+
+// The rows of a window's picture: the rows given, the side down to the row above bottom_row,
+// then the bottom row.
+inline std::vector<std::string> framed(std::vector<std::string> rows, int bottom_row,
+                                       const std::string& side, const std::string& bottom) {
+    while (static_cast<int>(rows.size()) < bottom_row) rows.push_back(side);
+    rows.push_back(bottom);
+    return rows;
 }
 
 // A row of a picture (0-24); "" when there is no such row.

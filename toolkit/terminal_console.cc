@@ -255,10 +255,10 @@ short ansi_colour(int cga) {
 }
 
 enum class ColourMode { kMonochrome, kEight, kSixteen };
+enum class ShapeStyle { kNone, kTerminfo, kDecscusr, kLinux };
 
 // The CGA background of the menus' bar and of fields being edited (0x70).
 constexpr int kLightGrey = 7;
-enum class ShapeStyle { kNone, kTerminfo, kDecscusr, kLinux };
 
 }  // namespace
 

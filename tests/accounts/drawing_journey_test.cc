@@ -18,9 +18,9 @@ const char kMainMenu[] = "9 Pack data awaiting deletion";
 const char kReportsMenu[] = "Q Quit reports Menu";
 const char kEntryHelp[] = "Cheque no,sales or purchase invoice No etc";
 
-using DrawingJourneyTest = test_support::DrawingJourney;
+using AccountsDrawingJourneyTest = test_support::DrawingJourney;
 
-TEST_F(DrawingJourneyTest, EveryScreenOfTheMainMenu) {
+TEST_F(AccountsDrawingJourneyTest, EveryScreenOfTheMainMenu) {
     start("accounts");
     visit("", kMainMenu, kMenu);
 

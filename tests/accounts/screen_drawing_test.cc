@@ -29,7 +29,7 @@ using test_support::kEntryScreenBar;
 const std::string kSide = test_support::kLeftSide;
 const std::string kFullBottom = test_support::full_width_bottom();
 
-class ScreenDrawingTest : public AccountsTest {
+class AccountsScreenDrawingTest : public AccountsTest {
   protected:
     void SetUp() override {
         AccountsTest::SetUp();
@@ -102,7 +102,7 @@ std::string entries_edit_view(const std::string& bar, const std::string& account
 // 1, no side on column 0 of the rows below); the bar has the top row alone; Add shows a blank
 // record with no names of the record before, its help over the bottom border; Esc puts back the
 // screen as it was, border and names included.
-TEST_F(ScreenDrawingTest, EnterAccountsAddAndEsc) {
+TEST_F(AccountsScreenDrawingTest, EnterAccountsAddAndEsc) {
     std::vector<std::string> shown = screens_of('2', {'A', kKeyEsc});
     ASSERT_EQ(shown.size(), 6u);
     const std::string entry = entries_edit_view(kEntryScreenBar, "Bank Current", "Salary");
@@ -143,7 +143,7 @@ TEST_F(ScreenDrawingTest, EnterAccountsAddAndEsc) {
 // of it on column 1 of the next rows; the rows past the last entry are blank; while an entry is
 // edited the layout's title row stands alone on the top row, and the bar comes back over all of
 // it; E gives back the edit view exactly.
-TEST_F(ScreenDrawingTest, BrowseAccountsBothViewsAndModify) {
+TEST_F(AccountsScreenDrawingTest, BrowseAccountsBothViewsAndModify) {
     std::vector<std::string> shown = screens_of('5', {'Z', 'M', kKeyEsc, 'E'});
     ASSERT_EQ(shown.size(), 8u);
     const std::string edit_view = entries_edit_view(kEditViewBar, "", "");
@@ -170,7 +170,7 @@ TEST_F(ScreenDrawingTest, BrowseAccountsBothViewsAndModify) {
 // The names screen: its edit view (columns 0-50) and browse view (51 to the last column) each
 // leave nothing of the other when the view is switched, the browse view has no right border on
 // the screen, and the bottom border comes back whole after the help of a Modify.
-TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
+TEST_F(AccountsScreenDrawingTest, NamesBothViewsAndModify) {
     std::vector<std::string> shown = screens_of('1', {'M', kKeyEsc, 'Z', 'E'});
     ASSERT_EQ(shown.size(), 8u);
     const std::string edge = "║" + std::string(51, ' ') + "║";
@@ -216,7 +216,7 @@ TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
 // Options & Setup: the bottom border is whole from the start (the main menu's help line is gone
 // with the main menu), and the browse view (rows 1-14) leaves nothing of the edit view below it
 // and no corner on column 0 of the row under its own.
-TEST_F(ScreenDrawingTest, OptionsBothViews) {
+TEST_F(AccountsScreenDrawingTest, OptionsBothViews) {
     std::vector<std::string> shown = screens_of('6', {'Z'});
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[2],
@@ -261,7 +261,7 @@ TEST_F(ScreenDrawingTest, OptionsBothViews) {
 
 // The options review before a report starts with its bottom border whole, whatever the length
 // of the help of the reports menu's item that ran it.
-TEST_F(ScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
+TEST_F(AccountsScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
     for (int report : {'1', '3', '7'}) {
         SCOPED_TRACE(std::string("report ") + char(report));
         TearDown();

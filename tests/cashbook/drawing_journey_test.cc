@@ -17,9 +17,9 @@ const char kMainMenu[] = "8 Pack items awaiting deletion";
 const char kReportsMenu[] = "Q Quit Reports Menu";
 const char kEntryHelp[] = "Cheque no or receipt no etc";
 
-using DrawingJourneyTest = test_support::DrawingJourney;
+using CashbookDrawingJourneyTest = test_support::DrawingJourney;
 
-TEST_F(DrawingJourneyTest, EveryScreenOfTheMainMenu) {
+TEST_F(CashbookDrawingJourneyTest, EveryScreenOfTheMainMenu) {
     start("cashbook");
     visit("", kMainMenu, kMenu);
 

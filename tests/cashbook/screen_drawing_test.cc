@@ -28,7 +28,7 @@ using test_support::kEntryScreenBar;
 const std::string kSide = test_support::kLeftSide;
 const std::string kFullBottom = test_support::full_width_bottom();
 
-class ScreenDrawingTest : public CashbookTest {
+class CashbookScreenDrawingTest : public CashbookTest {
   protected:
     void SetUp() override {
         CashbookTest::SetUp();
@@ -82,7 +82,7 @@ std::string cashbook_edit_view(const std::string& bar, const std::string& cashbo
 
 // The cashbook entry screen: Add shows a blank entry with no names of the entry before and its
 // help over the bottom border; Esc puts the screen back as it was, border and names included.
-TEST_F(ScreenDrawingTest, CashbookEntryAddAndEsc) {
+TEST_F(CashbookScreenDrawingTest, CashbookEntryAddAndEsc) {
     std::vector<std::string> shown = screens_of('2', {'A', kKeyEsc});
     ASSERT_EQ(shown.size(), 6u);
     const std::string entry = cashbook_edit_view(kEntryScreenBar, "Current Acct", "Wages");
@@ -115,7 +115,7 @@ TEST_F(ScreenDrawingTest, CashbookEntryAddAndEsc) {
 // Browse Cashbook: the browse view (columns 0-79) has no right border on the screen, its rows
 // past the last entry are blank, the top row is the bar's alone, and while an entry is edited
 // the layout's title row; E gives back the edit view exactly.
-TEST_F(ScreenDrawingTest, BrowseCashbookBothViewsAndModify) {
+TEST_F(CashbookScreenDrawingTest, BrowseCashbookBothViewsAndModify) {
     std::vector<std::string> shown = screens_of('4', {'Z', 'M', kKeyEsc, 'E'});
     ASSERT_EQ(shown.size(), 8u);
     const std::string edit_view = cashbook_edit_view(kEditViewBar, "", "");
@@ -140,7 +140,7 @@ TEST_F(ScreenDrawingTest, BrowseCashbookBothViewsAndModify) {
 
 // The names screen: after Modify the screen is as before (its bottom border whole); the browse
 // view (51 to the last column) shows nothing of the edit view, and the edit view nothing of it.
-TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
+TEST_F(CashbookScreenDrawingTest, NamesBothViewsAndModify) {
     std::vector<std::string> shown = screens_of('1', {'M', kKeyEsc, 'Z', 'E'});
     ASSERT_EQ(shown.size(), 8u);
     EXPECT_EQ(picture_row(shown[2], 0), kEditViewBar);
@@ -164,7 +164,7 @@ TEST_F(ScreenDrawingTest, NamesBothViewsAndModify) {
 
 // Option & Setup: the bottom border whole from the start and after the help of a Modify; the
 // browse view (rows 1-14) leaves nothing of the edit view below it.
-TEST_F(ScreenDrawingTest, OptionsModifyAndBrowseView) {
+TEST_F(CashbookScreenDrawingTest, OptionsModifyAndBrowseView) {
     std::vector<std::string> shown = screens_of('5', {'M', kKeyEsc, 'Z'});
     ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(picture_row(shown[2], 24), kFullBottom);
@@ -185,7 +185,7 @@ TEST_F(ScreenDrawingTest, OptionsModifyAndBrowseView) {
 
 // The options review before a report starts with its bottom border whole, whatever the length
 // of the help of the reports menu's item that ran it.
-TEST_F(ScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
+TEST_F(CashbookScreenDrawingTest, TheOptionsReviewStartsWithItsBottomBorderWhole) {
     for (int report : {'1', '7'}) {
         SCOPED_TRACE(std::string("report ") + char(report));
         TearDown();

@@ -7,6 +7,7 @@
 #include "reports/printer_job.h"
 #include "reports/report_text.h"
 #include "tables/process_state.h"
+#include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
@@ -75,6 +76,10 @@ void route_output(const ReportTexts& texts, const ReportSettings& settings) {
         printer_job_begin();
     } else {
         toolkit::window_output_handle(toolkit::kHandleStdOut);
+        // The report on the screen begins at the top of the cleared screen.
+        toolkit::TextBuffer& screen = toolkit::console().buffer();
+        screen.cursor_row = 0;
+        screen.cursor_col = 0;
     }
 }
 

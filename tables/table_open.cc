@@ -6,6 +6,7 @@
 #include "tables/rewrite_journal.h"
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
+#include "tables/update_journal.h"
 
 using namespace tables;
 
@@ -99,6 +100,8 @@ int open_table(const char* table_name, bool take_lock) {
         }
         return -1;
     }
+    // A batch of record changes cut short (update_journal.h) is finished or taken back first.
+    if (take_back_interrupted_batch(*dbf, name, locked || lock_for_repair) < 0) return -1;
     // One record and the end marker beyond the counted records are an append cut short before
     // its count was written; with the lock held they are cut off so that the file is consistent
     // again. More than that no write of this layer leaves (the count may be damaged): those bytes

@@ -17,6 +17,7 @@
 #include "tables/dbf.h"
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
+#include "tables/record_batch.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
@@ -77,6 +78,28 @@ int modify_keys() {
     field_assign_int(f4ref("ACC_NO"), 77);
     field_assign_int(f4ref("NL_NO"), 770);
     return record_write(7);
+}
+
+// The REC of three entries, record 7 moved to other keys and two new entries, as one batch.
+int change_batch() {
+    table_use("HOMEACC2");
+    for (int recno : {3, 8, 21}) {
+        if (table_go(recno) != kMoveDone) return -1;
+        field_assign_int(f4ref("REC"), 12);
+        record_stage_change();
+    }
+    if (table_go(7) != kMoveDone) return -1;
+    field_assign_str(f4ref("REF"), "MOVED");
+    field_assign_int(f4ref("NL_NO"), 770);
+    record_stage_change();
+    for (const char* reference : {"BATCH1", "BATCH2"}) {
+        record_blank();
+        field_assign_str(f4ref("REF"), reference);
+        field_assign_int(f4ref("ACC_NO"), 1);
+        field_assign_double(f4ref("NETPAID"), 9.99);
+        record_stage();
+    }
+    return table_write_batch();
 }
 
 void mark_some_for_deletion() {
@@ -189,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, WriteOrderStopTest,
     ::testing::Values(StopCase{"Append", nullptr, append_one, true},
                       StopCase{"ModifyChangingKeys", nullptr, modify_keys, true},
+                      StopCase{"ChangeBatch", nullptr, change_batch, true},
                       StopCase{"Pack", mark_some_for_deletion, pack_entries, true},
                       StopCase{"IndexReindex", nullptr, rebuild_entries_indexes, true},
                       StopCase{"IndexRecreate", nullptr, recreate_reference_index, true},

@@ -41,6 +41,7 @@ struct MatchEntry {
     int64_t cents = 0;  // NETRECD minus NETPAID
     std::string key;    // match_key of its date, amount and details
     std::string reference;  // its REF through comparable_reference
+    std::string cheque;     // the number its REF ends in (CHQ000123: 123), or ""
 };
 
 inline constexpr size_t kNoEntry = static_cast<size_t>(-1);

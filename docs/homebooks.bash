@@ -10,10 +10,11 @@
 # Words that come from outside (file names, the output of homebooks) are only compared, never
 # handed to `compgen -W`, which would expand a "$(...)" in them.
 
-_homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\n--help\n--version'
+_homebooks_commands=$'init\ncheck\nexport\nimport\nreconcile\nreindex\nreport\n--help\n--version'
 _homebooks_programs=$'accounts\ncashbook'
 _homebooks_init_options=$'--demo\n--entries\n--seed'
 _homebooks_import_options=$'--book\n--rules\n--dry-run'
+_homebooks_reconcile_options=$'--book\n--rules\n--month\n--closing\n--days\n--add-missing\n--dry-run'
 _homebooks_report_options=$'--from\n--to\n--page'
 
 # COMPREPLY: the words of the list (one a line) that begin with the word being completed;
@@ -116,6 +117,24 @@ _homebooks_import() {
     esac
 }
 
+_homebooks_reconcile() {
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "$_homebooks_programs" "$cur"
+        return
+    fi
+    case $prev in
+        --book | --month | --closing | --days) return ;;  # a number or an amount
+        --rules) _homebooks_files "$cur" ;;
+        *)
+            if [[ $cur == -* ]]; then
+                _homebooks_words "$(_homebooks_unused "$_homebooks_reconcile_options")" "$cur"
+            else
+                _homebooks_files "$cur"  # the statement
+            fi
+            ;;
+    esac
+}
+
 _homebooks_report() {
     if [ "$COMP_CWORD" -eq 2 ]; then
         _homebooks_words "$_homebooks_programs"$'\n--help' "$cur"
@@ -146,6 +165,7 @@ _homebooks() {
         init) _homebooks_init ;;
         export) _homebooks_export ;;
         import) _homebooks_import ;;
+        reconcile) _homebooks_reconcile ;;
         report) _homebooks_report ;;
     esac
 }

@@ -481,5 +481,60 @@ TEST_F(ReconcileTest, AStopAfterAnyWriteLeavesAllTheMarksOrNone) {
     EXPECT_GT(stops, 5);
 }
 
+// Until a program opens the books again, a stopped run's journal is said by check and keeps the
+// commands that only read from books that may hold part of it; the next reconcile takes it back
+// first, and then does its work whole.
+TEST_F(ReconcileTest, AStoppedRunIsSaidByCheckAndTakenBackByTheNextRun) {
+    const std::vector<std::string> before = entries_of("cashbook");
+    homebooks::ReconcileRequest request;
+    request.program = &books::cashbook_schema();
+    request.book = 1;
+    request.statement_path = "march.csv";
+    request.rules_path = "march.rules";
+    request.month = 3;
+    request.closing = 278300;
+    // The first stop that leaves the journal and some of the marks.
+    const auto start = snapshot_directory();
+    bool part_way = false;
+    for (int nth = 1; nth < 100 && !part_way; ++nth) {
+        put_back(start);
+        tables_test::FaultFileSystem fs;
+        tables::set_file_system(&fs);
+        fs.arm(tables_test::FaultOp::kAny, nth, true);
+        std::ostringstream out;
+        std::string error;
+        homebooks::reconcile_statement(request, out, &error);
+        tables_reset_for_tests();
+        tables::set_file_system(nullptr);
+        part_way = tables::file_system().exists("HOMECB.UP$") && entries_of("cashbook") != before;
+    }
+    ASSERT_TRUE(part_way);
+
+    RunResult checked = run_homebooks({"check"});
+    EXPECT_EQ(checked.exit_code, 1);
+    EXPECT_EQ(checked.out,
+              "an interrupted change of several records of HOMECB is pending (HOMECB.UP$): start "
+              "the program to take it back\ninconsistent: 1 problem in cashbook (13 records)\n");
+    const auto stopped = snapshot_directory();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"report", "cashbook", "outstanding"},
+          std::vector<std::string>{"export", "--journal"},
+          std::vector<std::string>{"reconcile", "cashbook", "--book", "1", "march.csv", "--month",
+                                   "3", "--rules", "march.rules", "--closing", "0", "--dry-run"}}) {
+        SCOPED_TRACE(args[0]);
+        RunResult refused = run_homebooks(args);
+        EXPECT_EQ(refused.exit_code, 1);
+        EXPECT_NE(refused.err.find("start the program to take it back"), std::string::npos)
+            << refused.err;
+    }
+    EXPECT_TRUE(snapshot_directory() == stopped);
+
+    RunResult r = reconcile({"--closing", "2783.00"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("(6 marked REC 3, 0 already reconciled)"), std::string::npos) << r.out;
+    EXPECT_FALSE(tables::file_system().exists("HOMECB.UP$"));
+    EXPECT_EQ(check_code(), 0);
+}
+
 }  // namespace
 }  // namespace tool_tests

@@ -1,5 +1,6 @@
 #include "tools/homebooks/reconcile_book.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,23 @@ class EntryFields {
     tables::FieldDef book_, date_, reference_, details_, received_, paid_, rec_;
 };
 
+constexpr uint32_t kRecordsARead = 4096;
+
+// Counts the record in the cleared balance, and keeps it when a line may pair with it.
+void take_record(const EntryFields& fields, const BookWanted& wanted, uint32_t recno,
+                 const char* record, ReconcileBook* book) {
+    if (record[0] == '*' || fields.whole(fields.book(), record) != wanted.book) return;
+    const int rec = static_cast<int>(fields.whole(fields.rec(), record));
+    if (rec > 0) book->cleared_cents += fields.net(record);
+    if (rec == wanted.month) {
+        const int32_t day = fields.day(record);
+        if (day < wanted.first_day || day > wanted.last_day) return;
+    } else if (rec > 0) {
+        return;
+    }
+    book->entries.push_back(fields.entry(recno, record, rec));
+}
+
 }  // namespace
 
 int read_reconcile_book(const books::ProgramSchema& program, const BookWanted& wanted,
@@ -130,21 +148,24 @@ int read_reconcile_book(const books::ProgramSchema& program, const BookWanted& w
     const EntryFields fields(program);
     *book = ReconcileBook{};
     book->record_count = dbf->record_count();
-    return for_each_record(
-        *dbf,
-        [&](uint32_t recno, const char* record) {
-            if (record[0] == '*' || fields.whole(fields.book(), record) != wanted.book) return;
-            const int rec = static_cast<int>(fields.whole(fields.rec(), record));
-            if (rec > 0) book->cleared_cents += fields.net(record);
-            if (rec == wanted.month) {
-                const int32_t day = fields.day(record);
-                if (day < wanted.first_day || day > wanted.last_day) return;
-            } else if (rec > 0) {
-                return;
-            }
-            book->entries.push_back(fields.entry(recno, record, rec));
-        },
-        error);
+    // Read in blocks, not through a mapping: a million records are walked once, and the pages
+    // of a mapping would all stay resident to the end of the run.
+    const size_t length = static_cast<size_t>(dbf->record_length());
+    std::vector<char> block(length * kRecordsARead);
+    for (uint32_t first = 1; first <= book->record_count; first += kRecordsARead) {
+        const uint32_t n = std::min<uint32_t>(kRecordsARead, book->record_count - first + 1);
+        const uint64_t offset =
+            static_cast<uint64_t>(dbf->header_length()) + uint64_t(first - 1) * length;
+        if (dbf->file().read_at(offset, block.data(), n * length) !=
+            static_cast<int64_t>(n * length)) {
+            *error = dbf->path() + ": cannot read record " + std::to_string(first);
+            return 1;
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            take_record(fields, wanted, first + i, block.data() + i * length, book);
+        }
+    }
+    return 0;
 }
 
 }  // namespace homebooks

@@ -18,6 +18,7 @@
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
+#include "tools/homebooks/reconcile_match.h"
 #include "tools/import_support.h"
 #include "tools/reconcile_support.h"
 #include "tools/tool_test_support.h"
@@ -416,6 +417,22 @@ TEST_F(ReconcileOfxTest, TheEntryAnOfxLineCameInAsIsPreferredByItsFitid) {
         << r.out;
 }
 
+// The statement from standard input reads as the file does.
+TEST_F(ReconcileTest, StandardInputIsReadAsTheFileIs) {
+    RunResult r =
+        run_homebooks_with_input({"reconcile", "cashbook", "--book", "1", "-", "--month", "3",
+                                  "--rules", "march.rules", "--closing", "2799.00", "--dry-run"},
+                                 "march.csv");
+    EXPECT_EQ(r.exit_code, homebooks::kExitBalancesDiffer) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              "standard input: 8 lines (CSV) from 2024-03-02 to 2024-03-28; book 1, month 3, "
+              "dates within 7 days");
+    EXPECT_NE(r.out.find("  line 2: entry 5 2024-03-04 CHQ101 \"Plumber\" -80.00 (on the "
+                         "statement 2024-03-10): would be marked REC 3\n"),
+              std::string::npos)
+        << r.out;
+}
+
 // Opens every table of the cashbook with its index files through the table layer, as the
 // program's start does (taking back a batch cut short, rebuilding marked indexes), and closes
 // them.
@@ -534,6 +551,43 @@ TEST_F(ReconcileTest, AStoppedRunIsSaidByCheckAndTakenBackByTheNextRun) {
     EXPECT_NE(r.out.find("(6 marked REC 3, 0 already reconciled)"), std::string::npos) << r.out;
     EXPECT_FALSE(tables::file_system().exists("HOMECB.UP$"));
     EXPECT_EQ(check_code(), 0);
+}
+
+// The OFX lines --add-missing adds come in with their FITIDs, as the import's would: importing
+// the statement afterwards adds none of them again.
+TEST_F(ReconcileOfxTest, LinesAddedFromAnOfxKeepTheirFitids) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    write_file("matching.rules", "match coffee nominal 280\nsuspense 999\n");
+    const std::string ofx = statement_fixture("bank_january.ofx");
+    RunResult r =
+        run_reconcile("accounts", "1", ofx, "1", {"--rules", "matching.rules", "--add-missing"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<std::string> added = entries_of("accounts");
+    ASSERT_EQ(added.size(), 4u);
+    EXPECT_EQ(added[1], "|1|20240110|COSTA COFFEE|0|320|280|1");
+    EXPECT_NE(read_file("HOMEACC2.FIT").find("202401100002"), std::string::npos);
+    RunResult imported =
+        run_homebooks({"import", "accounts", "--book", "1", ofx, "--rules", "matching.rules"});
+    EXPECT_EQ(imported.exit_code, 0) << imported.err;
+    EXPECT_NE(imported.out.find("4 lines: 0 added to account 1, 4 already there"),
+              std::string::npos)
+        << imported.out;
+    EXPECT_EQ(entries_of("accounts"), added);
+}
+
+TEST(ReconcileReferences, ChequeNumbersCompareAsNumbersAndReferencesWithoutCase) {
+    struct Case {
+        const char* text;
+        const char* compared;
+        const char* cheque;
+    };
+    for (const Case& c : {Case{"000123", "123", "123"}, Case{" chq12 ", "CHQ12", "12"},
+                          Case{"CHQ000120", "CHQ000120", "120"}, Case{"0000", "0", "0"},
+                          Case{"DD", "DD", ""}, Case{"", "", ""}, Case{"   ", "", ""}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(homebooks::comparable_reference(c.text), c.compared);
+        EXPECT_EQ(homebooks::cheque_number(c.text), c.cheque);
+    }
 }
 
 }  // namespace

@@ -99,40 +99,33 @@ _homebooks_export() {
     fi
 }
 
-_homebooks_import() {
+# A command that reads a statement into a program's books (import, reconcile): the program,
+# then its options not yet given ($1), a file after --rules and in place of the statement, and
+# nothing after an option that takes a number or an amount (the list $2).
+_homebooks_statement_command() {
+    local options=$1 numbers=$2 number
     if [ "$COMP_CWORD" -eq 2 ]; then
         _homebooks_words "$_homebooks_programs" "$cur"
         return
     fi
-    case $prev in
-        --book) return ;;  # a number
-        --rules) _homebooks_files "$cur" ;;
-        *)
-            if [[ $cur == -* ]]; then
-                _homebooks_words "$(_homebooks_unused "$_homebooks_import_options")" "$cur"
-            else
-                _homebooks_files "$cur"  # the statement
-            fi
-            ;;
-    esac
+    while IFS= read -r number; do
+        [ "$prev" = "$number" ] && return
+    done <<<"$numbers"
+    if [ "$prev" = --rules ]; then
+        _homebooks_files "$cur"
+    elif [[ $cur == -* ]]; then
+        _homebooks_words "$(_homebooks_unused "$options")" "$cur"
+    else
+        _homebooks_files "$cur"  # the statement
+    fi
+}
+
+_homebooks_import() {
+    _homebooks_statement_command "$_homebooks_import_options" --book
 }
 
 _homebooks_reconcile() {
-    if [ "$COMP_CWORD" -eq 2 ]; then
-        _homebooks_words "$_homebooks_programs" "$cur"
-        return
-    fi
-    case $prev in
-        --book | --month | --closing | --days) return ;;  # a number or an amount
-        --rules) _homebooks_files "$cur" ;;
-        *)
-            if [[ $cur == -* ]]; then
-                _homebooks_words "$(_homebooks_unused "$_homebooks_reconcile_options")" "$cur"
-            else
-                _homebooks_files "$cur"  # the statement
-            fi
-            ;;
-    esac
+    _homebooks_statement_command "$_homebooks_reconcile_options" $'--book\n--month\n--closing\n--days'
 }
 
 _homebooks_report() {

@@ -22,7 +22,6 @@
 #include "tables/error_numbers.h"
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
-#include "tables/record_batch.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
@@ -79,25 +78,6 @@ int post_two() {
     new_entry("CASH01", 1);
     record_stage();
     return table_append_staged();
-}
-
-// A batch: the REC of three entries, one entry moved to other keys, and two new entries, as one
-// unit.
-int change_batch() {
-    for (int recno : {3, 8, 21}) {
-        if (table_go(recno) != kMoveDone) return -1;
-        field_assign_int(f4ref("REC"), 12);
-        record_stage_change();
-    }
-    if (table_go(7) != kMoveDone) return -1;
-    field_assign_str(f4ref("REF"), "MOVED");
-    field_assign_int(f4ref("ACC_NO"), 77);
-    record_stage_change();
-    new_entry("BATCH1", 1);
-    record_stage();
-    new_entry("BATCH2", 2);
-    record_stage();
-    return table_write_batch();
 }
 
 void mark_some() {
@@ -271,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Operation{"Append", nullptr, append_one},
                       Operation{"RecordWrite", nullptr, write_with_new_keys},
                       Operation{"Posting", nullptr, post_two},
-                      Operation{"ChangeBatch", nullptr, change_batch},
+                      Operation{"ChangeBatch", nullptr, write_change_batch},
                       Operation{"Pack", mark_some, pack},
                       Operation{"CopyThroughBackup", mark_some_and_filter, copy_through_backup},
                       Operation{"Reindex", nullptr, reindex_all},

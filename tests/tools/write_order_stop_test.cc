@@ -17,7 +17,6 @@
 #include "tables/dbf.h"
 #include "tables/fault_fs_support.h"
 #include "tables/file.h"
-#include "tables/record_batch.h"
 #include "tables/table_state.h"
 #include "tables/tables.h"
 #include "tools/homebooks/check.h"
@@ -80,26 +79,9 @@ int modify_keys() {
     return record_write(7);
 }
 
-// The REC of three entries, record 7 moved to other keys and two new entries, as one batch.
 int change_batch() {
     table_use("HOMEACC2");
-    for (int recno : {3, 8, 21}) {
-        if (table_go(recno) != kMoveDone) return -1;
-        field_assign_int(f4ref("REC"), 12);
-        record_stage_change();
-    }
-    if (table_go(7) != kMoveDone) return -1;
-    field_assign_str(f4ref("REF"), "MOVED");
-    field_assign_int(f4ref("NL_NO"), 770);
-    record_stage_change();
-    for (const char* reference : {"BATCH1", "BATCH2"}) {
-        record_blank();
-        field_assign_str(f4ref("REF"), reference);
-        field_assign_int(f4ref("ACC_NO"), 1);
-        field_assign_double(f4ref("NETPAID"), 9.99);
-        record_stage();
-    }
-    return table_write_batch();
+    return write_change_batch();
 }
 
 void mark_some_for_deletion() {

@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "books/table_set.h"
-#include "tables/record_batch.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
+#include "tables/record_batch.h"
 #include "tables/tables.h"
 
 namespace tool_tests {

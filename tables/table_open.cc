@@ -8,6 +8,7 @@
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
 #include "tables/table_tail.h"
+#include "tables/update_journal.h"
 
 using namespace tables;
 
@@ -174,6 +175,11 @@ int open_table(const char* table_name, bool take_lock) {
             report_error(kErrorNotADatabase, {name, refusal});
             return -1;
         }
+    }
+    // A batch of record changes cut short (update_journal.h) is finished or taken back first.
+    if (take_back_interrupted_batch(*dbf, name, locked || lock_for_repair) < 0) {
+        if (lock_for_repair) dbf->file().unlock();
+        return -1;
     }
     int finished = 0;
     TailFound tail;

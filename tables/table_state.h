@@ -56,6 +56,10 @@ struct TableSlot {
     // Records made ready by record_stage for the next table_append_staged, one after another.
     std::vector<char> staged;
     uint32_t staged_count = 0;
+    // Changes of existing records made ready by record_stage_change for the next
+    // table_write_batch (record_batch.h): their numbers, and their new bytes one after another.
+    std::vector<uint32_t> staged_change_recnos;
+    std::vector<char> staged_changes;
     int order = -1;            // the ordering index, -1 for record-number order
     std::vector<int> indexes;  // index references in the order they were opened
     std::vector<RecordFilter> filters;

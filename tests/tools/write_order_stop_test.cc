@@ -104,6 +104,11 @@ int modify_keys() {
     return record_write(7);
 }
 
+int change_batch() {
+    table_use("HOMEACC2");
+    return write_change_batch();
+}
+
 void mark_some_for_deletion() {
     table_use("HOMEACC2");
     for (int recno : {2, 5, 11, 30}) record_delete(recno);
@@ -216,6 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"PostingOfThree", nullptr, post_three, true},
                       StopCase{"ImportBatch", nullptr, import_batch, true},
                       StopCase{"ModifyChangingKeys", nullptr, modify_keys, true},
+                      StopCase{"ChangeBatch", nullptr, change_batch, true},
                       StopCase{"Pack", mark_some_for_deletion, pack_entries, true},
                       StopCase{"IndexReindex", nullptr, rebuild_entries_indexes, true},
                       StopCase{"IndexRecreate", nullptr, recreate_reference_index, true},

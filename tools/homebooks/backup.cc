@@ -14,6 +14,7 @@
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/init_journal.h"
 #include "tools/homebooks/open_failure.h"
+#include "tools/homebooks/write_access.h"
 
 namespace homebooks {
 
@@ -248,6 +249,10 @@ int backup_books(const std::string& dir, std::ostream& out, std::string* error) 
     HeldTables held;
     if (int result = held.hold(sets, error); result != 0) return result;
     const std::string target = dir.empty() ? new_folder_name(timestamp()) : dir;
+    // The backup's folder (or where it will be made) must take the copies.
+    for (const books::ProgramSchema* program : sets) {
+        if (int refused = refuse_unwritable(book_files(*program), error, target)) return refused;
+    }
     for (const books::ProgramSchema* program : sets) {
         for (const std::string& name : book_files(*program)) {
             if (exists_in(target, name)) {
@@ -282,6 +287,10 @@ int restore_books(const std::string& dir, std::ostream& out, std::string* error)
         out << checked.str();
         *error = dir + " is not a consistent backup: nothing was restored";
         return 1;
+    }
+    // The books' folder must take the backup's files and the books put aside.
+    for (const books::ProgramSchema* program : sets) {
+        if (int refused = refuse_unwritable(book_files(*program), error)) return refused;
     }
     HeldTables held;
     if (int result = held.hold(sets, error); result != 0) return result;

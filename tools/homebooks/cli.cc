@@ -18,6 +18,7 @@
 #include "tools/homebooks/journal.h"
 #include "tools/homebooks/monthly.h"
 #include "tools/homebooks/period.h"
+#include "tools/homebooks/reconcile.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/homebooks/stop_signals.h"
@@ -83,6 +84,20 @@ constexpr const char* kHelp =
     "      nothing and shows the statement's closing balance beside the book's. Characters\n"
     "      the books' code page lacks are stored as \"?\". A book or nominal without a names\n"
     "      record is warned of. --dry-run shows what would be added and changes nothing.\n"
+    "  reconcile accounts|cashbook --book N STATEMENT [--rules RULES] --month M\n"
+    "            [--closing AMOUNT] [--days D] [--add-missing] [--dry-run]\n"
+    "      set a bank statement (read as import reads it; --rules for a CSV's layout)\n"
+    "      against book N: each line pairs with one outstanding entry (REC 0 or less) of\n"
+    "      the same amount on the same side dated within D days (default 7), preferring\n"
+    "      the entry imported from that line, then the same reference or cheque number,\n"
+    "      the nearest date, the lowest record number; each entry paired gets REC M\n"
+    "      (1-12), all as one unit. A line paired with an entry already of month M is\n"
+    "      already reconciled. Says the pairs, the lines not in the book, the outstanding\n"
+    "      entries up to the statement's last date with their totals, and the book's\n"
+    "      cleared balance (REC above 0) beside the closing balance (--closing, or the\n"
+    "      statement's balance column or LEDGERBAL): exit 0 when they agree, 3 when not.\n"
+    "      --add-missing adds the lines paired with nothing as entries with REC M (the\n"
+    "      nominal from the rules); --dry-run changes nothing.\n"
     "  reindex\n"
     "      rebuild every index file from its table (refused while a program has the\n"
     "      tables open).\n"
@@ -127,9 +142,10 @@ constexpr const char* kHelp =
     "      the version of homebooks (the same for accounts and cashbook).\n"
     "\n"
     "Exit status: 0 on success, 1 on bad input or a failed check, 2 when a program has the\n"
-    "books open (check, export, import, reindex, report, backup and restore refuse them until\n"
-    "it ends); 129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped an import or an init\n"
-    "and what it had begun was taken back.\n";
+    "books open (check, export, import, reconcile, reindex, report, backup and restore refuse\n"
+    "them until it ends); 3 when a reconcile's cleared balance differs from the statement's;\n"
+    "129, 130 or 143 when SIGHUP, SIGINT or SIGTERM stopped an import or an init and what it\n"
+    "had begun was taken back.\n";
 
 constexpr const char* kReportHelp =
     "usage: homebooks report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
@@ -447,6 +463,7 @@ int run_cli(int argc, char** argv) {
     if (command == "export") return run_export(args);
     if (command == "reindex") return run_reindex(args);
     if (command == "import") return run_import(args);
+    if (command == "reconcile") return run_reconcile(args);
     if (command == "report") return run_report_command(args);
     if (command == "backup") return run_backup(args);
     if (command == "restore") return run_restore(args);

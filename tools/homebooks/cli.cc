@@ -15,6 +15,7 @@
 #include "tools/homebooks/journal.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
+#include "tools/homebooks/serve_command.h"
 #include "version.h"
 
 namespace homebooks {
@@ -87,6 +88,15 @@ constexpr const char* kHelp =
     "      PAUSE taken as 0 whatever it is; the tables are only read. A file that will not\n"
     "      open is reported on standard error and the report prints what it can (exit 1).\n"
     "      \"homebooks report --help\" lists the reports.\n"
+    "  serve [--port N] [DIR...]\n"
+    "      show the books of the current directory (or of each DIR, a section each) in a\n"
+    "      browser: a read-only web view on 127.0.0.1 and [::1] only, port N (default 4663;\n"
+    "      0 picks a free one), with an overview, the entries, the reports as printed and\n"
+    "      charts. Prints the address to open, with a new random token each run; ends with\n"
+    "      Ctrl-C or SIGTERM. Pages answer 503 while a program has the books open.\n"
+    "  chart NAME\n"
+    "      write the web view's chart NAME of the books here as SVG to standard output:\n"
+    "      balances (each book's balance at the end of each of the last 12 months).\n"
     "  --help\n"
     "      this text.\n"
     "  --version\n"
@@ -352,6 +362,8 @@ int run_cli(int argc, char** argv) {
     if (command == "reindex") return run_reindex(args);
     if (command == "import") return run_import(args);
     if (command == "report") return run_report_command(args);
+    if (command == "serve") return run_serve_command(args);
+    if (command == "chart") return run_chart_command(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

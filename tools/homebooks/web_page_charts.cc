@@ -1,0 +1,60 @@
+// The Charts page, each chart at its own address, and a chart as every page shows it.
+#include "tools/homebooks/web_charts.h"
+#include "tools/homebooks/web_pages.h"
+
+namespace homebooks {
+
+std::string chart_figure(const SectionPage& page, const Chart& chart) {
+    return "<figure class=\"chart\">" + chart_svg(chart) + "<figcaption><a href=\"" +
+           page.base() + "/charts/" + chart.id + ".svg\">" + html_escape(chart.title) +
+           ": the chart alone (SVG)</a></figcaption><details><summary>The figures</summary>" +
+           chart_table_html(chart) + "</details></figure>";
+}
+
+namespace {
+
+// Reads the charts' figures for the page: false with *answer set when they cannot be read.
+bool figures_for(const SectionPage& page, SectionFigures* figures, WebAnswer* answer) {
+    BooksVisit visit(page.section());
+    if (visit.state() != BooksState::kReadable) {
+        *answer = books_unavailable(page, visit);
+        return false;
+    }
+    std::string error;
+    if (read_figures(visit, twelve_months_to(page.today), figures, &error) != 0) {
+        *answer = plain_answer(500, error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+WebAnswer charts_page(const SectionPage& page) {
+    WebAnswer answer;
+    if (unknown_parameter(page.request, {}, &answer)) return answer;
+    SectionFigures figures;
+    if (!figures_for(page, &figures, &answer)) return answer;
+    std::string html;
+    for (const ChartKind& kind : chart_kinds()) {
+        Chart chart;
+        if (make_chart(kind.name, figures, &chart)) html += chart_figure(page, chart);
+    }
+    return html_answer(200, page_html(page.frame("Charts: " + page.section().name, "/charts"), html));
+}
+
+WebAnswer chart_file(const SectionPage& page, const std::string& name) {
+    WebAnswer answer;
+    if (unknown_parameter(page.request, {}, &answer)) return answer;
+    SectionFigures figures;
+    Chart chart;
+    // The name is checked first: an unknown chart needs no visit of the books.
+    if (!make_chart(name, figures, &chart)) return plain_answer(404, "There is no such chart.");
+    if (!figures_for(page, &figures, &answer)) return answer;
+    make_chart(name, figures, &chart);
+    answer.type = "image/svg+xml";
+    answer.body = chart_svg(chart);
+    return answer;
+}
+
+}  // namespace homebooks

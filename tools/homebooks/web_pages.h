@@ -1,0 +1,64 @@
+// What the pages of the web view share inside the site (tools/homebooks/web_site.cc routes to
+// them): the section a page belongs to, the frame of its layout, the answers every page may
+// give (400, 404, 503), and each page's own function (web_page_*.cc).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/homebooks/chart_svg.h"
+#include "tools/homebooks/web_books.h"
+#include "tools/homebooks/web_html.h"
+#include "tools/homebooks/web_site.h"
+
+namespace homebooks {
+
+// The seconds after which a page the books could not be read for reloads itself.
+constexpr int kReloadSeconds = 5;
+
+// A page of one section, as its function is given it.
+struct SectionPage {
+    const std::vector<BookSection>& sections;
+    size_t index = 0;
+    const WebRequest& request;
+    int today = 0;  // CCYYMMDD
+
+    const BookSection& section() const { return sections[index]; }
+    // "/b/N": the start of every address of the section.
+    std::string base() const;
+    // The layout's frame: the section's links, the page's own (named by its address after the
+    // base: "", "/entries", ...) marked as the current one.
+    PageFrame frame(const std::string& title, std::string_view current) const;
+};
+
+WebAnswer html_answer(int status, std::string body);
+// 400 or 404 with a plain message.
+WebAnswer plain_answer(int status, const std::string& message);
+// 503: the books cannot be read now (in use, or waiting for the program's repair).
+WebAnswer books_unavailable(const SectionPage& page, const BooksVisit& visit);
+// 400 naming the first parameter that is not one of the names given.
+// False when every parameter is one of them.
+bool unknown_parameter(const WebRequest& request, std::initializer_list<std::string_view> known,
+                       WebAnswer* answer);
+// A whole number from low to high in the parameter's value; false with *answer set to 400
+// otherwise. An absent parameter leaves *value as it is.
+bool number_parameter(const WebRequest& request, std::string_view name, int low, int high,
+                      int* value, WebAnswer* answer);
+
+// A chart as the pages show it: the SVG in the page, a link to it alone, its figures as a table.
+std::string chart_figure(const SectionPage& page, const Chart& chart);
+
+WebAnswer overview_page(const SectionPage& page);
+WebAnswer entries_page(const SectionPage& page);
+WebAnswer reports_page(const SectionPage& page);
+WebAnswer report_page(const SectionPage& page, const std::string& name);
+WebAnswer report_text(const SectionPage& page, const std::string& name);
+WebAnswer charts_page(const SectionPage& page);
+WebAnswer chart_file(const SectionPage& page, const std::string& name);
+
+// The site's own files.
+extern const char* const kStyleSheet;
+extern const char* const kIcon;
+
+}  // namespace homebooks

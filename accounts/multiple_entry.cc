@@ -1,9 +1,7 @@
 // The multiple entry analysis form of the accounts program: its layout and its posting.
 #include "accounts/multiple_entry.h"
 
-#include <vector>
-
-#include "accounts/posting.h"
+#include "accounts/refs.h"
 #include "books/name_lookup.h"
 #include "books/table_use.h"
 #include "tables/tables.h"
@@ -30,13 +28,7 @@ const books::MultipleEntryLayout kLayout = {
 
 // The lines that carry an amount, appended as one unit: all of them land or none.
 void post_lines() {
-    std::vector<NewEntry> entries;
-    for (const MultipleEntryLine& line : values.lines) {
-        if (!books::multiple_entry_line_posted(line)) continue;
-        entries.push_back({values.reference, values.book, values.date, line.details, line.received,
-                           line.paid, line.analysis});
-    }
-    if (!entries.empty()) append_new_entries(entries.data(), int(entries.size()));
+    books::multiple_entry_post_lines(values, refs().entries);
 }
 
 }  // namespace

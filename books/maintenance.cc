@@ -2,8 +2,10 @@
 #include "books/maintenance.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "tables/file.h"
 #include "tables/tables.h"
 #include "toolkit/message_box.h"
 #include "toolkit/window.h"
@@ -54,11 +56,23 @@ void reindex_table(const TableSchema& table, TableLock lock) {
     }
 }
 
-void copy_through_backup() {
+// True when the table was rewritten without its marked records.
+bool copy_through_backup() {
     table_top();
     table_filter_clear();
     table_filter_add(&record_deleted);
-    table_copy_via_backup(BackupSafety::kRefuseExistingBackup);
+    return table_copy_via_backup(BackupSafety::kRefuseExistingBackup) >= 0;
+}
+
+// The closing box's lines for a table whose records could not be packed: that they were not, and
+// why (the error display has shown the failure itself, and cleared the progress lines with it).
+std::vector<std::string> not_packed_lines(const TableSchema& table, bool backup_was_there) {
+    if (backup_was_there) {
+        return {"The entries were not packed: " + table.name + ".BAK is left from",
+                "an earlier pack; move it away and pack again"};
+    }
+    return {"The entries were not packed: the error shown",
+            "stopped the pack of " + table.name + ".DBF"};
 }
 
 }  // namespace
@@ -76,16 +90,21 @@ void reindex_tables(const ProgramFiles& files) {
 }
 
 void pack_tables(const ProgramFiles& files, const char* closing_text) {
+    std::vector<std::string> not_packed;
     for (const TableStep& step : files.pack) {
+        const TableSchema& table = files.schema->table(step.table);
         write_progress(step.before);
-        use_table(files.schema->table(step.table), step.select);
+        use_table(table, step.select);
         if (pack_way(step.table) == PackWay::kInPlace) {
             table_pack();
-        } else {
-            copy_through_backup();
+            continue;
         }
+        const bool backup_was_there = tables::file_system().exists(table.name + ".BAK");
+        if (!copy_through_backup()) not_packed = not_packed_lines(table, backup_was_there);
     }
-    toolkit::message_box(closing_text, nullptr);
+    std::vector<const char*> lines;
+    for (const std::string& line : not_packed) lines.push_back(line.c_str());
+    toolkit::message_box_lines(closing_text, lines);
 }
 
 }  // namespace books

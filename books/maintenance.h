@@ -32,8 +32,10 @@ void reindex_tables(const ProgramFiles& files);
 // For each pack step in turn: writes its progress line, selects the table and names its index
 // files (expecting the description's keys), and packs it its way (pack_way); a ".BAK" copy starts
 // from the first record with record_deleted as the table's only filter, so every marked record is
-// left out. Then shows a message box with closing_text and waits for its key. The tables keep
-// their references and field handles.
+// left out. Then shows a message box with closing_text and waits for its key; when the ".BAK"
+// copy failed, the box says below its title that the entries were not packed and why (a ".BAK"
+// left from an earlier pack: move it away and pack again). The tables keep their references and
+// field handles.
 void pack_tables(const ProgramFiles& files, const char* closing_text);
 
 }  // namespace books

@@ -1,6 +1,9 @@
 // The multiple entry form, its totals and its two reads.
 #include "books/multiple_entry_form.h"
 
+#include <vector>
+
+#include "books/entry_posting.h"
 #include "books/posting_questions.h"
 #include "books/screen_lines.h"
 #include "toolkit/form.h"
@@ -96,18 +99,31 @@ int multiple_entry_read(MultipleEntryValues& values, const MultipleEntryLayout& 
                              nullptr);
         toolkit::window_select(form);
     }
-    // The second read lets the user correct any value; the totals are not added up again.
+    // The second read lets the user correct any value.
     toolkit::form_read();
     if (!date_guard(values.date, kDatePicture, date_field)) {
         close_form(form);
         return -1;
     }
+    // Added up again from the lines as corrected, so that the totals shown beside the posting
+    // question are those of the entries it posts.
+    add_up_columns(values);
     return form;
 }
 
 bool multiple_entry_ask_to_post(int form_window, void (*post)()) {
     return ask_to_post(form_window, "Do you want to post entries ?",
                        "Do you want to post more entries ?", post);
+}
+
+void multiple_entry_post_lines(const MultipleEntryValues& values, const EntryFields& fields) {
+    std::vector<NewEntry> entries;
+    for (const MultipleEntryLine& line : values.lines) {
+        if (!multiple_entry_line_posted(line)) continue;
+        entries.push_back({values.reference, values.book, values.date, line.details, line.received,
+                           line.paid, line.analysis});
+    }
+    if (!entries.empty()) append_entries(fields, entries.data(), static_cast<int>(entries.size()));
 }
 
 }  // namespace books

@@ -2,13 +2,17 @@
 // lines, each with its details, amounts received and paid, and an analysis (nominal) number.
 //
 // The form is read once; when that read ends with Esc the columns are added up and shown on the
-// totals row, a box says the entries may now be modified, and the form is read again (the totals
-// are not added up again). Then the impossible-date guard (books/posting_questions.h) runs: a form
-// abandoned there posts nothing. Each program gives the head's places and texts, the column
-// headings and the analysis number's width as data, and appends the posted lines itself.
+// totals row, a box says the entries may now be modified, and the form is read again. Then the
+// impossible-date guard (books/posting_questions.h) runs: a form abandoned there posts nothing.
+// Otherwise the columns are added up again from the lines as corrected, so that the totals on the
+// screen at the posting question are those of what it posts. Each program gives the head's places
+// and texts, the column headings and the analysis number's width as data, and appends the posted
+// lines itself.
 #pragma once
 
 #include <cstdint>
+
+#include "books/book_refs.h"
 
 namespace books {
 
@@ -60,6 +64,11 @@ bool multiple_entry_line_posted(const MultipleEntryLine& line);
 // form's window, still shown, for the posting questions; -1 when the form was abandoned at the
 // date guard (its window is gone then).
 int multiple_entry_read(MultipleEntryValues& values, const MultipleEntryLayout& layout);
+// Appends an entry for each line that is posted (multiple_entry_line_posted: the reference, book
+// and date of the form with the line's details, amounts and analysis number) through the
+// entries' fields, all of them as one unit (append_entries): they land together or none does.
+// Nothing is written when no line is posted.
+void multiple_entry_post_lines(const MultipleEntryValues& values, const EntryFields& fields);
 // The two posting questions of the form ("Do you want to post entries ?", then "... more
 // entries ?"), calling post at a yes; takes the form off the screen. True when the user wants
 // another form.

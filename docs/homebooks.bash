@@ -14,7 +14,9 @@ _homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\n--help\n--ve
 _homebooks_programs=$'accounts\ncashbook'
 _homebooks_init_options=$'--demo\n--entries\n--seed'
 _homebooks_import_options=$'--book\n--rules\n--dry-run'
-_homebooks_report_options=$'--from\n--to\n--page'
+_homebooks_report_options=$'--from\n--to\n--page\n--period'
+_homebooks_monthly_options=$'--period\n--by\n--width\n--csv\n--budget'
+_homebooks_groupings=$'month\nquarter\nyear'
 
 # COMPREPLY: the words of the list (one a line) that begin with the word being completed;
 # with "any-case", letters compared without case.
@@ -93,8 +95,10 @@ _homebooks_init() {
 _homebooks_export() {
     if [ "$COMP_CWORD" -eq 2 ]; then
         _homebooks_words "--journal"$'\n'"$(_homebooks_tables)" "$cur" any-case
-    elif [ "$COMP_CWORD" -eq 3 ] && [ "$prev" = --journal ]; then
-        _homebooks_words "$_homebooks_programs" "$cur"
+    elif [ "${COMP_WORDS[2]}" = --journal ] && [ "$prev" != --period ]; then
+        local offered=--period
+        [ "$COMP_CWORD" -eq 3 ] && offered=$_homebooks_programs$'\n--period'
+        _homebooks_words "$(_homebooks_unused "$offered")" "$cur"
     fi
 }
 
@@ -127,9 +131,19 @@ _homebooks_report() {
         esac
     else
         case $prev in
-            --from | --to | --page) return ;;  # a number
+            --from | --to | --page | --width | --period) return ;;  # a number, a period
+            --by)
+                _homebooks_words "$_homebooks_groupings" "$cur"
+                return
+                ;;
+            --budget)
+                _homebooks_files "$cur"
+                return
+                ;;
         esac
-        _homebooks_words "$(_homebooks_unused "$_homebooks_report_options")" "$cur"
+        local options=$_homebooks_report_options
+        [ "${COMP_WORDS[3]}" = monthly ] && options=$_homebooks_monthly_options
+        _homebooks_words "$(_homebooks_unused "$options")" "$cur"
     fi
 }
 

@@ -6,6 +6,7 @@
 #include "tables/error_numbers.h"
 #include "tables/file.h"
 #include "tables/process_state.h"
+#include "tables/program_name.h"
 
 namespace tables {
 
@@ -71,9 +72,11 @@ constexpr ErrorText kErrorTexts[] = {
 // Without a display: one line on standard error, so that tools and tests still see the failure.
 int report_to_stderr(int number, const std::vector<std::string>& lines) {
     const char* text = error_text(number);
-    std::fprintf(stderr, "Error Number: %d%s%s", number, text ? " " : "", text ? text : "");
-    for (const std::string& line : lines) std::fprintf(stderr, " %s", line.c_str());
-    std::fputc('\n', stderr);
+    std::string line = "Error Number: " + std::to_string(number);
+    if (text) line += std::string(" ") + text;
+    for (const std::string& extra : lines) line += " " + extra;
+    std::fflush(stderr);  // keep order with anything written through stdio
+    write_error_line(line.c_str());
     return 0;
 }
 
@@ -82,7 +85,7 @@ void sleep_between_tries(const std::string&) {
 }
 
 void wait_notice_to_stderr(const std::string& file_name, bool waiting) {
-    if (waiting) std::fprintf(stderr, "waiting for %s ...\n", file_name.c_str());
+    if (waiting) write_error_line(("waiting for " + file_name + " ...").c_str());
 }
 
 struct HookState {

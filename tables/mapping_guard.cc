@@ -8,7 +8,8 @@
 // raises SIGBUS. Index growth makes its room first (File::reserve), and the places that map again
 // check the file's size, so the fault is left for a file cut short while the layer holds it. It
 // cannot be undone, but it must not look like a crash either: the handler gives the terminal back
-// (the fatal signal hook), says which file was cut short and ends the process with exit code 1.
+// (the fatal signal hook), says (after the program's name) which file was cut short and ends the
+// process with exit code 1.
 //
 // The handler runs on the thread whose access faulted, in the middle of table-layer code, which
 // holds no lock of the C library or the screen library at that moment; the list it walks is
@@ -23,6 +24,7 @@
 
 #include "tables/error_hook.h"
 #include "tables/file.h"
+#include "tables/program_name.h"
 
 namespace tables {
 
@@ -38,16 +40,6 @@ struct GuardState {
 
 // Plain static storage, no constructor to run: the handler may read it at any moment.
 GuardState guard_state;
-
-void write_text(const char* text) {
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        ssize_t put = ::write(STDERR_FILENO, text, left);
-        if (put <= 0) return;
-        text += put;
-        left -= static_cast<size_t>(put);
-    }
-}
 
 const MappedRange* range_holding(const void* address) {
     const uint8_t* a = static_cast<const uint8_t*>(address);
@@ -76,9 +68,12 @@ void on_bus_error(int signal_number, siginfo_t* info, void*) {
         static_cast<uint64_t>(static_cast<const uint8_t*>(info->si_addr) - range->begin);
     bool cut = cut_short_before(*range, offset);
     run_fatal_signal_hook();
-    write_text(range->path);
-    write_text(cut ? " was cut short by another program while in use; the program ends.\n"
-                   : " could not be changed: the disk has no room left; the program ends.\n");
+    write_standard_error(program_name());
+    write_standard_error(": ");
+    write_standard_error(range->path);
+    write_standard_error(
+        cut ? " was cut short by another program while in use; the program ends.\n"
+            : " could not be changed: the disk has no room left; the program ends.\n");
     ::_exit(1);
 }
 

@@ -92,6 +92,11 @@ int field_len(FieldHandle field) {
     return f.def == nullptr ? -1 : f.def->length;
 }
 
+int field_offset(FieldHandle field) {
+    FieldAt f = resolve(field);
+    return f.def == nullptr ? -1 : f.def->offset;
+}
+
 void field_assign_double(FieldHandle field, double value) {
     FieldAt f = resolve(field);
     if (f.def == nullptr) return;

@@ -49,6 +49,7 @@ struct TableSlot {
     int order = -1;            // the ordering index, -1 for record-number order
     std::vector<int> indexes;  // index references in the order they were opened
     std::vector<RecordFilter> filters;
+    WalkFilter walk_filter;  // the records the moves and seeks see (table_walk_filter)
     // Position of the current record in the ordering index, when cursor_on_current is true.
     NdxIndex::Cursor cursor;
     bool cursor_on_current = false;

@@ -113,6 +113,23 @@ SeekResult table_seek_text(const char* text);
 int32_t table_reccount();
 int32_t table_recno();
 
+// A walk filter: the records the walks of one table see. keeps is given a record's bytes as they
+// are stored (the deletion flag first, the fields at their offsets) and the context, and says
+// whether the record is in the walk.
+struct WalkFilter {
+    bool (*keeps)(const char* record, const void* context) = nullptr;
+    const void* context = nullptr;
+};
+// Sets the walk filter of an open table (keeps null: none, as every table opens). With one set,
+// table_top, table_bottom, table_skip and the seeks step over each record it refuses, in the
+// direction of the move (a seek forward, in its index), so that they give what they would give
+// if those records were not in the table: a skip counts kept records only, kMoveAtTop leaves the
+// first kept record current, a seek finds the first kept record whose key equals the value or
+// else the first greater one. table_go still goes to the record it names and table_reccount
+// counts every record. The context must stay valid while the filter is set. 0, or -1 for a ref
+// that names no open table.
+int table_walk_filter(int table_ref, WalkFilter filter);
+
 // --- Records ----------------------------------------------------------------------------------
 
 // What a write of the record buffer did (table_append, record_write, record_stage,
@@ -193,6 +210,9 @@ double field_double(FieldHandle field);
 int32_t field_int(FieldHandle field);
 const char* field_str(FieldHandle field);  // overwritten by the next field_str
 int field_len(FieldHandle field);          // -1 for a bad handle
+// Where the field's bytes start in its table's records (the deletion flag at 0); -1 for a bad
+// handle. For walk filters, which are given a record's bytes.
+int field_offset(FieldHandle field);
 void field_assign_double(FieldHandle field, double value);
 void field_assign_int(FieldHandle field, int32_t value);
 void field_assign_str(FieldHandle field, const char* text);

@@ -14,6 +14,8 @@
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
 #include "tables/file.h"
+#include "tables/process_state.h"
+#include "tables/program_name.h"
 #include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/keys.h"
@@ -30,8 +32,9 @@ constexpr int kReportColumn = 10;
 
 int show_report(int number, const std::vector<const char*>& lines) {
     if (!base_window_exists()) {
-        std::string no_window =
-            "\nError Number: " + std::to_string(tables::kErrorNoErrorWindow) + ", No Error Window";
+        std::string no_window = std::string(tables::program_name()) +
+                                ": Error Number: " + std::to_string(tables::kErrorNoErrorWindow) +
+                                ", No Error Window\n";
         toolkit_dos_write(kHandleStdErr, no_window.data(), no_window.size());
         std::exit(1);
     }
@@ -68,11 +71,42 @@ constexpr int kWaitRow = 12;
 // How long a second copy waits between two tries for a locked table.
 constexpr std::chrono::milliseconds kRetryInterval{1000};
 
+// Where the cursor was before the wait notice hid it: put back when the lock is taken.
+struct WaitNoticeState {
+    bool cursor_hidden = false;
+    int cursor_row = 0;
+    int cursor_col = 0;
+};
+
+WaitNoticeState& wait_notice_state() {
+    static WaitNoticeState state;
+    return state;
+}
+
+void wait_notice_state_reset() {
+    wait_notice_state() = WaitNoticeState{};
+}
+
+// No cursor stands on the screen while it only says that the program waits.
+void hide_cursor_while_waiting(bool waiting) {
+    WaitNoticeState& s = wait_notice_state();
+    TextBuffer& b = console().buffer();
+    if (waiting && !s.cursor_hidden) {
+        s = WaitNoticeState{true, b.cursor_row, b.cursor_col};
+        b.cursor_row = b.cursor_col = -1;
+    } else if (!waiting && s.cursor_hidden) {
+        b.cursor_row = s.cursor_row;
+        b.cursor_col = s.cursor_col;
+        s.cursor_hidden = false;
+    }
+}
+
 // While another program holds a table's lock, one line in the middle of the screen says so, so
 // that a second copy does not look hung; the line goes again when the lock is taken, and so does
 // whatever was typed meanwhile: keys meant for a screen the user could not see must not run.
 void wait_notice_on_screen(const std::string& file_name, bool waiting) {
     screen_fill(kWaitRow, 0, 1, kScreenCols, 7);
+    hide_cursor_while_waiting(waiting);
     if (!waiting) console().discard_typed_keys();
     if (waiting) {
         std::string text =
@@ -94,7 +128,13 @@ void pause_reading_keys(const std::string& file_name) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
         if (left.count() <= 0) return;
         int key = console().read_key_within(static_cast<int>(left.count()));
-        if (key == kKeyEsc || key == ctrl_key('C')) program_end_gave_up_waiting(file_name);
+        if (key == kKeyEsc || key == ctrl_key('C')) {
+            // The waiting line goes before the terminal is given back, so that the one-line
+            // message after it stands alone.
+            screen_fill(kWaitRow, 0, 1, kScreenCols, 7);
+            console().update();
+            program_end_gave_up_waiting(file_name);
+        }
         if (key == kKeyNone) {
             if (Clock::now() < end) tables::file_system().sleep_retry();
             return;
@@ -137,3 +177,8 @@ void toolkit_attach_to_tables() {
 }
 
 }  // namespace toolkit
+
+namespace {
+const bool kWaitNoticeResetRegistered =
+    tables::register_state_reset(&toolkit::wait_notice_state_reset);
+}  // namespace

@@ -38,13 +38,17 @@
 // line editor's keys above) keeps the old value to be changed in place, the typed characters then
 // overwriting it where the cursor is. A character the picture refuses changes nothing, the old
 // number included. Entering the field again (with Up, say) starts afresh; staying in it after a
-// refused leave does not.
+// refused leave does not. Once a new number typed has filled the whole part of a number with
+// decimals (the cursor then skips the point), a further digit is refused with the bell: "123456"
+// in a "99999.99" field is 12345.00; "." there goes on to the decimals ("12345.6" is 12345.60).
+// A number edited in place is overwritten where the cursor stands, its decimals included.
 //
 // Dates typed through a picture without a century take the century that puts the year within the
 // 100 years from 80 years before the current year to 19 years after it (in 2026: "26" is 2026,
 // "45" is 2045, "47" is 1947). A date whose year is left as it was keeps its century, so passing
 // through a field never moves a date by a hundred years. A picture with a century stores what was
-// typed.
+// typed. A date with some but not all of its digits typed ("31/01/  ", " 1/01/25") is stored with
+// its blanks, which no valid date has: it gets the " Illegal Date: " box like 31/02/26.
 #pragma once
 
 #include <cstdint>

@@ -123,10 +123,29 @@ void blank_editable(LineEdit& edit) {
 void start_new_number(LineEdit& edit) {
     if (!edit.blank_on_first_character) return;
     edit.blank_on_first_character = false;
+    edit.typing_new_number = true;
     blank_editable(edit);
 }
 
+// The position of the decimal point of a number whose picture shows it, or -1.
+int decimal_point_position(const LineEdit& edit) {
+    if (!numeric_type(edit.type) || edit.decimals <= 0) return -1;
+    int point = edit.length - edit.decimals - 1;
+    return point >= 0 && picture_literal_at(edit.picture, point) ? point : -1;
+}
+
+// A digit typed just after the whole part filled up: the user is still typing the whole part.
+bool whole_part_overflows(const LineEdit& edit, int key) {
+    int point = decimal_point_position(edit);
+    return edit.whole_part_full && point >= 0 && edit.cursor == point + 1 && key >= '0' &&
+           key <= '9';
+}
+
 void type_character(LineEdit& edit, int key) {
+    if (whole_part_overflows(edit, key)) {
+        ring_bell();
+        return;
+    }
     PictureContext context;
     context.date_field = edit.type == 'D';
     context.month_names = context.date_field && picture_month_letters(edit.picture) > 2;
@@ -143,6 +162,8 @@ void type_character(LineEdit& edit, int key) {
     }
     at(edit, edit.cursor) = static_cast<char>(stored);
     ++edit.cursor;
+    int point = decimal_point_position(edit);
+    edit.whole_part_full = edit.typing_new_number && point >= 0 && edit.cursor == point;
 }
 
 // Applies a key that moves the cursor or edits the text in place; false for any other key.
@@ -213,9 +234,12 @@ bool apply_edit_key(LineEdit& edit, int key) {
     if (apply_cursor_or_editing_key(edit, key)) {
         // The old value is being edited: later characters overwrite it where the cursor is.
         edit.blank_on_first_character = false;
+        edit.typing_new_number = false;
+        edit.whole_part_full = false;
         return true;
     }
     if (key == '.' && has_decimal_point(edit)) {
+        edit.whole_part_full = false;
         start_new_number(edit);  // "." first: ".5" is 0.50
         type_decimal_point(edit);
         return true;

@@ -128,6 +128,7 @@ std::string format_date(const char* date, const std::string& picture, int length
 // One part of a date (century, year, month or day) as read from the edit text.
 struct DatePart {
     bool present = false;
+    bool one_position = false;  // a single letter in the picture: its digit is digits[1]
     char digits[2] = {' ', ' '};
 };
 
@@ -144,6 +145,7 @@ DatePart read_part(const std::string& buffer, const std::string& picture, char l
     if (count == 0) return part;
     part.present = true;
     if (count == 1) {
+        part.one_position = true;
         part.digits[1] = buffer[static_cast<size_t>(found[0])];
     } else {
         part.digits[0] = buffer[static_cast<size_t>(found[0])];
@@ -184,6 +186,13 @@ bool part_blank(const DatePart& part) {
     return !part.present || (part.digits[0] == ' ' && part.digits[1] == ' ');
 }
 
+// A part of the picture of which a position was left blank (a month name left blank counts as
+// its two digits blank).
+bool has_blank_digit(const DatePart& part) {
+    if (!part.present) return false;
+    return part.digits[1] == ' ' || (!part.one_position && part.digits[0] == ' ');
+}
+
 void fill_part(DatePart& part) {
     if (!part.present) {
         part.digits[0] = '0';
@@ -193,6 +202,38 @@ void fill_part(DatePart& part) {
     for (char& c : part.digits) {
         if (c == ' ') c = '0';
     }
+}
+
+// The century digits of a two-digit year typed without its century: the century that keeps it
+// near the present.
+void set_century_for(DatePart& century, const DatePart& year) {
+    int cc = digits_only(year.digits, 2) ? century_for_year(two_digits(year.digits), current_year())
+                                         : 19;
+    century.digits[0] = static_cast<char>('0' + cc / 10 % 10);
+    century.digits[1] = static_cast<char>('0' + cc % 10);
+}
+
+void write_date_parts(char* date, const DatePart& century, const DatePart& year,
+                      const DatePart& month, const DatePart& day) {
+    const DatePart* parts[4] = {&century, &year, &month, &day};
+    for (int p = 0; p < 4; ++p) {
+        date[p * 2] = parts[p]->digits[0];
+        date[p * 2 + 1] = parts[p]->digits[1];
+    }
+}
+
+// A date with some of its digits left blank is no date: it is stored with its blanks, so that
+// it is not valid and the field (and every later check of the date) says so, rather than
+// becoming another day with the blanks taken as zeros. Parts the picture lacks are filled as in
+// a whole date; a year not wholly typed has no century either.
+void store_partly_typed_date(char* date, DatePart century, DatePart year, DatePart month,
+                             DatePart day) {
+    for (DatePart* part : {&century, &year, &month, &day}) {
+        if (!part->present && part != &century) fill_part(*part);
+        if (part->one_position && part->digits[0] == ' ') part->digits[0] = '0';
+    }
+    if (!century.present && digits_only(year.digits, 2)) set_century_for(century, year);
+    write_date_parts(date, century, year, month, day);
 }
 
 // The 8 characters CCYYMMDD read back from a date's edit text.
@@ -206,6 +247,11 @@ void store_date(char* date, const std::string& buffer, const std::string& pictur
         std::memset(date, ' ', 8);
         return;
     }
+    if (has_blank_digit(century) || has_blank_digit(year) || has_blank_digit(month) ||
+        has_blank_digit(day)) {
+        store_partly_typed_date(date, century, year, month, day);
+        return;
+    }
     fill_part(year);
     fill_part(month);
     fill_part(day);
@@ -217,18 +263,9 @@ void store_date(char* date, const std::string& buffer, const std::string& pictur
         century.digits[0] = date[0];
         century.digits[1] = date[1];
     } else {
-        // A year typed without its century: the century that keeps it near the present.
-        int cc = digits_only(year.digits, 2)
-                     ? century_for_year(two_digits(year.digits), current_year())
-                     : 19;
-        century.digits[0] = static_cast<char>('0' + cc / 10 % 10);
-        century.digits[1] = static_cast<char>('0' + cc % 10);
+        set_century_for(century, year);
     }
-    const DatePart* parts[4] = {&century, &year, &month, &day};
-    for (int p = 0; p < 4; ++p) {
-        date[p * 2] = parts[p]->digits[0];
-        date[p * 2 + 1] = parts[p]->digits[1];
-    }
+    write_date_parts(date, century, year, month, day);
 }
 
 void copy_padded(char* variable, const std::string& text, int length) {

@@ -55,6 +55,14 @@ struct LineEdit {
     // the field before it is stored, so that it starts a new number. Any cursor or editing key
     // first clears it, and the old value is then edited in place.
     bool blank_on_first_character = false;
+    // Set once the first character typed has started a new number (the field was blanked for
+    // it); any cursor or editing key clears it: the number is then edited in place.
+    bool typing_new_number = false;
+    // Set when typing a new number filled the whole part of a number with decimals, so that the
+    // cursor went on past the point: a further digit then belongs to the whole part, which has no
+    // room for it, and is refused (rather than taken as the first decimal). "." or any cursor or
+    // editing key clears it.
+    bool whole_part_full = false;
 };
 LineEdit make_line_edit(const EntryField& field);
 bool editable_at(const LineEdit& edit, int position);

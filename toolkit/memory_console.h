@@ -29,7 +29,10 @@ class MemoryConsole : public Console {
     // Empties the queue of keys.
     void discard_typed_keys() override;
     void bell() override { ++bells_; }
-    void restore() override { ++restores_; }
+    void restore() override {
+        ++restores_;
+        if (on_restore_) on_restore_();
+    }
 
     // Keys.
     void push_key(int key) { keys_.push_back(key); }
@@ -44,6 +47,9 @@ class MemoryConsole : public Console {
     // Called before each key is taken from the queue (tests look at the screen while a menu
     // waits); null for none.
     void set_on_read(std::function<void()> callback) { on_read_ = std::move(callback); }
+    // Called each time the terminal would be given back (tests look at the screen the program
+    // leaves behind); null for none.
+    void set_on_restore(std::function<void()> callback) { on_restore_ = std::move(callback); }
 
     // The screen.
     char char_at(int row, int col) const { return static_cast<char>(buffer_.cells[row][col].ch); }
@@ -72,6 +78,7 @@ class MemoryConsole : public Console {
     std::deque<int> keys_;
     std::function<int()> underflow_;
     std::function<void()> on_read_;
+    std::function<void()> on_restore_;
     int keys_read_ = 0;
     int underflows_ = 0;
     int underflows_in_a_row_ = 0;

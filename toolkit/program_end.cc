@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tables/error_hook.h"
+#include "tables/program_name.h"
 #include "tables/tables.h"
 #include "toolkit/console.h"
 #include "toolkit/toolkit_state.h"
@@ -32,26 +33,13 @@ void give_the_terminal_back(bool made_only) {
     screen->restore();
 }
 
-void write_to_standard_error(const std::string& text) {
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        ssize_t written = ::write(STDERR_FILENO, data, left);
-        if (written <= 0) return;  // no one to tell (the terminal has gone)
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
 // Once the tables are closed after a hang-up or a stop signal, nothing of the books is left to
 // save: giving the terminal back and the exit handlers may take at most this long before the
 // process ends at once, so that a program whose terminal has gone never lingers.
 constexpr unsigned kRestOfEndingSeconds = 5;
 
 void end_at_once(int) {
-    static const char text[] = "homebooks: the ending took too long; ended at once\n";
-    ssize_t written = ::write(STDERR_FILENO, text, sizeof text - 1);
-    (void)written;
+    tables::write_error_line("the ending took too long; ended at once");
     ::_exit(1);
 }
 
@@ -77,11 +65,11 @@ void fatal_exit(int code) {
 
 void program_end_gave_up_waiting(const std::string& file_name) {
     give_the_terminal_back(true);
-    write_to_standard_error("homebooks: gave up waiting for " + file_name +
-                            ", which another program has open; nothing was changed\n");
     std::fflush(nullptr);
+    tables::write_error_line(
+        ("gave up waiting for " + file_name + " (in use elsewhere); nothing changed").c_str());
     // Not std::exit: the open tables' destructors would write their files.
-    std::_Exit(0);
+    std::_Exit(kExitBooksInUse);
 }
 
 void program_end_on_hangup(const char* reason) {
@@ -95,7 +83,8 @@ void program_end_on_hangup(const char* reason) {
     table_close_all();
     limit_rest_of_ending();
     give_the_terminal_back(true);
-    write_to_standard_error(std::string("homebooks: ") + reason + "\n");
+    std::fflush(nullptr);
+    tables::write_error_line(reason);
     std::exit(1);
 }
 

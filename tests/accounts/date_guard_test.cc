@@ -68,7 +68,8 @@ std::vector<PostingForm> posting_forms() {
             {"multiple entry", '4', multiple_head, &leave_multiple_entry, multiple_rest, 1}};
 }
 
-// The digits of a date typed through "DD/MM/YY", and how the field shows them.
+// The digits of a date typed through "DD/MM/YY" (Enter after them when they do not fill the
+// field), and how the field shows them.
 struct TypedDate {
     std::string digits;
     std::string shown;
@@ -80,6 +81,10 @@ const std::vector<TypedDate> kImpossibleDates = {
     {"311326", "31/13/26"},  // no 13th month
     {"150026", "15/00/26"},  // no month 0
     {"000126", "00/01/26"},  // no day 0
+    // Digits left blank (the box's line is shown without its outer blanks).
+    {"3101", "31/01/"},      // no year: Enter after the month
+    {"31  25", "31/  /25"},  // no month
+    {" 10125", "1/01/25"},   // a blank before the day's digit
 };
 
 // Keys from the form's first field to the guard's box: the date typed, the field's own box
@@ -352,6 +357,8 @@ TEST_F(AccountsTest, AnEntryWithAnImpossibleDateIsNotAppended) {
                                     {"20261301", false},
                                     {"20250229", false},
                                     {"20260100", false},
+                                    {"    0131", false},
+                                    {"2025  31", false},
                                     {"20240229", true},
                                     {"        ", true},
                                     {"20261231", true}}) {

@@ -177,12 +177,12 @@ TEST_P(HangupJourneyTest, NothingUnconfirmedIsPostedAndTheFilesAreClosed) {
                                          std::chrono::milliseconds(20000)))
         << process_activity(pid) << "standard error: " << term.standard_error();
     if (c.stop == Stop::kKillWindow) {
-        EXPECT_EQ(term.standard_error().rfind("homebooks: the terminal went away", 0), 0u)
+        EXPECT_EQ(term.standard_error().rfind("accounts: the terminal went away", 0), 0u)
             << term.standard_error();
     } else {
         EXPECT_EQ(term.exit_code(), 1);
         EXPECT_EQ(term.standard_error(),
-                  "homebooks: stopped by signal " + std::to_string(SIGTERM) + " (SIGTERM)\n");
+                  "accounts: stopped by signal " + std::to_string(SIGTERM) + " (SIGTERM)\n");
     }
 
     std::vector<Row> entries = rows("HOMEACC2");

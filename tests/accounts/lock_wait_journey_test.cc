@@ -1,10 +1,13 @@
 // Two copies of the built accounts program on the same books: the second, in a real terminal
 // (tmux), waits for a table whose lock is held (here by the test, as the first copy would hold
-// it). While it waits it says so; Esc gives up (exit code 0, one line, no file changed), and the
-// keys typed blind while waiting never run once the lock is free. Skipped where tmux is not
-// installed.
+// it). While it waits it says so with no cursor on the screen; Esc gives up: the waiting line goes,
+// the terminal is given back, one line of at most 80 columns says so, the exit code is 2 and no
+// file changed. The keys typed blind while waiting never run once the lock is free. Skipped where
+// tmux is not installed.
 #include <dirent.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,19 +47,49 @@ std::unique_ptr<tables::File> hold_lock(const std::string& path) {
     return file;
 }
 
+// True while the terminal shows its cursor.
+bool cursor_shown(const Terminal& term) {
+    return term.output("display -p '#{cursor_flag}'").rfind('1', 0) == 0;
+}
+
+// The screen's rows, blanks at their ends taken off.
+std::vector<std::string> screen_rows(const Terminal& term) {
+    std::vector<std::string> rows = test_support::text_lines(term.screen());
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
 TEST_F(AccountsTest, JourneyEscWhileWaitingForTheBooksGivesUpAndChangesNothing) {
     if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
-    auto held = hold_lock(dir_ + "/HOME30.DBF");
-    ASSERT_TRUE(held != nullptr);
-    auto before = folder_bytes(dir_);
-    Terminal term(dir_);
-    ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/accounts"));
-    ASSERT_TRUE(term.wait_for(kWaiting)) << term.screen();
-    term.keys("Escape");
-    EXPECT_EQ(term.exit_code(), 0);
-    EXPECT_TRUE(term.wait_for("gave up waiting for HOME30.DBF")) << term.screen();
-    EXPECT_TRUE(folder_bytes(dir_) == before) << "a file changed";
-    held->unlock();
+    // The options table is the first opened; the entries table has the longest name.
+    for (const std::string table : {"HOME30", "HOMEACC2"}) {
+        SCOPED_TRACE(table);
+        auto held = hold_lock(dir_ + "/" + table + ".DBF");
+        ASSERT_TRUE(held != nullptr);
+        auto before = folder_bytes(dir_);
+        const std::string waiting =
+            "Waiting for " + table + ".DBF: another program is using it ... Esc gives up";
+        const std::string gave_up =
+            "accounts: gave up waiting for " + table + ".DBF (in use elsewhere); nothing changed";
+        {
+            Terminal term(dir_);
+            ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/accounts"));
+            ASSERT_TRUE(term.wait_for(waiting)) << term.screen();
+            EXPECT_FALSE(cursor_shown(term));
+            term.keys("Escape");
+            EXPECT_EQ(term.exit_code(), 2);
+            ASSERT_TRUE(term.wait_for("gave up waiting")) << term.screen();
+            // The message stands whole on one row, and the waiting line has gone.
+            std::vector<std::string> rows = screen_rows(term);
+            EXPECT_NE(std::find(rows.begin(), rows.end(), gave_up), rows.end()) << term.screen();
+            EXPECT_LE(gave_up.size(), 80u);
+            EXPECT_EQ(term.screen().find("Waiting for"), std::string::npos) << term.screen();
+            EXPECT_TRUE(cursor_shown(term));  // given back to the shell
+        }
+        EXPECT_TRUE(folder_bytes(dir_) == before) << "a file changed";
+        held->unlock();
+        std::remove((dir_ + "/exit_code").c_str());
+    }
 }
 
 TEST_F(AccountsTest, JourneyKeysTypedWhileWaitingForTheBooksDoNotRunOnceTheyAreFree) {

@@ -88,7 +88,8 @@ TEST_F(AccountsTest, PackWithNothingMarkedChangesNoRecord) {
 }
 
 // A HOMEACC2.BAK left from an earlier run stops the entries' pack with error 100; the names are
-// packed all the same and the leftover file is not touched.
+// packed all the same and the leftover file is not touched. The closing box says that the entries
+// were not packed, and why.
 TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     add_records("HOMEACC2", some_entries(), {1});
     add_records("HOME33", some_names(), {2});
@@ -96,9 +97,11 @@ TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     std::string leftover_before =
         std::to_string(std::filesystem::file_size(dir_ + "/HOMEACC2.BAK"));
     std::vector<std::string> errors;
+    std::string closing_box;
     screen.set_on_read([&] {
         std::string text = screen.screen();
         if (text.find("Error Number:") != std::string::npos) errors.push_back(text);
+        if (screen.keys_left() == 1) closing_box = text;
     });
     keys({'9', toolkit::kKeyEnter, ' ', ' '});
     run();
@@ -119,6 +122,40 @@ TEST_F(AccountsTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     EXPECT_TRUE(file_exists("HOMEACC2.BAK"));
     EXPECT_EQ(std::to_string(std::filesystem::file_size(dir_ + "/HOMEACC2.BAK")), leftover_before);
     EXPECT_EQ(screen.keys_left(), 0u);
+    EXPECT_NE(closing_box.find("Press a key to continue"), std::string::npos) << closing_box;
+    EXPECT_NE(closing_box.find("The entries were not packed: HOMEACC2.BAK is left from"),
+              std::string::npos)
+        << closing_box;
+    EXPECT_NE(closing_box.find("an earlier pack; move it away and pack again"), std::string::npos)
+        << closing_box;
+}
+
+// Any other failure of the entries' copy (here its draft cannot be made: a folder has the draft's
+// name) is shown by the error display, and the closing box says the entries were not packed.
+TEST_F(AccountsTest, PackStoppedByAFailureOfTheCopySaysTheEntriesWereNotPacked) {
+    add_records("HOMEACC2", some_entries(), {1});
+    std::filesystem::create_directory(dir_ + "/HOMEACC2.BK_");
+    int errors = 0;
+    std::string closing_box;
+    screen.set_on_read([&] {
+        std::string text = screen.screen();
+        if (text.find("Error Number:") != std::string::npos) ++errors;
+        if (screen_has("Press a key to continue")) closing_box = text;
+    });
+    keys({'9', toolkit::kKeyEnter});
+    keys({' ', ' '});  // the error display, the closing box
+    run();
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(screen.keys_left(), 0u);
+    EXPECT_NE(closing_box.find("The entries were not packed: the error shown"), std::string::npos)
+        << closing_box;
+    EXPECT_NE(closing_box.find("stopped the pack of HOMEACC2.DBF"), std::string::npos)
+        << closing_box;
+    std::vector<Row> entries = rows("HOMEACC2");
+    EXPECT_EQ(column(entries, "REF"), (std::vector<std::string>{"A", "B", "C", "D"}));
+    std::filesystem::remove(dir_ + "/HOMEACC2.BK_");
+    std::string report;
+    EXPECT_EQ(check(&report), 0) << report;
 }
 
 // Entries appended while only the reference index was open leave the other two behind; the

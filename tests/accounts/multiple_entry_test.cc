@@ -85,41 +85,66 @@ TEST_F(AccountsTest, TenLinesGiveTenEntries) {
     }
 }
 
-// Totals appear only when the first reading ends with Esc; the difference may be negative.
-TEST_F(AccountsTest, TotalsAreShownOnlyAfterEscape) {
+// Between the readings the totals appear only when the first one ends with Esc; at the posting
+// question they are always there. The difference may be negative.
+TEST_F(AccountsTest, TotalsAreShownBetweenTheReadingsOnlyAfterEscape) {
     const std::vector<Line> lines = {{"A", "10", "", "1"}, {"B", "", "25.5", "2"}};
+    const std::string totals = "   10.00     25.50    -15.50";
     for (int end_key : {toolkit::kKeyEsc, toolkit::kKeyPgDn}) {
         SCOPED_TRACE(end_key);
-        std::string totals_row;
+        const std::vector<int> first_reading = form_keys(lines, end_key);
+        const int second_reading_starts =
+            static_cast<int>(first_reading.size()) + (end_key == toolkit::kKeyEsc ? 1 : 0);
+        std::string between_row;
+        std::string asking_row;
         bool box_seen = false;
         screen.set_on_read([&] {
             if (screen_has("Modify entries & press ESC to finish")) box_seen = true;
-            if (screen_has("Do you want to post entries ?")) totals_row = screen.row_text(17);
+            if (screen.keys_read() == second_reading_starts) between_row = screen.row_text(17);
+            if (screen_has("Do you want to post entries ?")) asking_row = screen.row_text(17);
         });
-        keys(form_keys(lines, end_key));
+        keys(first_reading);
         if (end_key == toolkit::kKeyEsc) keys({' '});
         keys({toolkit::kKeyEsc, 'n', 'n'});
         run();
         EXPECT_EQ(screen.keys_left(), 0u);
-        EXPECT_NE(totals_row.find("Totals"), std::string::npos) << totals_row;
+        ASSERT_NE(asking_row.find("Totals"), std::string::npos) << asking_row;
+        // "Totals " is at column 1 of the window, the totals at columns 17, 27 and 37.
+        const size_t column_one = asking_row.find("Totals") - 1;
+        EXPECT_EQ(asking_row.substr(column_one + 17, 28), totals) << asking_row;
+        EXPECT_EQ(box_seen, end_key == toolkit::kKeyEsc);
         if (end_key == toolkit::kKeyEsc) {
-            EXPECT_TRUE(box_seen);
-            // "Totals " is at column 1 of the window, the totals at columns 17, 27 and 37.
-            size_t column_one = totals_row.find("Totals") - 1;
-            EXPECT_EQ(totals_row.substr(column_one + 17, 28),
-                      "   10.00  "
-                      "   25.50  "
-                      "  -15.50")
-                << totals_row;
+            EXPECT_EQ(between_row.substr(column_one + 17, 28), totals) << between_row;
         } else {
-            EXPECT_FALSE(box_seen);
-            EXPECT_EQ(totals_row.find("10.00"), std::string::npos) << totals_row;
+            EXPECT_EQ(between_row.find("10.00"), std::string::npos) << between_row;
         }
         // "n" at the posting question: nothing written.
         EXPECT_EQ(rows("HOMEACC2").size(), 0u);
         TearDown();
         SetUp();
     }
+}
+
+// A line corrected in the second reading: the totals beside the posting question are added up
+// from the lines as corrected, the figures then posted.
+TEST_F(AccountsTest, PostingQuestionShowsTheTotalsOfTheCorrectedLines) {
+    keys(form_keys({{"Rent", "20", "", "400"}, {"Food", "77.30", "", "401"}}, toolkit::kKeyEsc));
+    keys({' '});
+    // Second reading: reference, account, date and details kept; the first receivable retyped.
+    keys({toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter, toolkit::kKeyEnter});
+    keys({'2', '5', toolkit::kKeyEsc, 'y', 'n'});
+    std::string asking_row;
+    screen.set_on_read([&] {
+        if (screen_has("Do you want to post entries ?")) asking_row = screen.row_text(17);
+    });
+    run();
+    ASSERT_NE(asking_row.find("Totals"), std::string::npos) << asking_row;
+    const size_t column_one = asking_row.find("Totals") - 1;
+    EXPECT_EQ(asking_row.substr(column_one + 17, 28), "  102.30      0.00    102.30") << asking_row;
+    std::vector<Row> entries = rows("HOMEACC2");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].at("NETRECD"), "25.00");
+    EXPECT_EQ(entries[1].at("NETRECD"), "77.30");
 }
 
 // The second reading corrects a value typed in the first.

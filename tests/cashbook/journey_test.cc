@@ -188,7 +188,8 @@ TEST_F(CashbookTest, JourneyASecondCopyWaitsForTheNamesLockThenRuns) {
     EXPECT_EQ(term.exit_code(), 0);
 }
 
-// Esc while waiting gives up: exit code 0 and one line saying so.
+// Esc while waiting gives up: exit code 2 (the books are in use) and one line saying so, under the
+// program's own name.
 TEST_F(CashbookTest, JourneyEscWhileWaitingForTheNamesGivesUp) {
     if (!test_support::tmux_installed()) GTEST_SKIP() << "tmux is not installed";
     auto held = hold_lock(dir_ + "/HOME3.DBF");
@@ -197,8 +198,10 @@ TEST_F(CashbookTest, JourneyEscWhileWaitingForTheNamesGivesUp) {
     ASSERT_TRUE(term.start(HOMEBOOKS_BIN_DIR "/cashbook"));
     ASSERT_TRUE(term.wait_for(kWaitingForNames)) << term.screen();
     term.keys("Escape");
-    EXPECT_EQ(term.exit_code(), 0);
-    EXPECT_TRUE(term.wait_for("gave up waiting for HOME3.DBF")) << term.screen();
+    EXPECT_EQ(term.exit_code(), 2);
+    EXPECT_TRUE(term.wait_for(
+        "cashbook: gave up waiting for HOME3.DBF (in use elsewhere); nothing changed"))
+        << term.screen();
     held->unlock();
 }
 

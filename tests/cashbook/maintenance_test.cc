@@ -95,16 +95,19 @@ TEST_F(CashbookTest, PackKeepsEveryFieldOfTheKeptEntries) {
 }
 
 // A HOMECB.BAK left from an earlier run stops the entries' pack with error 100; the names are
-// packed all the same and the leftover file is not touched.
+// packed all the same and the leftover file is not touched. The closing box says that the entries
+// were not packed, and why.
 TEST_F(CashbookTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     add_records("HOMECB", some_entries(), {1});
     add_records("HOME3", some_names(), {2});
     std::filesystem::copy_file(dir_ + "/HOMECB.DBF", dir_ + "/HOMECB.BAK");
     const auto leftover_size = std::filesystem::file_size(dir_ + "/HOMECB.BAK");
     std::vector<std::string> errors;
+    std::string closing_box;
     screen.set_on_read([&] {
         std::string text = screen.screen();
         if (text.find("Error Number:") != std::string::npos) errors.push_back(text);
+        if (screen.keys_left() == 1) closing_box = text;
     });
     keys({'8', kKeyEnter, ' ', ' '});
     run();
@@ -120,6 +123,12 @@ TEST_F(CashbookTest, PackWithALeftoverBackupPacksOnlyOptionsAndNames) {
     EXPECT_TRUE(file_exists("HOMECB.BAK"));
     EXPECT_EQ(std::filesystem::file_size(dir_ + "/HOMECB.BAK"), leftover_size);
     EXPECT_EQ(screen.keys_left(), 0u);
+    EXPECT_NE(closing_box.find("Press a key to continue  !"), std::string::npos) << closing_box;
+    EXPECT_NE(closing_box.find("The entries were not packed: HOMECB.BAK is left from"),
+              std::string::npos)
+        << closing_box;
+    EXPECT_NE(closing_box.find("an earlier pack; move it away and pack again"), std::string::npos)
+        << closing_box;
 }
 
 // Entries and names appended while only one index of each was open leave the others behind;

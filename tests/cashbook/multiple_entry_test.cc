@@ -111,39 +111,64 @@ TEST_F(MultipleCashbookTest, TenLinesGiveTenEntriesAndSkippedLinesShiftNothing) 
     }
 }
 
-// Totals appear only when the first reading ends with Esc; the difference may be negative.
-TEST_F(MultipleCashbookTest, TotalsAreShownOnlyAfterEscape) {
+// Between the readings the totals appear only when the first one ends with Esc; at the posting
+// question they are always there. The difference may be negative.
+TEST_F(MultipleCashbookTest, TotalsAreShownBetweenTheReadingsOnlyAfterEscape) {
     const std::vector<Line> lines = {{"A", "10", "", "1"}, {"B", "", "25.5", "2"}};
+    const std::string totals = "   10.00     25.50    -15.50";
     for (int end_key : {kKeyEsc, toolkit::kKeyPgDn}) {
         SCOPED_TRACE(end_key);
-        std::string totals_row;
+        const std::vector<int> first_reading = form_keys(lines, end_key);
+        const int second_reading_starts =
+            static_cast<int>(first_reading.size()) + (end_key == kKeyEsc ? 1 : 0);
+        std::string between_row;
+        std::string asking_row;
         bool box_seen = false;
         screen.set_on_read([&] {
             if (screen_has("Modify entries & press ESC to finish")) box_seen = true;
-            if (screen_has("Do you want to post entries ?")) totals_row = screen.row_text(17);
+            if (screen.keys_read() == second_reading_starts) between_row = screen.row_text(17);
+            if (screen_has("Do you want to post entries ?")) asking_row = screen.row_text(17);
         });
-        keys(form_keys(lines, end_key));
+        keys(first_reading);
         if (end_key == kKeyEsc) keys({' '});
         keys({kKeyEsc, 'n', 'n'});
         run_form();
         EXPECT_EQ(screen.keys_left(), 0u);
         // "Totals " at window column 1 (screen column 2), the totals at 17, 27 and 37.
-        EXPECT_EQ(totals_row.substr(2, 7), "Totals ");
+        EXPECT_EQ(asking_row.substr(2, 7), "Totals ");
+        EXPECT_EQ(asking_row.substr(18, 28), totals) << asking_row;
+        EXPECT_EQ(box_seen, end_key == kKeyEsc);
         if (end_key == kKeyEsc) {
-            EXPECT_TRUE(box_seen);
-            EXPECT_EQ(totals_row.substr(18, 28),
-                      "   10.00  "
-                      "   25.50  "
-                      "  -15.50");
+            EXPECT_EQ(between_row.substr(18, 28), totals) << between_row;
         } else {
-            EXPECT_FALSE(box_seen);
-            EXPECT_EQ(totals_row.find("10.00"), std::string::npos) << totals_row;
+            EXPECT_EQ(between_row.find("10.00"), std::string::npos) << between_row;
         }
         // "n" at the posting question: nothing written.
         EXPECT_EQ(rows("HOMECB").size(), 0u);
         TearDown();
         SetUp();
     }
+}
+
+// A line corrected in the second reading: the totals beside the posting question are added up
+// from the lines as corrected, the figures then posted.
+TEST_F(MultipleCashbookTest, PostingQuestionShowsTheTotalsOfTheCorrectedLines) {
+    keys(form_keys({{"Rent", "20", "", "40"}, {"Food", "77.30", "", "41"}}, kKeyEsc));
+    keys({' '});
+    // Second reading: reference, cashbook, date and details kept; the first received retyped.
+    keys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEnter});
+    keys({'2', '5', kKeyEsc, 'y', 'n'});
+    std::string asking_row;
+    screen.set_on_read([&] {
+        if (screen_has("Do you want to post entries ?")) asking_row = screen.row_text(17);
+    });
+    run_form();
+    EXPECT_EQ(asking_row.substr(2, 7), "Totals ");
+    EXPECT_EQ(asking_row.substr(18, 28), "  102.30      0.00    102.30") << asking_row;
+    std::vector<Row> entries = rows("HOMECB");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].at("NETRECD"), "25.00");
+    EXPECT_EQ(entries[1].at("NETRECD"), "77.30");
 }
 
 // The second reading corrects a value typed in the first; posting more starts an empty form.

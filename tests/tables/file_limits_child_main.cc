@@ -12,7 +12,8 @@
 //       Walks every record in index order (both files are mapped then), writes "ready" and waits
 //       for a line on standard input, while the test cuts a file short. Then reads the last
 //       record again (table), or seeks through the index (index), and writes "survived" when
-//       that returned. Its fatal signal hook writes "terminal given back" to standard error.
+//       that returned. Its fatal signal hook writes "terminal given back" to standard error; the
+//       line about the file begins with "limits-child: ", the name the child gives itself.
 //   test_file_limits_child foreign
 //       Walks the table as above, then maps a file of its own outside the table layer, cuts it
 //       short and reads from it: a fault the table layer must leave alone.
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "tables/error_hook.h"
+#include "tables/program_name.h"
 #include "tables/tables.h"
 
 namespace {
@@ -130,6 +132,7 @@ int foreign() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tables::set_program_name("limits-child");  // the name its lines on standard error begin with
     if (argc < 2 || table_init() != 0) return 2;
     tables::set_error_reporter(record_error);
     std::string scenario = argv[1];

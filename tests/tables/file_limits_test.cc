@@ -226,7 +226,7 @@ TEST_P(CutShort, TheNextAccessEndsTheProgramWithOneLine) {
     EXPECT_FALSE(WIFSIGNALED(e.status)) << how_it_ended(e.status);
     EXPECT_TRUE(WIFEXITED(e.status) && WEXITSTATUS(e.status) == 1) << how_it_ended(e.status);
     EXPECT_EQ(e.output, "");  // it did not go on
-    EXPECT_EQ(e.errors, std::string("terminal given back\n") + c.file +
+    EXPECT_EQ(e.errors, std::string("terminal given back\nlimits-child: ") + c.file +
                             " was cut short by another program while in use; the program ends.\n");
 }
 

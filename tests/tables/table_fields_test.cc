@@ -19,6 +19,9 @@ TEST_F(FieldsTest, HandlesNameTableAndField) {
     EXPECT_EQ(rec, FieldHandle(table << 16 | 7));
     EXPECT_EQ(f4ref(" details "), details);  // any case and surrounding blanks
     EXPECT_EQ(field_len(details), 15);
+    EXPECT_EQ(field_offset(ref), 1);  // after the deletion flag
+    EXPECT_EQ(field_offset(date), 1 + 6 + 3);
+    EXPECT_EQ(field_offset(-1), -1);
     EXPECT_EQ(field_type(date), 'D');
     EXPECT_EQ(field_decimals(netrecd), 2);
     EXPECT_STREQ(field_name(nl_no), "NL_NO");

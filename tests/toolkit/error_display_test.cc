@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/program_name.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/menu.h"
 #include "toolkit/program_end.h"
@@ -128,7 +130,8 @@ TEST_F(ErrorDisplayTest, BeforeAnyWindowExistsItWrites980ToHandleZeroAndExitsWit
             screen.set_on_read([] { ::write(2, "key read", 8); });
             error_report(tables::kErrorOpeningFile, "HOME30.DBF", nullptr);
         },
-        ::testing::ExitedWithCode(1), "^\\[0 35\\]\nError Number: 980, No Error Window\\|$");
+        ::testing::ExitedWithCode(1),
+        "^\\[0 46\\]homebooks: Error Number: 980, No Error Window\n\\|$");
 }
 
 TEST_F(ErrorDisplayTest, AFatalErrorEndsWithExitCodeOneAfterTheKeyLeavingTheReport) {
@@ -193,18 +196,26 @@ TEST_F(ErrorDisplayTest, AttachedToTheTablesTheStartHookMakesTheBaseWindowAndErr
     EXPECT_EQ(shown, "Opening File\nHOME30.DBF");
 }
 
+// The waiting line, with no cursor on the screen meanwhile; the cursor comes back where it was.
 TEST_F(ErrorDisplayTest, AttachedToTheTablesAWaitForALockedTableIsShownUntilItEnds) {
     toolkit_attach_to_tables();
     tables::run_start_hook();
     window_clear(-1);
+    ASSERT_TRUE(screen.cursor_visible());
+    const int row = screen.cursor_row();
+    const int col = screen.cursor_col();
     tables::notify_wait("HOMEACC2.DBF", true);
     EXPECT_EQ(screen.picture(12, 0, 1, 80),
               std::string(5, ' ') +
                   "Waiting for HOMEACC2.DBF: another program is using it ... Esc gives up");
     EXPECT_EQ(screen.attr_at(12, 5), 0x0E);
+    EXPECT_FALSE(screen.cursor_visible());
     tables::notify_wait("HOMEACC2.DBF", false);
     EXPECT_EQ(screen.picture(12, 0, 1, 80), "");
     EXPECT_EQ(screen.attr_at(12, 5), 7);
+    EXPECT_TRUE(screen.cursor_visible());
+    EXPECT_EQ(screen.cursor_row(), row);
+    EXPECT_EQ(screen.cursor_col(), col);
 }
 
 // While it waits, the keys are read: any key but Esc and Ctrl-C is dropped, and once the lock is
@@ -222,8 +233,9 @@ TEST_F(ErrorDisplayTest, KeysTypedWhileWaitingForALockAreDropped) {
     EXPECT_EQ(screen.keys_left(), 0u);
 }
 
-// Esc or Ctrl-C while waiting gives up: exit code 0 and one line naming the file.
-TEST_F(ErrorDisplayTest, EscOrCtrlCWhileWaitingForALockEndsTheProgramWithExitZero) {
+// Esc or Ctrl-C while waiting gives up: exit code 2 (the books are in use), the waiting line
+// cleared, and one line naming the file under the program's name.
+TEST_F(ErrorDisplayTest, EscOrCtrlCWhileWaitingForALockEndsTheProgramWithExitTwo) {
     for (int key : {kKeyEsc, ctrl_key('C')}) {
         EXPECT_EXIT(
             {
@@ -232,12 +244,16 @@ TEST_F(ErrorDisplayTest, EscOrCtrlCWhileWaitingForALockEndsTheProgramWithExitZer
                 tables::notify_wait("HOME30.DBF", true);
                 screen.push_text("x");
                 screen.push_key(key);
+                // The terminal is given back with the waiting line gone.
+                screen.set_on_restore([this] {
+                    if (!screen.picture(12, 0, 1, 80).empty()) std::fputs("line left\n", stderr);
+                });
+                tables::set_program_name("cashbook");
                 tables::pause_while_waiting("HOME30.DBF");
                 std::exit(3);  // not reached
             },
-            ::testing::ExitedWithCode(0),
-            "^homebooks: gave up waiting for HOME30.DBF, which another program has open; nothing "
-            "was changed\n$");
+            ::testing::ExitedWithCode(2),
+            "^cashbook: gave up waiting for HOME30.DBF \\(in use elsewhere\\); nothing changed\n$");
     }
 }
 

@@ -1,6 +1,7 @@
 // Typing a number into a numeric field: the first character typed replaces the value shown, a
 // cursor or editing key first keeps it to be changed in place, over the five kinds of numeric
-// field (double, int, long, a table's numeric text with and without decimals).
+// field (double, int, long, a table's numeric text with and without decimals); a digit beyond a
+// full whole part is refused, and a full whole number moves on.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,9 @@ constexpr FieldKind kRecordNumber = {'l', 8, 0, nullptr};  // the browse screen'
 constexpr FieldKind kRec = {'N', 2, 0, nullptr};           // REC of an entry
 constexpr FieldKind kAccNo = {'N', 3, 0, nullptr};         // ACC_NO of an entry
 constexpr FieldKind kNetrecd = {'N', 8, 2, nullptr};       // NETRECD of an entry
+constexpr FieldKind kMoney = {'d', 0, 0, "99999.99"};      // an amount through a money picture
+constexpr FieldKind kCbNo = {'N', 1, 0, nullptr};          // CB_NO of a cashbook entry
+constexpr FieldKind kPage = {'N', 2, 0, nullptr};          // PAGE of the options
 
 // One numeric field: the value it shows on entry, the keys typed and what it shows once left;
 // the variable then holds the number shown.
@@ -159,6 +163,70 @@ const NumberCase kCases[] = {
     {"NETRECD Ctrl-Y first", kNetrecd, " 2148.67", {ctrl_key('Y'), '3', kKeyEnter}, "    3.00"},
     {"NETRECD refused letter", kNetrecd, " 2148.67", {'a', '6', kKeyEnter}, "    6.00", 1},
     {"NETRECD Enter alone", kNetrecd, " 2148.67", {kKeyEnter}, " 2148.67"},
+
+    // A number whose whole part is full takes no further digit of it: the digit rings the bell
+    // and the number keeps the whole part typed; "." (or a cursor key) goes on to the decimals.
+    {"money whole part full refuses a digit",
+     kMoney,
+     "    0.00",
+     {'1', '2', '3', '4', '5', '6', kKeyEnter},
+     "12345.00",
+     1},
+    {"money whole part full then the point",
+     kMoney,
+     "    0.00",
+     {'1', '2', '3', '4', '5', '.', '6', kKeyEnter},
+     "12345.60"},
+    {"money refused digit then the point and decimals",
+     kMoney,
+     "    0.00",
+     {'1', '2', '3', '4', '5', '6', '.', '7', '8'},
+     "12345.78",
+     1},
+    {"money whole part full refuses every further digit",
+     kMoney,
+     "    0.00",
+     {'1', '2', '3', '4', '5', '6', '7', kKeyEnter},
+     "12345.00",
+     2},
+    {"money whole part full Left Right then a decimal",
+     kMoney,
+     "    0.00",
+     {'1', '2', '3', '4', '5', kKeyLeft, kKeyRight, '6', kKeyEnter},
+     "12345.60"},
+    {"money point typed in time", kMoney, "    0.00", {'1', '2', '3', '.', '4'}, "  123.40"},
+    // Edited in place (a cursor key first), the digits overwrite what the cursor stands on, the
+    // decimals after the whole part included.
+    {"money edited in place runs on into the decimals",
+     kMoney,
+     "  123.45",
+     {kKeyHome, '5', '4', '3', '2', '1', '9'},
+     "54321.95"},
+    {"amount whole part full refuses a digit",
+     kAmount,
+     "    0.00",
+     {'1', '2', '3', '4', '5', '6', kKeyEnter},
+     "12345.00",
+     1},
+    {"NETRECD whole part full refuses a digit",
+     kNetrecd,
+     " 2148.67",
+     {'1', '2', '3', '4', '5', '6', kKeyEnter},
+     "12345.00",
+     1},
+    {"pictured whole part full refuses a digit",
+     kPictured,
+     " 12.3",
+     {'1', '2', '3', '4', kKeyEnter},
+     "123.0",
+     1},
+    // Whole numbers have nothing after their last digit: the full field moves on, no bell.
+    {"account filled moves on", kAccount, "  0", {'1', '2', '3'}, "123"},
+    {"ACC_NO filled moves on", kAccNo, "  0", {'9', '9', '9'}, "999"},
+    {"analysis filled moves on", kAnalysis, "  0", {'8', '8', '0'}, "880"},
+    {"REC filled moves on", kRec, " 0", {'1', '2'}, "12"},
+    {"PAGE filled moves on", kPage, "23", {'6', '0'}, "60"},
+    {"CB_NO filled moves on", kCbNo, "0", {'9'}, "9"},
 
     // Going back to the field with Up starts again: the first character typed replaces the value
     // the field shows then, even when a cursor key came first on the earlier visit.

@@ -186,7 +186,7 @@ TEST_F(LengthsTest, DefaultPicturesOfNumbersRefuseLettersAndSkipThePoint) {
     int32_t whole = 0;
     get_double(0, 0, &value);  // "#####.##"
     get_long(1, 0, &whole);    // no picture: anything may be typed, the number is read back
-    screen.push_keys({'a', '1', '2', '3', '4', '5', '6', '7'});
+    screen.push_keys({'a', '1', '2', '3', '4', '5', '.', '6', '7'});
     screen.push_keys({'4', '2', 'x', '9', kKeyEnter});
     EXPECT_EQ(form_read(), kKeyEnter);
     expect_all_keys_used();

@@ -289,6 +289,61 @@ TEST_F(FormTest, IllegalDateShowsTheBoxAndStaysInTheField) {
     EXPECT_EQ(screen.picture(9, 29, 7, 23), std::string(6, '\n'));  // the box is gone
 }
 
+// A date left with some of its digits blank is no date: the field's box shows it as typed, the
+// variable keeps its blanks (and so stays invalid), and editing goes on in the field, where a
+// whole date then ends the form. A wholly blank date is no date at all, and allowed.
+TEST_F(FormTest, DateWithDigitsLeftBlankShowsTheIllegalDateBox) {
+    struct Case {
+        const char* typed;  // through "DD/MM/YY"; Enter follows when it does not fill the field
+        const char* box;    // the box's line, "" when no box is shown
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"3101", "31/01/  ", "    0131"},    // no year
+        {"31  25", "31/  /25", "2025  31"},  // no month
+        {" 10125", " 1/01/25", "202501 1"},  // a blank before the day's digit
+        {"31012", "31/01/2 ", "  2 0131"},   // half a year
+        {"", "", "        "},                // nothing typed: no date, allowed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.typed + "\"");
+        char date[8];
+        std::memset(date, ' ', 8);
+        get_date(0, 0, date);
+        std::string box;
+        std::string stored_at_box;
+        const int typed_keys =
+            static_cast<int>(std::strlen(c.typed)) + (std::strlen(c.typed) < 6 ? 1 : 0);
+        const int first_key = screen.keys_read();
+        screen.set_on_read([&] {
+            if (screen.keys_read() - first_key == typed_keys) {
+                box = screen.picture(9, 29, 7, 23);
+                stored_at_box = text_of(date, 8);
+            }
+        });
+        screen.push_text(c.typed);
+        if (std::strlen(c.typed) < 6) screen.push_key(kKeyEnter);
+        const bool boxed = c.box[0] != '\0';
+        if (boxed) {
+            screen.push_key(' ');        // closes the box
+            screen.push_text("010326");  // a whole date, typed from the field's start
+        }
+        EXPECT_EQ(form_read(), kKeyEnter);
+        expect_all_keys_used();
+        if (boxed) {
+            EXPECT_NE(box.find(" Illegal Date: "), std::string::npos) << box;
+            EXPECT_NE(box.find(c.box), std::string::npos) << box;
+            EXPECT_EQ(stored_at_box, c.stored);
+            EXPECT_EQ(text_of(date, 8), "20260301");
+        } else {
+            EXPECT_EQ(text_of(date, 8), c.stored);
+        }
+        screen.set_on_read(nullptr);
+        form_release(FieldRelease::kFreeNow);
+        window_clear(0);
+    }
+}
+
 TEST_F(FormTest, AfterTheIllegalDateBoxEditingGoesOnWhereTheLeavingKeyLeftTheCursor) {
     struct Case {
         int leaving_key;
@@ -304,14 +359,14 @@ TEST_F(FormTest, AfterTheIllegalDateBoxEditingGoesOnWhereTheLeavingKeyLeftTheCur
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leaving_key);
         char date[8];
-        std::memset(date, ' ', 8);
+        std::memcpy(date, "20000101", 8);  // day and month typed over: 30/02/00
         get_date(0, 0, date);
         int cursor = -1;
         int first_key = screen.keys_read();
         screen.set_on_read([&] {
             if (screen.keys_read() - first_key == 6) cursor = cursor_col();  // after the box
         });
-        screen.push_text("3002");  // 30/02/00
+        screen.push_text("3002");
         screen.push_keys({c.leaving_key, ' ', '1', kKeyEsc});
         EXPECT_EQ(form_read(), kKeyEsc);
         EXPECT_EQ(screen.keys_left(), 0u);
@@ -329,7 +384,7 @@ TEST_F(FormTest, DateValidity) {
         {"29021996", true},  {"29021900", false}, {"29022000", true},
         {"29021997", false}, {"31041997", false}, {"30041997", true},
         {"00011997", false}, {"01131997", false}, {"01001997", false},
-        {"31121997", true},  {"31011997", true},  {"3 01 997", true},  // blanks are 0: 0997-01-30
+        {"31121997", true},  {"31011997", true},  {"3 01 997", false},  // digits left blank
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -371,8 +426,9 @@ TEST_F(FormTest, PgDnStoresAndChecksBeforeEndingTheForm) {
 
     // An invalid date: the box, then editing goes on; a valid one ends with PgDn.
     form_release(FieldRelease::kFreeNow);
+    std::memcpy(date, "20000101", 8);
     get_date(1, 0, date);
-    screen.push_text("3102");
+    screen.push_text("3102");  // 31/02/00
     screen.push_keys({kKeyPgDn, 'x', kKeyHome, '3', '0', '0', '1', kKeyPgDn});
     EXPECT_EQ(form_read(), kKeyPgDn);
     expect_all_keys_used();
@@ -399,7 +455,7 @@ TEST_F(FormTest, CtrlQAlsoSkipsTheDateCheck) {
     screen.push_keys({'3', '1', '0', '2', ctrl_key('Q')});
     EXPECT_EQ(form_read(), ctrl_key('Q'));
     expect_all_keys_used();
-    EXPECT_EQ(text_of(date, 8), "20000231");
+    EXPECT_EQ(text_of(date, 8), "    0231");  // stored as typed, the year left blank
 }
 
 // --- Numbers ------------------------------------------------------------------------------
@@ -435,8 +491,9 @@ TEST_F(FormTest, NumberFieldsFormatAndStore) {
         double stored;
     };
     const Case cases[] = {
-        // d: default width 8, 2 decimals, picture "#####.##"; digits run over the point.
-        {'d', 0, nullptr, {'1', '2', '3', '4', '5', '6', '7'}, "12345.67", 12345.67},
+        // d: default width 8, 2 decimals, picture "#####.##"; the cursor skips the point once the
+        // whole part is full, and "." typed there goes on to the decimals.
+        {'d', 0, nullptr, {'1', '2', '3', '4', '5', '.', '6', '7'}, "12345.67", 12345.67},
         {'d', 0, nullptr, {'-', '4', '.', kKeyEnter}, "   -4.00", -4},
         {'d', 0, nullptr, {'1', '2', '.', '5', '.', kKeyEnter}, "   12.00", 12},  // "." again
         {'d', 0, "999.9", {'1', '2', '.', '3'}, " 12.3", 12.3},

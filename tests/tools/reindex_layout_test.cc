@@ -91,8 +91,8 @@ TEST_F(TempDirTest, ReindexSaysWhyATableIsRefused) {
     RunResult r = run_homebooks({"reindex"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err,
-              "homebooks: HOMEACC2.DBF: File is not a Database (field DETAILS: date length 15 "
-              "(8)); no index was rebuilt\n");
+              "homebooks: HOMEACC2.DBF: not a readable dBASE table (File is not a Database): "
+              "field DETAILS: date length 15 (8); no index was rebuilt\n");
     EXPECT_EQ(snapshot_directory(), before);
 }
 

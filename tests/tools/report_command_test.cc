@@ -189,12 +189,6 @@ std::string spelled(const std::string& text) {
     return out;
 }
 
-int count_lines(const std::string& text) {
-    int lines = 0;
-    for (char ch : text) lines += ch == '\n';
-    return lines;
-}
-
 class ReportCommandTest : public TempDirTest {
   protected:
     void init_demo(const std::string& program) {
@@ -443,9 +437,9 @@ TEST_F(ReportCommandTest, ABadClockSettingIsRefused) {
 class MissingEntriesTest : public ReportCommandTest,
                            public ::testing::WithParamInterface<ReportCase> {};
 
-// Without the entries table the table layer's failures go to standard error, a line each, and
-// the report prints what the program prints in the same books: exit 1.
-TEST_P(MissingEntriesTest, ReportsTheFailuresAndPrintsWhatTheProgramPrints) {
+// Without the entries table one line on standard error says it is missing (nothing of its
+// indexes and fields), and the report prints what the program prints in the same books: exit 1.
+TEST_P(MissingEntriesTest, ReportsTheMissingTableAndPrintsWhatTheProgramPrints) {
     const ReportCase& report = GetParam();
     init_demo(report.program);
     const std::string entries = schema_of(report.program).entries.name + ".DBF";
@@ -456,13 +450,7 @@ TEST_P(MissingEntriesTest, ReportsTheFailuresAndPrintsWhatTheProgramPrints) {
     RunResult r = run_report_command(report);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(spelled(r.out), spelled(expected));
-    EXPECT_EQ(r.err.rfind("Error Number: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("Opening File " + entries + "\n"), std::string::npos) << r.err;
-    int error_lines = 0;
-    for (size_t at = 0; (at = r.err.find("Error Number: ", at)) != std::string::npos; ++at) {
-        ++error_lines;
-    }
-    EXPECT_EQ(error_lines, count_lines(r.err)) << r.err;
+    EXPECT_EQ(r.err, "homebooks: " + entries + ": missing\n");
     EXPECT_TRUE(snapshot_directory() == before);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "tools/homebooks/import.h"
 #include "tools/homebooks/init.h"
 #include "tools/homebooks/journal.h"
+#include "tools/homebooks/monthly.h"
+#include "tools/homebooks/period.h"
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/homebooks/serve_command.h"
@@ -44,7 +47,7 @@ constexpr const char* kHelp =
     "      header row of field names and a last column \"deleted\" (1 for a record marked\n"
     "      for deletion, 0 otherwise); values without padding, dates as CCYYMMDD, text in\n"
     "      UTF-8, rows ending in CR LF.\n"
-    "  export --journal [accounts|cashbook] [--commodity C]\n"
+    "  export --journal [accounts|cashbook] [--commodity C] [--period P]\n"
     "      write the books (of the program named, or the one whose entries table is here)\n"
     "      as a journal that ledger and hledger read and check strictly: the commodity,\n"
     "      every account (with its hledger type) and the tags declared first, then one\n"
@@ -59,6 +62,7 @@ constexpr const char* kHelp =
     "      standard error) so that every balance stays true.\n"
     "      --commodity C: every amount in C, a code of letters written after it (GBP) or\n"
     "      one currency symbol written before it (£, $); none by default.\n"
+    "      --period P (as for report) writes only the entries dated within P.\n"
     "  import accounts|cashbook --book N FILE... --rules RULES [--dry-run]\n"
     "      add bank statements' lines to book N (a bank or cash book 1-99 of accounts, a\n"
     "      cashbook 1-9) as outstanding entries. FILE is a CSV laid out as the rules say,\n"
@@ -80,14 +84,30 @@ constexpr const char* kHelp =
     "  reindex\n"
     "      rebuild every index file from its table (refused while a program has the\n"
     "      tables open).\n"
-    "  report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
+    "  report accounts|cashbook NAME [--from N] [--to N] [--page N] [--period P]\n"
     "      write the program's report NAME as the program prints it (the bytes its printer\n"
     "      gets, in UTF-8) to standard output, with the settings of the options record:\n"
     "      --from and --to give the range in their place (0-999 for accounts, 0-99 for\n"
     "      cashbook), --page the lines to a page (1-99). No options review, no terminal,\n"
     "      PAUSE taken as 0 whatever it is; the tables are only read. A file that will not\n"
     "      open is reported on standard error and the report prints what it can (exit 1).\n"
+    "      --period P leaves out every entry not dated within P, as if it were not in the\n"
+    "      table, and names P on a line of the heading. P is a year (2024), a month\n"
+    "      (2024-03), a quarter (2024-Q1), a day (2024-03-01) or a range of them: START..END,\n"
+    "      ..END or START.. (2024-03-01..2024-05-31, ..2024-06-30, 2024-07..), the end day\n"
+    "      included. An entry with a blank or impossible date is in no period.\n"
     "      \"homebooks report --help\" lists the reports.\n"
+    "  report accounts|cashbook monthly [--period P] [--by month|quarter|year]\n"
+    "         [--width N] [--csv] [--budget FILE]\n"
+    "      the nominal accounts month by month (or by quarter or year) side by side, with\n"
+    "      the total and the monthly average: the income (nominals that received more than\n"
+    "      they paid over the period: received less paid), the expenses (paid less\n"
+    "      received), their totals and the net result; then each bank or cash book's\n"
+    "      balance at each month's end. Text in blocks of columns within 80 characters\n"
+    "      (--width N: 30-1000), or --csv: one table for a spreadsheet (RFC 4180).\n"
+    "      --budget FILE (lines \"nominal N monthly AMOUNT\" or \"nominal N yearly AMOUNT\",\n"
+    "      # comments) shows each budgeted nominal's budget, actual, difference and\n"
+    "      percentage; a fault in the file is named with its line, nothing printed (exit 1).\n"
     "  serve [--port N] [DIR...]\n"
     "      show the books of the current directory (or of each DIR, a section each) in a\n"
     "      browser: a read-only web view on 127.0.0.1 and [::1] only, port N (default 4663;\n"
@@ -107,11 +127,18 @@ constexpr const char* kHelp =
 
 constexpr const char* kReportHelp =
     "usage: homebooks report accounts|cashbook NAME [--from N] [--to N] [--page N]\n"
+    "           [--period P]\n"
+    "       homebooks report accounts|cashbook monthly [--period P] [--by month|quarter|year]\n"
+    "           [--width N] [--csv] [--budget FILE]\n"
     "\n"
     "Writes a report of the program whose books are in the current directory to standard\n"
     "output, as the program prints it, with the options record's settings. --from and --to\n"
     "give the range of accounts (0-999) or cashbooks (0-99) in place of the record's, --page\n"
-    "the lines to a page (1-99). PAUSE is taken as 0: no paper-change stops.\n"
+    "the lines to a page (1-99). PAUSE is taken as 0: no paper-change stops. --period P\n"
+    "reports only the entries dated within P: 2024, 2024-03, 2024-Q1, 2024-03-01, or a range\n"
+    "START..END, ..END or START.. of them (the end day included).\n"
+    "monthly is the nominal accounts month by month with the book balances at each month's\n"
+    "end (see homebooks --help).\n"
     "\n"
     "reports:\n";
 
@@ -121,6 +148,14 @@ constexpr uint64_t kMaxEntries = 100000000;
 int fail(const std::string& message) {
     std::cerr << "homebooks: " << message << "\n";
     return 1;
+}
+
+// The period after args[*at] ("--period"), *at moved onto it. False after saying what is wrong.
+bool take_period(const std::vector<std::string>& args, size_t* at, Period* period) {
+    std::string error = "--period needs a period, such as 2024-03";
+    if (*at + 1 < args.size() && parse_period(args[++*at], period, &error)) return true;
+    fail(error);
+    return false;
 }
 
 // A whole number of decimal digits only (no sign, no blanks), at most max.
@@ -185,7 +220,9 @@ int run_journal_export(const std::vector<std::string>& args) {
     const books::ProgramSchema* program = nullptr;
     JournalOptions options;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--commodity") {
+        if (args[i] == "--period") {
+            if (!take_period(args, &i, &options.period.emplace())) return 1;
+        } else if (args[i] == "--commodity") {
             if (i + 1 >= args.size()) return fail("--commodity needs a code (GBP) or a symbol (£)");
             options.commodity = args[++i];
             if (options.commodity.empty()) {
@@ -199,8 +236,9 @@ int run_journal_export(const std::vector<std::string>& args) {
                 return fail("unknown program \"" + args[i] + "\" (accounts or cashbook)");
             }
         } else {
-            return fail("export --journal takes a program name and --commodity X, not \"" +
-                        args[i] + "\"");
+            return fail(
+                "export --journal takes a program name, --commodity X and --period P, not \"" +
+                args[i] + "\"");
         }
     }
     std::string error;
@@ -309,6 +347,10 @@ int run_report_command(const std::vector<std::string>& args) {
     if (request.program == nullptr) {
         return unknown_report("unknown program \"" + args[0] + "\" (accounts or cashbook)");
     }
+    if (args[1] == "monthly") {
+        return run_monthly_command(*request.program, {args.begin() + 2, args.end()}, std::cout,
+                                   std::cerr);
+    }
     request.report = find_report(*request.program, args[1]);
     if (request.report == nullptr) {
         return unknown_report(request.program->program + " has no report \"" + args[1] + "\"");
@@ -316,6 +358,10 @@ int run_report_command(const std::vector<std::string>& args) {
     const int highest = highest_range_limit(*request.program);
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--period") {
+            if (!take_period(args, &i, &request.period.emplace())) return 1;
+            continue;
+        }
         int* target = option == "--from"   ? &request.from
                       : option == "--to"   ? &request.to
                       : option == "--page" ? &request.page

@@ -24,6 +24,7 @@
 #include "tools/homebooks/statement.h"
 #include "tools/homebooks/stored_text.h"
 #include "tools/homebooks/text_encoding.h"
+#include "tools/homebooks/write_access.h"
 
 namespace homebooks {
 
@@ -609,6 +610,9 @@ int import_statement(const ImportRequest& request, std::ostream& out, std::ostre
     Decision decision = decide(files, request.book, entries);
     bool changes = decision.adding > 0 || !decision.new_fitids.empty();
     if (changes && !request.dry_run) {
+        std::vector<std::string> written = table_files(program.entries);
+        written.push_back(fitid_file_for(program.entries.name));
+        if (int refused = refuse_unwritable(written, error)) return refused;
         if (int result = write_import(request, files, &entries, &decision, error); result != 0) {
             return result;
         }

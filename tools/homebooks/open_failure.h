@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace homebooks {
 
@@ -15,6 +16,21 @@ namespace homebooks {
 std::string describe_unopenable(int os_error);
 // The reason, without the file name, for DbfFile::open's error on path.
 std::string describe_open_failure(const std::string& path, int error);
+
+// Why the table or index file at path did not open, in plain words and without the file name:
+// "missing", the file system's refusal ("permission denied"), in use by another program, or what
+// is wrong with it ("not a readable dBASE table (...)", "not a readable index file (...)");
+// `number` is the error the table layer reported for it.
+std::string plain_open_failure(const std::string& path, int number);
+
+// For a command that runs the programs' own code over the table layer (homebooks report), in place
+// of the table layer's "Error Number" line: a file that will not open is said once, as one line
+// "homebooks: FILE: reason" on standard error (plain_open_failure), and once a table has failed
+// to open, the failures that only follow from it (its index files and fields asked for with no
+// table open) are not said at all. True when the failure was dealt with so; false for any other
+// failure, which the caller reports. forget_open_failures() starts a new run.
+bool say_open_failure(int number, const std::vector<std::string>& lines);
+void forget_open_failures();
 
 // True when another program (accounts or cashbook, or a second copy) holds the table file's
 // lock, that is has the books open: what the file holds may then be changing, and its indexes

@@ -8,6 +8,7 @@
 #include "tables/file.h"
 #include "tools/homebooks/index_build.h"
 #include "tools/homebooks/open_failure.h"
+#include "tools/homebooks/write_access.h"
 
 namespace homebooks {
 
@@ -28,6 +29,7 @@ bool set_present(const books::ProgramSchema& program) {
 }  // namespace
 
 int reindex_files(std::ostream& out, std::string* error) {
+    if (int refused = refuse_unwritable(book_files_present(), error)) return refused;
     // Everything is opened and locked before any index is touched.
     std::vector<LockedTable> tables_to_do;
     for (const books::ProgramSchema* program : books::all_schemas()) {
@@ -42,10 +44,8 @@ int reindex_files(std::ostream& out, std::string* error) {
             std::string problem;
             auto dbf = tables::DbfFile::open(path, tables::OpenMode::kReadWrite, &e, &problem);
             if (!dbf) {
-                const bool exists = tables::file_system().exists(path);
-                *error = path + ": " + (exists ? error_name(e) : "missing") +
-                         (exists && !problem.empty() ? " (" + problem + ")" : "") +
-                         "; no index was rebuilt";
+                *error = path + ": " + plain_open_failure(path, e) +
+                         (problem.empty() ? "" : ": " + problem) + "; no index was rebuilt";
                 return 1;
             }
             // Keys are read at the program's offsets: a table of another layout would give them

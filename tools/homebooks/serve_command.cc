@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "tools/homebooks/books_reading.h"
@@ -100,12 +101,16 @@ class SignalWatch {
 int run_serve_command(const std::vector<std::string>& args) {
     int port = kDefaultPort;
     std::vector<std::string> folders;
+    std::optional<BudgetFile> budget;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--port") {
             if (i + 1 >= args.size() || !parse_port(args[i + 1], &port)) {
                 return fail("--port needs a port number from 0 (any free one) to 65535");
             }
             ++i;
+        } else if (args[i] == "--budget") {
+            if (i + 1 >= args.size()) return fail("--budget needs a budget FILE");
+            budget.emplace().name = args[++i];
         } else if (args[i].rfind("--", 0) == 0) {
             return fail("unknown option \"" + args[i] + "\" for serve");
         } else {
@@ -118,12 +123,21 @@ int run_serve_command(const std::vector<std::string>& args) {
         std::string error;
         if (!add_sections(folder, &sections, &error)) return fail(error);
     }
+    if (budget) {
+        // A budget's nominals are read as the widest program's: a folder of cashbook books
+        // simply has no nominal above 99.
+        std::vector<std::string> errors;
+        if (!read_budget(budget->name, 999, &budget->budget, &errors)) {
+            for (const std::string& error : errors) fail(error);
+            return 1;
+        }
+    }
     if (std::getenv("HOMEBOOKS_CLOCK") != nullptr && pinned_day() == 0) {
         return fail("HOMEBOOKS_CLOCK must be \"CCYY-MM-DD HH:MM:SS\"");
     }
     // A client that goes away while its answer is sent must not end the server.
     signal(SIGPIPE, SIG_IGN);
-    WebSite site(sections, &today_by_clock);
+    WebSite site(sections, &today_by_clock, budget ? &*budget : nullptr);
     WebServer server(site);
     std::string error;
     if (server.bind(port, &error) != 0) return fail(error);
@@ -148,7 +162,13 @@ int run_chart_command(const std::vector<std::string>& args) {
         for (const ChartKind& kind : chart_kinds()) names += std::string(" ") + kind.name;
         return fail("chart needs a chart's name:" + names);
     }
-    if (args.size() > 1) return fail("unknown argument \"" + args[1] + "\" for chart");
+    std::optional<Period> period;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--period") return fail("unknown argument \"" + args[i] + "\" for chart");
+        if (i + 1 >= args.size()) return fail("--period needs a period (2024, 2024-Q1, 2024-03, ...)");
+        std::string error;
+        if (!parse_period(args[++i], &period.emplace(), &error)) return fail(error);
+    }
     BookSection section;
     std::string error;
     if (!here_section(&section, &error)) return fail(error);
@@ -162,8 +182,11 @@ int run_chart_command(const std::vector<std::string>& args) {
         fail(visit.problem());
         return visit.state() == BooksState::kInUse ? kExitInUse : 1;
     }
-    if (read_figures(visit, twelve_months_to(today_by_clock()), &figures, &error) != 0) {
-        return fail(error);
+    const int result = read_figures(visit, period ? *period : twelve_months_to(today_by_clock()),
+                                    nullptr, &figures, &error);
+    if (result != 0) {
+        fail(error);
+        return result;
     }
     make_chart(args[0], figures, &chart);
     std::cout << chart_svg(chart) << std::flush;

@@ -1,5 +1,7 @@
 #include "tools/homebooks/web_books.h"
 
+#include <sstream>
+
 #include "books/book_refs_binding.h"
 #include "reports/report_text.h"
 #include "tables/error_hook.h"
@@ -123,13 +125,16 @@ BooksVisit::BooksVisit(const BookSection& section)
     std::string error;
     const int readable = books_readable(*section.program, &error);
     if (readable == kExitInUse) {
-        state_ = BooksState::kInUse;
-        problem_ = "The books are open in " + section.program->program +
-                   ": close it to see them here.";
+        mark_in_use();
     } else if (readable != 0) {
         state_ = BooksState::kNeedsRepair;
         problem_ = error;
     }
+}
+
+void BooksVisit::mark_in_use() {
+    state_ = BooksState::kInUse;
+    problem_ = "The books are open in " + section_.program->program + ": close it to see them here.";
 }
 
 BooksVisit::~BooksVisit() {
@@ -163,11 +168,19 @@ int BooksVisit::entries(const std::function<void(EntriesTable&)>& work, std::str
     return 1;
 }
 
-int BooksVisit::report(const ReportEntry& report, std::ostream& out, std::string* error) {
+int BooksVisit::report(const ReportEntry& report, const std::optional<Period>& period,
+                       std::ostream& out, std::string* error) {
     ReportRequest request;
     request.program = section_.program;
     request.report = &report;
+    request.period = period;
     return run_report(request, out, error);
+}
+
+int BooksVisit::on_books(const std::function<void(const books::BookRefs&)>& work,
+                         std::string* error) {
+    std::ostringstream printer;  // nothing prints on it
+    return run_on_books(*section_.program, reports::UnattendedRun{}, printer, work, error);
 }
 
 }  // namespace homebooks

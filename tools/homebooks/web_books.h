@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -85,6 +86,8 @@ class BooksVisit {
     BooksVisit& operator=(const BooksVisit&) = delete;
 
     const BookSection& section() const { return section_; }
+    // What a read that found the books taken since the visit began (kExitInUse) makes of it.
+    void mark_in_use();
     BooksState state() const { return state_; }
     // For a state other than kReadable: what is wrong and what to do, in words for the page.
     const std::string& problem() const { return problem_; }
@@ -95,8 +98,12 @@ class BooksVisit {
     // the table layer reported (work has then seen what could be read).
     int entries(const std::function<void(EntriesTable&)>& work, std::string* error);
     // The program's report, printed to out as `homebooks report` prints it (run_report's
-    // results).
-    int report(const ReportEntry& report, std::ostream& out, std::string* error);
+    // results), with only the entries of the period when one is given.
+    int report(const ReportEntry& report, const std::optional<Period>& period, std::ostream& out,
+               std::string* error);
+    // Runs work on the program's references after its start-up, as `homebooks report monthly`
+    // gathers its figures (run_on_books' results).
+    int on_books(const std::function<void(const books::BookRefs&)>& work, std::string* error);
 
   private:
     std::unique_lock<std::mutex> turn_;

@@ -1,37 +1,47 @@
-// The charts of a folder of books, as the web view's pages and `homebooks chart` draw them, by
-// name: the figures they need are read in one walk of the entries (inside a visit of the books,
-// web_books.h) and each chart made from them.
+// The figures of a folder of books over a period as the web view's overview, Months page and
+// charts show them, and `homebooks chart` draws them: the monthly table of `homebooks report
+// monthly` (tools/homebooks/monthly_table.h, its figures gathered as that command gathers them),
+// and the charts made from its rows, by name.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "tools/homebooks/book_names.h"
+#include "tools/homebooks/budget.h"
 #include "tools/homebooks/chart_svg.h"
+#include "tools/homebooks/monthly_table.h"
+#include "tools/homebooks/period.h"
 #include "tools/homebooks/web_books.h"
-#include "tools/homebooks/web_figures.h"
 
 namespace homebooks {
 
-// The months the figures cover (CCYYMM, oldest first) and the day they count as today.
-struct FigureSpan {
-    std::vector<int> months;
-    int today = 0;  // CCYYMMDD
-};
+// The twelve months up to today: from the first day of the month a year before today's to
+// today (CCYYMMDD).
+Period twelve_months_to(int today);
 
-// The twelve months up to today's.
-FigureSpan twelve_months_to(int today);
+// A budget file as `homebooks serve --budget FILE` read it.
+struct BudgetFile {
+    Budget budget;
+    std::string name;  // as given
+};
 
 struct SectionFigures {
-    FigureSpan span;
-    BookNames names;
-    std::vector<BookBalance> balances;  // each book with an entry
+    std::optional<Period> period;  // none: every entry
+    MonthlyTable table;
 };
 
-// Reads the figures of the span from the books. 0, or 1 with *error set.
-int read_figures(BooksVisit& visit, const FigureSpan& span, SectionFigures* figures,
-                 std::string* error);
+// Reads the monthly table of the period (a month a column) from the books, against the budget
+// when one is given. 0; 1 or kExitInUse with *error set.
+int read_figures(BooksVisit& visit, const std::optional<Period>& period, const BudgetFile* budget,
+                 SectionFigures* figures, std::string* error);
+
+// The figures' columns that are months (without the total and the average).
+size_t month_columns(const MonthlyTable& table);
+// The row of that group and figure ("income" and "total"); null when the table has none.
+const TableRow* find_row(const MonthlyTable& table, const std::string& group,
+                         const std::string& figure);
 
 struct ChartKind {
     const char* name;         // as `homebooks chart` and the address take it
@@ -41,8 +51,7 @@ std::span<const ChartKind> chart_kinds();
 // The chart of that name; false when there is none such.
 bool make_chart(const std::string& name, const SectionFigures& figures, Chart* chart);
 
-// "1 Bank Current": a book's number and its name from the names table (UTF-8).
-std::string book_label(const BookNames& names, int number);
-std::string nominal_label(const BookNames& names, int number);
+// "1 Bank Current": a number and a name as the table holds it (code page 437), for a page.
+std::string numbered_name(const std::string& number, const std::string& stored_name);
 
 }  // namespace homebooks

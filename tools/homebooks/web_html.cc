@@ -1,6 +1,7 @@
 #include "tools/homebooks/web_html.h"
 
 #include "toolkit/cp437.h"
+#include "tools/homebooks/date_text.h"
 #include "version.h"
 
 namespace homebooks {
@@ -37,8 +38,7 @@ std::string date_text(std::string_view stored) {
     for (char c : stored) {
         if (c < '0' || c > '9') return std::string(stored);
     }
-    return std::string(stored.substr(0, 4)) + "-" + std::string(stored.substr(4, 2)) + "-" +
-           std::string(stored.substr(6, 2));
+    return iso_date(std::string(stored));
 }
 
 std::string url_encode(std::string_view text) {

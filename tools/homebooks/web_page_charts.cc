@@ -6,36 +6,46 @@ namespace homebooks {
 
 std::string chart_figure(const SectionPage& page, const Chart& chart) {
     return "<figure class=\"chart\">" + chart_svg(chart) + "<figcaption><a href=\"" +
-           page.base() + "/charts/" + chart.id + ".svg\">" + html_escape(chart.title) +
-           ": the chart alone (SVG)</a></figcaption><details><summary>The figures</summary>" +
-           chart_table_html(chart) + "</details></figure>";
+           html_escape(page.base() + "/charts/" + chart.id + ".svg" + period_query(page)) + "\">" +
+           html_escape(chart.title) + ": the chart alone (SVG)</a></figcaption><details><summary>"
+           "The figures</summary>" + chart_table_html(chart) + "</details></figure>";
 }
 
 namespace {
 
-// Reads the charts' figures for the page: false with *answer set when they cannot be read.
+// Reads the charts' figures for the page, over the period of the address or the twelve months
+// to today: false with *answer set when they cannot be read.
 bool figures_for(const SectionPage& page, SectionFigures* figures, WebAnswer* answer) {
+    std::optional<Period> asked;
+    if (unknown_parameter(page.request, {"period"}, answer) ||
+        !period_parameter(page, &asked, answer)) {
+        return false;
+    }
     BooksVisit visit(page.section());
-    if (visit.state() != BooksState::kReadable) {
-        *answer = books_unavailable(page, visit);
-        return false;
-    }
     std::string error;
-    if (read_figures(visit, twelve_months_to(page.today), figures, &error) != 0) {
-        *answer = plain_answer(500, error);
-        return false;
+    if (visit.state() == BooksState::kReadable) {
+        const int result = read_figures(visit, asked ? *asked : twelve_months_to(page.today),
+                                        nullptr, figures, &error);
+        if (result == 0) return true;
+        if (result != kExitInUse) {
+            *answer = plain_answer(500, error);
+            return false;
+        }
+        visit.mark_in_use();
     }
-    return true;
+    *answer = books_unavailable(page, visit);
+    return false;
 }
 
 }  // namespace
 
 WebAnswer charts_page(const SectionPage& page) {
     WebAnswer answer;
-    if (unknown_parameter(page.request, {}, &answer)) return answer;
     SectionFigures figures;
     if (!figures_for(page, &figures, &answer)) return answer;
-    std::string html;
+    std::string html = "<p class=\"lead\">" +
+                       html_escape(figures.period ? figures.period->text() : "Every entry") +
+                       ".</p>" + period_selector(page, "/charts", "The last 12 months");
     for (const ChartKind& kind : chart_kinds()) {
         Chart chart;
         if (make_chart(kind.name, figures, &chart)) html += chart_figure(page, chart);
@@ -45,7 +55,6 @@ WebAnswer charts_page(const SectionPage& page) {
 
 WebAnswer chart_file(const SectionPage& page, const std::string& name) {
     WebAnswer answer;
-    if (unknown_parameter(page.request, {}, &answer)) return answer;
     SectionFigures figures;
     Chart chart;
     // The name is checked first: an unknown chart needs no visit of the books.

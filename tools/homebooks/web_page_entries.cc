@@ -21,6 +21,7 @@ struct EntryFilters {
     int nominal = -1;
     std::string text;  // UTF-8, as typed
     bool outstanding = false;
+    std::optional<Period> period;
     int page = 1;
 };
 
@@ -34,7 +35,9 @@ bool form_number(const WebRequest& request, std::string_view name, int high, int
 
 bool read_filters(const SectionPage& page, EntryFilters* filters, WebAnswer* answer) {
     const WebRequest& request = page.request;
-    if (unknown_parameter(request, {"book", "nominal", "text", "outstanding", "page"}, answer)) {
+    if (unknown_parameter(request, {"book", "nominal", "text", "outstanding", "period", "page"},
+                          answer) ||
+        !period_parameter(page, &filters->period, answer)) {
         return false;
     }
     const books::ProgramSchema& program = *page.section().program;
@@ -75,8 +78,17 @@ std::string register_href(const SectionPage& page, const EntryFilters& filters, 
     if (filters.nominal >= 0) add("nominal", std::to_string(filters.nominal));
     if (!filters.text.empty()) add("text", filters.text);
     if (filters.outstanding) add("outstanding", "1");
+    if (const std::string* period = page.request.find("period"); period && filters.period) {
+        add("period", *period);
+    }
     if (number > 1) add("page", std::to_string(number));
     return page.base() + "/entries" + query;
+}
+
+// "1 Bank Current": the number and the name the names table gives it.
+std::string name_of(const std::map<int, std::string>& names, int number) {
+    auto found = names.find(number);
+    return numbered_name(std::to_string(number), found == names.end() ? "" : found->second);
 }
 
 std::string choice(const char* name, const char* label, const std::map<int, std::string>& names,
@@ -104,6 +116,9 @@ std::string filters_form(const SectionPage& page, const EntryFilters& filters,
     html += choice("nominal", "Nominal", names.nominals, filters.nominal, "every one");
     html += "<label>Text in details or reference <input type=\"search\" name=\"text\" maxlength=\"" +
             std::to_string(kLongestText) + "\" value=\"" + html_escape(filters.text) + "\"></label>";
+    const std::string* period = page.request.find("period");
+    html += "<label>Period <input name=\"period\" maxlength=\"40\" placeholder=\"2024-Q1\" value=\"" +
+            html_escape(period != nullptr ? *period : "") + "\"></label>";
     html += std::string("<label class=\"check\"><input type=\"checkbox\" name=\"outstanding\" "
                         "value=\"1\"") +
             (filters.outstanding ? " checked" : "") + "> Outstanding only</label>";
@@ -142,13 +157,13 @@ std::string register_table(const RegisterPage& rows, const BookNames& names) {
         html += row.deleted ? "<tr class=\"deleted\">" : "<tr>";
         html += "<td>" + html_escape(stored_to_utf8(row.reference)) + "</td>";
         html += "<td class=\"date\">" + html_escape(date_text(row.date)) + "</td>";
-        html += "<td>" + html_escape(book_label(names, row.book)) + "</td>";
+        html += "<td>" + html_escape(name_of(names.books, row.book)) + "</td>";
         html += "<td>" + html_escape(stored_to_utf8(row.details));
         if (row.deleted) html += " <small>(marked for deletion)</small>";
         html += "</td>";
         html += "<td class=\"money\">" + money_text(row.received) + "</td>";
         html += "<td class=\"money\">" + money_text(row.paid) + "</td>";
-        html += "<td>" + html_escape(nominal_label(names, row.nominal)) + "</td>";
+        html += "<td>" + html_escape(name_of(names.nominals, row.nominal)) + "</td>";
         html += "<td class=\"money\">" + std::to_string(row.reconciled) + "</td>";
         if (rows.balances) html += "<td class=\"money\">" + money_text(row.balance) + "</td>";
         html += "</tr>";
@@ -171,10 +186,15 @@ WebAnswer entries_page(const SectionPage& page) {
                         .nominal = filters.nominal,
                         .text = {},
                         .outstanding = filters.outstanding,
-                        .in_period = nullptr,
+                        .in_period = {},
                         .page = filters.page};
     bool replaced = false;
     query.text = lower_ascii(utf8_to_stored(filters.text, &replaced));
+    if (filters.period) {
+        query.in_period = [&period = *filters.period](std::string_view date) {
+            return date.size() == 8 && period.contains(date.data());
+        };
+    }
     RegisterPage rows;
     if (visit.entries([&](EntriesTable& table) { rows = make_register(table, query); }, &error) != 0) {
         return plain_answer(500, error);

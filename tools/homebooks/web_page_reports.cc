@@ -94,12 +94,13 @@ class ReportSending : public std::streambuf {
 
 // Runs the report into sending; a visit that finds the books taken since the page began, or a
 // report that meets errors, says so after what it could print.
-std::string run_into(const BookSection& section, const ReportEntry& report, ReportSending* sending) {
+std::string run_into(const BookSection& section, const ReportEntry& report,
+                     const std::optional<Period>& period, ReportSending* sending) {
     BooksVisit visit(section);
     if (visit.state() != BooksState::kReadable) return visit.problem();
     std::ostream out(sending);
     std::string error;
-    const int result = visit.report(report, out, &error);
+    const int result = visit.report(report, period, out, &error);
     if (!sending->finish()) return "";
     if (!error.empty()) return error;
     if (result != 0) return "The report met errors reading the books (the server's messages name them).";
@@ -109,8 +110,11 @@ std::string run_into(const BookSection& section, const ReportEntry& report, Repo
 // The report of that name, or null with *answer set: 404 for one the program has not, 503 while
 // the books cannot be read.
 const ReportEntry* report_to_run(const SectionPage& page, const std::string& name,
-                                 WebAnswer* answer) {
-    if (unknown_parameter(page.request, {}, answer)) return nullptr;
+                                 std::optional<Period>* period, WebAnswer* answer) {
+    if (unknown_parameter(page.request, {"period"}, answer) ||
+        !period_parameter(page, period, answer)) {
+        return nullptr;
+    }
     const ReportEntry* report = find_report(*page.section().program, name);
     if (report == nullptr) {
         *answer = plain_answer(404, page.section().program->program + " has no report \"" + name +
@@ -129,15 +133,23 @@ const ReportEntry* report_to_run(const SectionPage& page, const std::string& nam
 
 WebAnswer reports_page(const SectionPage& page) {
     WebAnswer answer;
-    if (unknown_parameter(page.request, {}, &answer)) return answer;
+    std::optional<Period> period;
+    if (unknown_parameter(page.request, {"period"}, &answer) ||
+        !period_parameter(page, &period, &answer)) {
+        return answer;
+    }
     std::string html = "<p class=\"lead\">The reports of " +
                        html_escape(page.section().program->program) +
-                       ", as the program prints them with the options record's settings.</p><ul "
-                       "class=\"reports\">";
+                       ", as the program prints them with the options record's settings" +
+                       (period ? ", with only the entries of " + html_escape(period->text())
+                               : std::string()) +
+                       ".</p>" + period_selector(page, "/reports", "All entries") +
+                       "<ul class=\"reports\">";
+    const std::string query = html_escape(period_query(page));
     for (const ReportEntry& report : reports_of(*page.section().program)) {
         const std::string href = page.base() + "/reports/" + report.name;
-        html += "<li><a href=\"" + href + "\">" + html_escape(report.title) +
-                "</a> <a class=\"text\" href=\"" + href + ".txt\">(text)</a></li>";
+        html += "<li><a href=\"" + href + query + "\">" + html_escape(report.title) +
+                "</a> <a class=\"text\" href=\"" + href + ".txt" + query + "\">(text)</a></li>";
     }
     html += "</ul>";
     return html_answer(200, page_html(page.frame("Reports: " + page.section().name, "/reports"), html));
@@ -145,21 +157,26 @@ WebAnswer reports_page(const SectionPage& page) {
 
 WebAnswer report_page(const SectionPage& page, const std::string& name) {
     WebAnswer answer;
-    const ReportEntry* report = report_to_run(page, name, &answer);
+    std::optional<Period> period;
+    const ReportEntry* report = report_to_run(page, name, &period, &answer);
     if (report == nullptr) return answer;
-    const std::string href = page.base() + "/reports/" + report->name + ".txt";
+    const std::string href = page.base() + "/reports/" + report->name + ".txt" + period_query(page);
     constexpr std::string_view kMark = "<!--report-->";
     const std::string whole =
         page_html(page.frame(std::string(report->title) + ": " + page.section().name, "/reports"),
-                  "<p class=\"lead\"><a href=\"" + href +
-                      "\">The report as text</a>, as the printer gets it.</p>\n" +
+                  "<p class=\"lead\"><a href=\"" + html_escape(href) +
+                      "\">The report as text</a>, as the printer gets it" +
+                      (period ? ", with only the entries of " + html_escape(period->text())
+                              : std::string()) +
+                      ".</p>\n" +
                       std::string(kMark));
     const size_t at = whole.find(kMark);
     answer.stream = [head = whole.substr(0, at), tail = whole.substr(at + kMark.size()),
-                     section = page.section(), report](const std::function<bool(std::string_view)>& write) {
+                     section = page.section(), report,
+                     period](const std::function<bool(std::string_view)>& write) {
         if (!write(head)) return;
         ReportSending sending(ReportSending::Form::kPages, write);
-        const std::string problem = run_into(section, *report, &sending);
+        const std::string problem = run_into(section, *report, period, &sending);
         if (!problem.empty() && !write("<p class=\"problem\">" + html_escape(problem) + "</p>")) {
             return;
         }
@@ -170,15 +187,17 @@ WebAnswer report_page(const SectionPage& page, const std::string& name) {
 
 WebAnswer report_text(const SectionPage& page, const std::string& name) {
     WebAnswer answer;
-    const ReportEntry* report = report_to_run(page, name, &answer);
+    std::optional<Period> period;
+    const ReportEntry* report = report_to_run(page, name, &period, &answer);
     if (report == nullptr) return answer;
     answer.type = "text/plain; charset=utf-8";
     answer.headers.push_back({"Content-Disposition", "attachment; filename=\"" +
                                                          page.section().program->program + "-" +
                                                          report->name + ".txt\""});
-    answer.stream = [section = page.section(), report](const std::function<bool(std::string_view)>& write) {
+    answer.stream = [section = page.section(), report,
+                     period](const std::function<bool(std::string_view)>& write) {
         ReportSending sending(ReportSending::Form::kText, write);
-        run_into(section, *report, &sending);
+        run_into(section, *report, period, &sending);
     };
     return answer;
 }

@@ -3,12 +3,16 @@
 // give (400, 404, 503), and each page's own function (web_page_*.cc).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/homebooks/chart_svg.h"
+#include "tools/homebooks/open_failure.h"
+#include "tools/homebooks/period.h"
 #include "tools/homebooks/web_books.h"
+#include "tools/homebooks/web_charts.h"
 #include "tools/homebooks/web_html.h"
 #include "tools/homebooks/web_site.h"
 
@@ -22,7 +26,8 @@ struct SectionPage {
     const std::vector<BookSection>& sections;
     size_t index = 0;
     const WebRequest& request;
-    int today = 0;  // CCYYMMDD
+    int today = 0;                      // CCYYMMDD
+    const BudgetFile* budget = nullptr;  // the Months page's
 
     const BookSection& section() const { return sections[index]; }
     // "/b/N": the start of every address of the section.
@@ -31,6 +36,9 @@ struct SectionPage {
     // base: "", "/entries", ...) marked as the current one.
     PageFrame frame(const std::string& title, std::string_view current) const;
 };
+
+// Each book's balance at the end of the table's last month (the day its period ends).
+std::string balances_today_table(const MonthlyTable& table);
 
 WebAnswer html_answer(int status, std::string body);
 // 400 or 404 with a plain message.
@@ -49,7 +57,19 @@ bool number_parameter(const WebRequest& request, std::string_view name, int low,
 // A chart as the pages show it: the SVG in the page, a link to it alone, its figures as a table.
 std::string chart_figure(const SectionPage& page, const Chart& chart);
 
+// The period of ?period=P; absent, *period is left as it is. False with *answer set to 400 when
+// P is not a period.
+bool period_parameter(const SectionPage& page, std::optional<Period>* period, WebAnswer* answer);
+// The period selector of a page (its address after the section's, "/months"): a field for any
+// period and links to the year in view, its quarters and months, the years beside it, and the
+// page without a period (its own default, in the words given).
+std::string period_selector(const SectionPage& page, std::string_view path,
+                            const char* without_period);
+// "?period=..." for the period given in the address (empty when none was).
+std::string period_query(const SectionPage& page);
+
 WebAnswer overview_page(const SectionPage& page);
+WebAnswer months_page(const SectionPage& page);
 WebAnswer entries_page(const SectionPage& page);
 WebAnswer reports_page(const SectionPage& page);
 WebAnswer report_page(const SectionPage& page, const std::string& name);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/homebooks/web_figures.h"
+#include "tools/homebooks/journal.h"
 
 namespace homebooks {
 
@@ -12,9 +12,14 @@ char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Date order, then the order of the table: the date in the high half of the key.
+// Date order, then the order of the table: the date in the high half of the key (0 for an
+// entry without a date of the calendar).
 uint64_t order_key(const EntryView& entry) {
-    return static_cast<uint64_t>(date_number(entry.date)) << 32 | static_cast<uint32_t>(entry.recno);
+    uint64_t date = 0;
+    if (entry.date.size() == 8 && valid_stored_date(entry.date.data())) {
+        for (char c : entry.date) date = date * 10 + static_cast<uint64_t>(c - '0');
+    }
+    return date << 32 | static_cast<uint32_t>(entry.recno);
 }
 
 bool passes(const EntryView& entry, const RegisterQuery& query) {

@@ -17,6 +17,7 @@ struct PageRoute {
 constexpr PageRoute kPages[] = {
     {"", &overview_page},
     {"/", &overview_page},
+    {"/months", &months_page},
     {"/entries", &entries_page},
     {"/reports", &reports_page},
     {"/charts", &charts_page},
@@ -88,17 +89,10 @@ WebAnswer folders_page(const std::vector<BookSection>& sections, const WebReques
         std::string error;
         if (visit.state() != BooksState::kReadable) {
             html += "<p class=\"problem\">" + html_escape(visit.problem()) + "</p>";
-        } else if (read_figures(visit, twelve_months_to(today), &figures, &error) != 0) {
+        } else if (read_figures(visit, twelve_months_to(today), nullptr, &figures, &error) != 0) {
             html += "<p class=\"problem\">" + html_escape(error) + "</p>";
         } else {
-            html += "<table class=\"figures\"><thead><tr><th scope=\"col\">Book</th>"
-                    "<th scope=\"col\" class=\"money\">Balance today</th></tr></thead><tbody>";
-            for (const BookBalance& book : figures.balances) {
-                html += "<tr><th scope=\"row\">" +
-                        html_escape(book_label(figures.names, book.number)) +
-                        "</th><td class=\"money\">" + money_text(book.on_day) + "</td></tr>";
-            }
-            html += "</tbody></table>";
+            html += balances_today_table(figures.table);
         }
         html += "</section>";
     }
@@ -132,7 +126,8 @@ PageFrame SectionPage::frame(const std::string& title, std::string_view current)
         }
     }
     constexpr std::pair<const char*, const char*> kLinks[] = {
-        {"/", "Overview"}, {"/entries", "Entries"}, {"/reports", "Reports"}, {"/charts", "Charts"}};
+        {"/", "Overview"},      {"/months", "Months"}, {"/entries", "Entries"},
+        {"/reports", "Reports"}, {"/charts", "Charts"}};
     for (const auto& [path, text] : kLinks) {
         const bool is_current =
             current == path || (std::string_view(path) == "/" && current.empty());
@@ -201,8 +196,8 @@ bool number_parameter(const WebRequest& request, std::string_view name, int low,
     return true;
 }
 
-WebSite::WebSite(std::vector<BookSection> sections, DayClock today)
-    : sections_(std::move(sections)), today_(today) {}
+WebSite::WebSite(std::vector<BookSection> sections, DayClock today, const BudgetFile* budget)
+    : sections_(std::move(sections)), today_(today), budget_(budget) {}
 
 bool WebSite::is_site_file(std::string_view path) {
     return path == "/style.css" || path == "/icon.svg";
@@ -223,7 +218,11 @@ WebAnswer WebSite::answer(const WebRequest& request) const {
     if (request.path != "/" && !split_section(request.path, sections_.size(), &index, &rest)) {
         return plain_answer(404, "There is no such page.");
     }
-    const SectionPage page{.sections = sections_, .index = index, .request = request, .today = today};
+    const SectionPage page{.sections = sections_,
+                           .index = index,
+                           .request = request,
+                           .today = today,
+                           .budget = budget_};
     return section_answer(page, rest);
 }
 

@@ -6,7 +6,9 @@
 // The site has a section for each folder of books, /b/N/ (N counting from 0; no address names
 // a file or a folder), with the same pages in each:
 //
-//   /b/N/                   the overview: each book's balance, the balances over time
+//   /b/N/                   the overview: the period's income, expenses and net, each book's
+//                           balance at its end and at each month's, and their charts
+//   /b/N/months             the monthly table (with the budget of serve --budget)
 //   /b/N/entries            the register of the entries, with its filters and pages
 //   /b/N/reports            the program's reports; /b/N/reports/NAME one of them as printed,
 //                           /b/N/reports/NAME.txt its text to download
@@ -14,8 +16,9 @@
 //   /                       the overview of the one folder, or the list of folders
 //   /style.css, /icon.svg   the style sheet and the icon (no figures of the books)
 //
-// A parameter the page does not take, or a value it cannot read, is answered 400 with a plain
-// message. Pages are drawn while the books are read (web_books.h): while a program has them open
+// Every page of figures takes ?period=P (as --period takes it: 2024, 2024-Q1, 2024-03,
+// 2024-01-01..2024-06-30), which its links keep. A parameter the page does not take, or a value
+// it cannot read, is answered 400 with a plain message. Pages are drawn while the books are read (web_books.h): while a program has them open
 // the answer is 503, a page that says so and reloads itself every few seconds.
 #pragma once
 
@@ -50,9 +53,12 @@ struct WebAnswer {
 // Where the day the pages count as today comes from.
 using DayClock = int (*)();  // CCYYMMDD
 
+struct BudgetFile;
+
 class WebSite {
   public:
-    WebSite(std::vector<BookSection> sections, DayClock today);
+    // The Months page shows the budget when one is given (it must outlive the site).
+    WebSite(std::vector<BookSection> sections, DayClock today, const BudgetFile* budget = nullptr);
 
     WebAnswer answer(const WebRequest& request) const;
     // Whether the path is one of the files of the site itself, which show nothing of the books
@@ -64,6 +70,7 @@ class WebSite {
   private:
     std::vector<BookSection> sections_;
     DayClock today_;
+    const BudgetFile* budget_;
 };
 
 // Today by the clock of the reports' heading: HOMEBOOKS_CLOCK when it is set (for tests), the

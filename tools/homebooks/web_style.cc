@@ -30,7 +30,19 @@ caption { text-align: left; font-weight: 600; padding: 0.25rem 0; }
 th, td { padding: 0.25rem 0.6rem; border-bottom: 1px solid var(--line); text-align: left; vertical-align: top; }
 thead th { background: var(--band); white-space: nowrap; }
 td.money, th.money { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.date { white-space: nowrap; }
+td.date, tbody th[scope="row"] { white-space: nowrap; }
+dl.summary { display: flex; flex-wrap: wrap; gap: 0.75rem; margin: 0.75rem 0 1rem; }
+dl.summary div { border: 1px solid var(--line); background: var(--band); padding: 0.4rem 0.9rem; min-width: 9rem; }
+dl.summary dt { color: var(--muted); font-size: 0.9rem; }
+dl.summary dd { margin: 0; font-size: 1.3rem; font-weight: 600; text-align: left; }
+form.period { margin: 0.5rem 0 0.25rem; }
+form.period input { font: inherit; padding: 0.2rem; width: 22rem; max-width: 100%; }
+form.period button { font: inherit; }
+p.periods { margin: 0.25rem 0 1rem; line-height: 1.9; }
+p.periods a { margin-right: 0.15rem; }
+p.periods a[aria-current] { font-weight: 700; color: var(--ink); }
+table.monthly tr.heading th { background: none; font-weight: 700; padding-top: 0.6rem; }
+table.monthly tr.total th, table.monthly tr.total td { font-weight: 700; }
 tr.deleted td { color: var(--muted); text-decoration: line-through; }
 tr.deleted small { text-decoration: none; }
 figure.chart { margin: 1rem 0 1.5rem; max-width: 720px; }

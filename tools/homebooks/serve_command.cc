@@ -1,6 +1,7 @@
 #include "tools/homebooks/serve_command.h"
 
 #include <limits.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -137,6 +138,9 @@ int run_serve_command(const std::vector<std::string>& args) {
     }
     // A client that goes away while its answer is sent must not end the server.
     signal(SIGPIPE, SIG_IGN);
+    // One allocation arena for all the server's threads: the books are read one request at a
+    // time, and memory one thread let go of is then used again by the next, not kept aside.
+    mallopt(M_ARENA_MAX, 1);
     WebSite site(sections, &today_by_clock, budget ? &*budget : nullptr);
     WebServer server(site);
     std::string error;

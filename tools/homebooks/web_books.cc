@@ -1,5 +1,7 @@
 #include "tools/homebooks/web_books.h"
 
+#include <malloc.h>
+
 #include <sstream>
 
 #include "books/book_refs_binding.h"
@@ -57,62 +59,52 @@ reports::Cents stored_amount(const char* text, int length, FieldHandle field) {
     return reports::cents_of(field_double(field));
 }
 
-// A field's bytes in the selected table's record buffer, which the table's moves fill in place.
-struct StoredField {
-    FieldHandle handle = -1;
-    const char* bytes = nullptr;
-    int length = 0;
-
-    explicit StoredField(FieldHandle field)
-        : handle(field), bytes(field_ptr(field)), length(field_len(field)) {}
-    std::string_view text() const {
-        return bytes ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
-    }
-    int number() const { return bytes ? stored_number(bytes, length, handle) : 0; }
-    reports::Cents cents() const { return bytes ? stored_amount(bytes, length, handle) : 0; }
-};
-
 }  // namespace
 
-void EntriesTable::view_current(EntryView* entry) const {
-    entry->recno = table_recno();
-    entry->deleted = record_deleted() == 1;
-    entry->reference = StoredField(fields_.reference).text();
-    entry->date = StoredField(fields_.date).text();
-    entry->details = StoredField(fields_.details).text();
-    entry->book = StoredField(fields_.book).number();
-    entry->nominal = StoredField(fields_.nominal).number();
-    entry->reconciled = StoredField(fields_.reconciled).number();
-    entry->received = StoredField(fields_.received).cents();
-    entry->paid = StoredField(fields_.paid).cents();
+StoredField::StoredField(FieldHandle field)
+    : handle(field), bytes(field_ptr(field)), length(field_len(field)) {}
+
+std::string_view StoredField::text() const {
+    return bytes ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
 }
 
+int StoredField::number() const {
+    return bytes ? stored_number(bytes, length, handle) : 0;
+}
+
+reports::Cents StoredField::cents() const {
+    return bytes ? stored_amount(bytes, length, handle) : 0;
+}
+
+int32_t EntryView::recno() const {
+    return table_recno();
+}
+
+bool EntryView::deleted() const {
+    return record_deleted() == 1;
+}
+
+// The fields' places in the record buffer are looked up once: a walk of a million entries
+// spends its time in the moves, not in finding fields.
+EntriesTable::EntriesTable(const books::EntryFields& fields)
+    : fields_{.reference = StoredField(fields.reference),
+              .date = StoredField(fields.date),
+              .details = StoredField(fields.details),
+              .book = StoredField(fields.book),
+              .nominal = StoredField(fields.nominal),
+              .reconciled = StoredField(fields.reconciled),
+              .received = StoredField(fields.received),
+              .paid = StoredField(fields.paid)},
+      entry_(fields_) {}
+
 void EntriesTable::walk(const std::function<void(const EntryView&)>& visit) {
-    // The fields' places in the record buffer are looked up once: a walk of a million entries
-    // spends its time in the moves, not in finding fields.
-    const StoredField reference(fields_.reference), date(fields_.date), details(fields_.details),
-        book(fields_.book), nominal(fields_.nominal), reconciled(fields_.reconciled),
-        received(fields_.received), paid(fields_.paid);
-    EntryView entry;
     for (MoveResult r = table_top(); r == kMoveDone && !table_eof(); r = table_skip(1)) {
-        entry.recno = table_recno();
-        entry.deleted = record_deleted() == 1;
-        entry.reference = reference.text();
-        entry.date = date.text();
-        entry.details = details.text();
-        entry.book = book.number();
-        entry.nominal = nominal.number();
-        entry.reconciled = reconciled.number();
-        entry.received = received.cents();
-        entry.paid = paid.cents();
-        visit(entry);
+        visit(entry_);
     }
 }
 
-bool EntriesTable::read(int32_t recno, EntryView* entry) {
-    if (recno < 1 || recno > table_reccount() || table_go(recno) != kMoveDone) return false;
-    view_current(entry);
-    return true;
+bool EntriesTable::go(int32_t recno) {
+    return recno >= 1 && recno <= table_reccount() && table_go(recno) == kMoveDone;
 }
 
 BooksVisit::BooksVisit(const BookSection& section)
@@ -139,6 +131,9 @@ void BooksVisit::mark_in_use() {
 
 BooksVisit::~BooksVisit() {
     tables::set_file_system(&files_before_);
+    // What the visit gathered (the keys of a million entries) goes back to the system, so that
+    // the server stays small between requests.
+    ::malloc_trim(0);
 }
 
 int BooksVisit::names(BookNames* names, std::string* error) {

@@ -47,35 +47,59 @@ enum class BooksState {
     kNeedsRepair,  // the program would repair them on opening; or they are no longer there
 };
 
-// One entry as the walks give it, its fields read by role. The texts are the stored bytes (code
-// page 437, blank-padded) in the table layer's record buffer: valid only during the call.
-struct EntryView {
-    int32_t recno = 0;
-    bool deleted = false;
-    std::string_view reference;
-    std::string_view date;  // CCYYMMDD, or blanks
-    std::string_view details;
-    int book = 0;
-    int nominal = 0;
-    int reconciled = 0;  // REC: the month the entry passed the bank; 0 or less: outstanding
-    reports::Cents received = 0;
-    reports::Cents paid = 0;
+// A field's bytes in the entries table's record buffer, which the table's moves fill in place:
+// found once, read at each record.
+struct StoredField {
+    FieldHandle handle = -1;
+    const char* bytes = nullptr;
+    int length = 0;
+
+    explicit StoredField(FieldHandle field = -1);
+    std::string_view text() const;
+    int number() const;            // an N field without decimals
+    reports::Cents cents() const;  // an N field of money
+};
+
+// The entry the entries table is on, its fields read by role, each only when asked for (a walk
+// of a million entries reads only what its caller looks at). The texts are the stored bytes
+// (code page 437, blank-padded) in the table layer's record buffer: valid until the next move.
+class EntryView {
+  public:
+    int32_t recno() const;
+    bool deleted() const;
+    std::string_view reference() const { return fields_->reference.text(); }
+    std::string_view date() const { return fields_->date.text(); }  // CCYYMMDD, or blanks
+    std::string_view details() const { return fields_->details.text(); }
+    int book() const { return fields_->book.number(); }
+    int nominal() const { return fields_->nominal.number(); }
+    // REC: the month the entry passed the bank; 0 or less: outstanding.
+    int reconciled() const { return fields_->reconciled.number(); }
+    reports::Cents received() const { return fields_->received.cents(); }
+    reports::Cents paid() const { return fields_->paid.cents(); }
+
+    struct Fields {
+        StoredField reference, date, details, book, nominal, reconciled, received, paid;
+    };
+    explicit EntryView(const Fields& fields) : fields_(&fields) {}
+
+  private:
+    const Fields* fields_;
 };
 
 // The entries table while it is open for a visit.
 class EntriesTable {
   public:
-    explicit EntriesTable(const books::EntryFields& fields) : fields_(fields) {}
-    // Calls visit with every entry in record order (those marked for deletion too, as the
+    explicit EntriesTable(const books::EntryFields& fields);
+    // Calls visit on every entry in record order (those marked for deletion too, as the
     // programs' reports count them).
     void walk(const std::function<void(const EntryView&)>& visit);
-    // The entry of that record number; false when there is none.
-    bool read(int32_t recno, EntryView* entry);
+    // Goes to the entry of that record number; false when there is none. The view is then on it.
+    bool go(int32_t recno);
+    const EntryView& entry() const { return entry_; }
 
   private:
-    void view_current(EntryView* entry) const;
-
-    const books::EntryFields& fields_;
+    EntryView::Fields fields_;
+    EntryView entry_;
 };
 
 class BooksVisit {

@@ -4,9 +4,9 @@
 // a page of them at a time; with one book chosen, each row also carries the book's balance after
 // it, counting every entry of the book before it whatever the other filters leave out.
 //
-// One walk of the table finds the page: the keys of the entries that pass are gathered and the
-// page's rows chosen from them without sorting the rest, so that a page of a million entries
-// takes about as long as the walk.
+// One walk of the table finds the page: the keys of the entries that pass are gathered and
+// counted by day, and only the keys of the days the page spans are sorted, so that a page of a
+// million entries takes about as long as the walk.
 #pragma once
 
 #include <cstdint>

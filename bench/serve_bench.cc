@@ -122,11 +122,13 @@ Server start_server(const std::string& homebooks) {
     std::string printed;
     char buffer[4096];
     ssize_t n;
-    while (printed.find("Ctrl-C") == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
+    while (printed.find("Ctrl-C") == std::string::npos &&
+           (n = ::read(out[0], buffer, sizeof buffer)) > 0) {
         printed.append(buffer, static_cast<size_t>(n));
     }
     std::smatch found;
-    if (std::regex_search(printed, found, std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))"))) {
+    if (std::regex_search(printed, found,
+                          std::regex(R"(127\.0\.0\.1:(\d+)/\?token=([0-9a-f]+))"))) {
         server.port = std::stoi(found[1].str());
         server.token = found[2].str();
     }
@@ -199,10 +201,10 @@ Answer fetch(const Server& server, const std::string& target) {
     address.sin_port = htons(static_cast<uint16_t>(server.port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-        const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                    std::to_string(server.port) + "\r\nCookie: homebooks-" +
-                                    std::to_string(server.port) + "=" + server.token +
-                                    "\r\nConnection: close\r\n\r\n";
+        const std::string request = "GET " + target +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port) +
+                                    "\r\nCookie: homebooks-" + std::to_string(server.port) + "=" +
+                                    server.token + "\r\nConnection: close\r\n\r\n";
         if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) ==
             static_cast<ssize_t>(request.size())) {
             if (!read_response(sock, &answer)) answer.status = 0;
@@ -239,9 +241,11 @@ double best_report_process(const std::string& homebooks, int repeat) {
     return best;
 }
 
-void print_phase(const char* phase, long n, double ms, size_t bytes, long peak_kib, const char* goal) {
-    std::printf("engine=serve phase=%s n=%ld ms=%.1f bytes=%zu server_peak_rss_anon_kib=%ld  # %s\n",
-                phase, n, ms, bytes, peak_kib, goal);
+void print_phase(const char* phase, long n, double ms, size_t bytes, long peak_kib,
+                 const char* goal) {
+    std::printf(
+        "engine=serve phase=%s n=%ld ms=%.1f bytes=%zu server_peak_rss_anon_kib=%ld  # %s\n", phase,
+        n, ms, bytes, peak_kib, goal);
 }
 
 // The pages of the load, chosen at random for each request.
@@ -249,8 +253,12 @@ std::string load_target(std::mt19937& random, int year) {
     const int pick = static_cast<int>(random() % 100);
     const std::string y = std::to_string(year);
     if (pick < 40) return "/b/0/entries?page=" + std::to_string(1 + random() % 10000);
-    if (pick < 55) return "/b/0/entries?book=" + std::to_string(1 + random() % 99) + "&page=" + std::to_string(1 + random() % 20);
-    if (pick < 62) return "/b/0/entries?text=" + std::string(1, static_cast<char>('a' + random() % 26)) + "&outstanding=1";
+    if (pick < 55)
+        return "/b/0/entries?book=" + std::to_string(1 + random() % 99) +
+               "&page=" + std::to_string(1 + random() % 20);
+    if (pick < 62)
+        return "/b/0/entries?text=" + std::string(1, static_cast<char>('a' + random() % 26)) +
+               "&outstanding=1";
     if (pick < 70) return "/b/0/entries?period=" + y + "-Q" + std::to_string(1 + random() % 4);
     if (pick < 77) return "/b/0/?period=" + y;
     if (pick < 82) return "/b/0/months?period=" + y + "-Q" + std::to_string(1 + random() % 4);
@@ -269,7 +277,8 @@ int main(int argc, char** argv) {
     const std::string homebooks = program_dir() + "/homebooks";
 
     const std::string folder = bench::enter_fresh_directory("serve_bench");
-    const std::string init = homebooks + " init accounts --entries " + std::to_string(n) + " > /dev/null";
+    const std::string init =
+        homebooks + " init accounts --entries " + std::to_string(n) + " > /dev/null";
     if (std::system(init.c_str()) != 0) {
         std::fprintf(stderr, "serve_bench: %s failed\n", init.c_str());
         return 1;
@@ -284,8 +293,8 @@ int main(int argc, char** argv) {
     // the synthetic entries have.
     const Answer warm = fetch(server, "/b/0/entries?page=99999999");
     const int year = 2024;
-    std::printf("# %ld entries; server pid %d on port %d; warm-up %.0f ms\n", n, server.pid, server.port,
-                warm.seconds * 1000);
+    std::printf("# %ld entries; server pid %d on port %d; warm-up %.0f ms\n", n, server.pid,
+                server.port, warm.seconds * 1000);
 
     struct Timed {
         const char* phase;
@@ -310,7 +319,8 @@ int main(int argc, char** argv) {
     const double page_ms = best_fetch(server, "/b/0/reports/trial-balance", repeat, &report_bytes);
     const long report_peak = memory.phase_peak();
     const double process_ms = best_report_process(homebooks, repeat);
-    print_phase("report_page", n, page_ms, report_bytes, report_peak, "goal <= 1.2 x report_process");
+    print_phase("report_page", n, page_ms, report_bytes, report_peak,
+                "goal <= 1.2 x report_process");
     std::printf("engine=serve phase=report_process n=%ld ms=%.1f ratio=%.2f  # %s\n", n, process_ms,
                 page_ms / process_ms, page_ms <= 1.2 * process_ms ? "ok" : "MISSED");
 
@@ -339,14 +349,20 @@ int main(int argc, char** argv) {
     const double load_seconds = load_clock.seconds();
     std::sort(latencies.begin(), latencies.end());
     auto percentile = [&](double p) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * static_cast<double>(latencies.size())))];
+        return latencies.empty()
+                   ? 0.0
+                   : latencies[std::min(
+                         latencies.size() - 1,
+                         static_cast<size_t>(p * static_cast<double>(latencies.size())))];
     };
-    std::printf("engine=serve phase=load n=%ld clients=%d requests=%d done=%d errors=%d seconds=%.1f "
-                "median_ms=%.1f p99_ms=%.1f server_peak_rss_anon_kib=%ld  # goal: no error\n",
-                n, clients, requests, done.load(), errors.load(), load_seconds, percentile(0.5),
-                percentile(0.99), memory.phase_peak());
-    std::printf("engine=serve phase=whole_run n=%ld server_peak_rss_anon_kib=%ld  # goal < 65536 KiB %s\n",
-                n, memory.run_peak(), memory.run_peak() < 65536 ? "ok" : "MISSED");
+    std::printf(
+        "engine=serve phase=load n=%ld clients=%d requests=%d done=%d errors=%d seconds=%.1f "
+        "median_ms=%.1f p99_ms=%.1f server_peak_rss_anon_kib=%ld  # goal: no error\n",
+        n, clients, requests, done.load(), errors.load(), load_seconds, percentile(0.5),
+        percentile(0.99), memory.phase_peak());
+    std::printf(
+        "engine=serve phase=whole_run n=%ld server_peak_rss_anon_kib=%ld  # goal < 65536 KiB %s\n",
+        n, memory.run_peak(), memory.run_peak() < 65536 ? "ok" : "MISSED");
     ::kill(server.pid, SIGTERM);
     int status = 0;
     ::waitpid(server.pid, &status, 0);

@@ -22,14 +22,16 @@ using tool_tests::Json;
 namespace {
 
 bool executable(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
 std::string find_chromium() {
-    if (const char* setting = std::getenv("HOMEBOOKS_CHROMIUM"); setting && *setting) return setting;
+    if (const char* setting = std::getenv("HOMEBOOKS_CHROMIUM"); setting && *setting)
+        return setting;
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
@@ -56,7 +58,8 @@ std::vector<std::string> chromium_flags(const std::string& profile) {
     return flags;
 }
 
-std::string dump_dom(const std::string& chromium, const std::string& profile, const std::string& url) {
+std::string dump_dom(const std::string& chromium, const std::string& profile,
+                     const std::string& url) {
     std::vector<std::string> args = chromium_flags(profile);
     args.push_back("--dump-dom");
     args.push_back(url);
@@ -98,10 +101,9 @@ Browser::Browser(const std::string& chromium, const std::string& profile) {
     from_browser_ = from[0];
     const Json target = call("Target.createTarget", "{\"url\":\"about:blank\"}", false);
     if (target.kind != Json::kObject) return;
-    const Json attached = call("Target.attachToTarget",
-                               "{\"targetId\":" + json_quoted(target["targetId"].text) +
-                                   ",\"flatten\":true}",
-                               false);
+    const Json attached =
+        call("Target.attachToTarget",
+             "{\"targetId\":" + json_quoted(target["targetId"].text) + ",\"flatten\":true}", false);
     if (attached.kind != Json::kObject) return;
     session_ = attached["sessionId"].text;
     call("Page.enable", "{}");
@@ -180,7 +182,8 @@ bool Browser::emulate_media(const std::string& media) {
 bool Browser::open(const std::string& url) {
     events_.clear();
     const Json navigated = call("Page.navigate", "{\"url\":" + json_quoted(url) + "}");
-    if (navigated.kind != Json::kObject || navigated["errorText"].kind == Json::kString) return false;
+    if (navigated.kind != Json::kObject || navigated["errorText"].kind == Json::kString)
+        return false;
     for (const std::string& event : events_) {
         if (event == "Page.loadEventFired") return true;
     }
@@ -192,8 +195,8 @@ bool Browser::open(const std::string& url) {
 }
 
 Json Browser::evaluate(const std::string& expression) {
-    const Json result =
-        call("Runtime.evaluate", "{\"expression\":" + json_quoted(expression) + ",\"returnByValue\":true}");
+    const Json result = call("Runtime.evaluate", "{\"expression\":" + json_quoted(expression) +
+                                                     ",\"returnByValue\":true}");
     return result["result"]["value"];
 }
 

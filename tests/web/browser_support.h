@@ -22,7 +22,8 @@ std::string find_chromium();
 // The flags every run takes, for a profile in that folder.
 std::vector<std::string> chromium_flags(const std::string& profile);
 // What `chromium --headless --dump-dom URL` prints: the page's DOM after it has loaded.
-std::string dump_dom(const std::string& chromium, const std::string& profile, const std::string& url);
+std::string dump_dom(const std::string& chromium, const std::string& profile,
+                     const std::string& url);
 
 class Browser {
   public:

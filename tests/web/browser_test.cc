@@ -4,9 +4,8 @@
 // at 1280x800 and 390x844 are drawn (not blank) with no horizontal scroll at the phone's width,
 // a report page prints to PDF, and SIGTERM ends the server cleanly. The screenshots and the PDF
 // are kept in the build folder, web-screenshots/.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -38,7 +37,8 @@ class ServeProcess {
             ::close(out[0]);
             ::close(out[1]);
             ::setenv("HOMEBOOKS_CLOCK", kClock, 1);
-            std::vector<std::string> args = {HOMEBOOKS_BIN_DIR "/homebooks", "serve", "--port", "0"};
+            std::vector<std::string> args = {HOMEBOOKS_BIN_DIR "/homebooks", "serve", "--port",
+                                             "0"};
             args.insert(args.end(), folders.begin(), folders.end());
             std::vector<char*> argv;
             for (std::string& arg : args) argv.push_back(arg.data());
@@ -49,7 +49,8 @@ class ServeProcess {
         ::close(out[1]);
         out_ = out[0];
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (printed_.find("Ctrl-C") == std::string::npos && std::chrono::steady_clock::now() < until) {
+        while (printed_.find("Ctrl-C") == std::string::npos &&
+               std::chrono::steady_clock::now() < until) {
             pollfd p{.fd = out_, .events = POLLIN, .revents = 0};
             if (::poll(&p, 1, 200) <= 0) continue;
             char buffer[4096];
@@ -58,7 +59,8 @@ class ServeProcess {
             printed_.append(buffer, static_cast<size_t>(n));
         }
         std::smatch found;
-        if (std::regex_search(printed_, found, std::regex("http://127\\.0\\.0\\.1:(\\d+)/\\?token=[0-9a-f]{64}"))) {
+        if (std::regex_search(printed_, found,
+                              std::regex("http://127\\.0\\.0\\.1:(\\d+)/\\?token=[0-9a-f]{64}"))) {
             address_ = found[0].str();
             base_ = "http://127.0.0.1:" + found[1].str();
         }
@@ -74,7 +76,8 @@ class ServeProcess {
         pid_ = -1;
         char buffer[4096];
         ssize_t n;
-        while ((n = ::read(out_, buffer, sizeof buffer)) > 0) printed_.append(buffer, static_cast<size_t>(n));
+        while ((n = ::read(out_, buffer, sizeof buffer)) > 0)
+            printed_.append(buffer, static_cast<size_t>(n));
         ::close(out_);
         status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return status_;
@@ -130,8 +133,12 @@ class BrowserTest : public ::testing::Test {
         ASSERT_TRUE(browser_->ready()) << "Chromium did not start: " << chromium_;
     }
     // Loads the page of the address after the server's base.
-    void load(const std::string& path) { ASSERT_TRUE(browser_->open(server_->base() + path)) << path; }
-    std::string text_of(const std::string& expression) { return browser_->evaluate(expression).text; }
+    void load(const std::string& path) {
+        ASSERT_TRUE(browser_->open(server_->base() + path)) << path;
+    }
+    std::string text_of(const std::string& expression) {
+        return browser_->evaluate(expression).text;
+    }
 
     static test_support::WorkFolder* work_;
     static std::string accounts_, cashbook_, chromium_;
@@ -150,7 +157,8 @@ std::string printed_balance(const std::string& report, const std::string& name) 
     for (const std::string& line : test_support::text_lines(report)) {
         if (line.find(" " + name + " ") == std::string::npos) continue;
         std::vector<std::string> figures;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), money); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), money);
+             it != std::sregex_iterator(); ++it) {
             figures.push_back(it->str());
         }
         if (figures.size() >= 3) return figures[2];
@@ -175,15 +183,25 @@ TEST_F(BrowserTest, TheOverviewShowsTheBalancesOfTheReports) {
         std::vector<std::pair<std::string, std::string>> books;  // the page's name, the report's
     };
     const Case cases[] = {
-        {"/b/0/", accounts_, "accounts", "account-balances",
-         {{"1 Bank Current", "Bank Current"}, {"2 Cash", "Cash"}, {"3 Building Soc", "Building Soc"}}},
-        {"/b/1/", cashbook_, "cashbook", "cashbook-summary",
+        {"/b/0/",
+         accounts_,
+         "accounts",
+         "account-balances",
+         {{"1 Bank Current", "Bank Current"},
+          {"2 Cash", "Cash"},
+          {"3 Building Soc", "Building Soc"}}},
+        {"/b/1/",
+         cashbook_,
+         "cashbook",
+         "cashbook-summary",
          {{"1 Bank Current", "Bank Current"}, {"2 Cash", "Cash"}, {"3 Savings", "Savings"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         load(c.path);
-        EXPECT_EQ(text_of("document.title"), "Overview: " + std::filesystem::path(c.folder).filename().string() + " - homebooks");
+        EXPECT_EQ(
+            text_of("document.title"),
+            "Overview: " + std::filesystem::path(c.folder).filename().string() + " - homebooks");
         const std::string report = report_bytes(c.folder, c.program, c.report);
         for (const auto& [row, name] : c.books) {
             const std::string printed = printed_balance(report, name);
@@ -191,9 +209,12 @@ TEST_F(BrowserTest, TheOverviewShowsTheBalancesOfTheReports) {
             EXPECT_EQ(text_of(balance_expression(row)), printed) << row;
         }
         // Three charts, each with its title and its text alternative.
-        EXPECT_EQ(browser_->evaluate("document.querySelectorAll('figure.chart svg > title').length").number, 3);
-        EXPECT_EQ(browser_->evaluate("[...document.querySelectorAll('figure.chart svg')].filter(s => "
-                                     "s.querySelector('desc').textContent.length > 40).length")
+        EXPECT_EQ(browser_->evaluate("document.querySelectorAll('figure.chart svg > title').length")
+                      .number,
+                  3);
+        EXPECT_EQ(browser_
+                      ->evaluate("[...document.querySelectorAll('figure.chart svg')].filter(s => "
+                                 "s.querySelector('desc').textContent.length > 40).length")
                       .number,
                   3);
     }
@@ -221,8 +242,8 @@ TEST_F(BrowserTest, TheTrialBalancePageIsTheReportByteForByte) {
         const std::string shown = text_of(
             "[...document.querySelectorAll('pre.report, hr.page-end')]"
             ".map(e => e.tagName === 'HR' ? '\\f' : e.textContent).join('')");
-        const std::string printed = std::regex_replace(report_bytes(folder, program, "trial-balance"),
-                                                       std::regex("\r\n"), "\n");
+        const std::string printed = std::regex_replace(
+            report_bytes(folder, program, "trial-balance"), std::regex("\r\n"), "\n");
         EXPECT_FALSE(printed.empty());
         EXPECT_EQ(shown, printed);
     }
@@ -230,14 +251,20 @@ TEST_F(BrowserTest, TheTrialBalancePageIsTheReportByteForByte) {
 
 TEST_F(BrowserTest, TheRegisterShowsTheBookAndItsBalance) {
     load("/b/1/entries?book=2&period=2024-06");
-    const double rows = browser_->evaluate("document.querySelectorAll('table.register tbody tr').length").number;
+    const double rows =
+        browser_->evaluate("document.querySelectorAll('table.register tbody tr').length").number;
     EXPECT_GT(rows, 0);
-    EXPECT_EQ(browser_->evaluate("[...document.querySelectorAll('table.register tbody tr td:nth-child(3)')]"
-                                 ".every(td => td.textContent === '2 Cash')")
-                  .boolean,
-              true);
-    EXPECT_EQ(browser_->evaluate("document.querySelector('table.register thead tr').lastChild.textContent").text,
-              "Balance");
+    EXPECT_EQ(
+        browser_
+            ->evaluate("[...document.querySelectorAll('table.register tbody tr td:nth-child(3)')]"
+                       ".every(td => td.textContent === '2 Cash')")
+            .boolean,
+        true);
+    EXPECT_EQ(
+        browser_
+            ->evaluate("document.querySelector('table.register thead tr').lastChild.textContent")
+            .text,
+        "Balance");
 }
 
 struct Shot {
@@ -246,8 +273,8 @@ struct Shot {
 };
 
 constexpr Shot kShots[] = {
-    {"overview", "/b/0/?period=2024"}, {"months", "/b/1/months?period=2024-Q2"},
-    {"entries", "/b/0/entries?book=1"}, {"report", "/b/1/reports/cashbook-summary"},
+    {"overview", "/b/0/?period=2024"},     {"months", "/b/1/months?period=2024-Q2"},
+    {"entries", "/b/0/entries?book=1"},    {"report", "/b/1/reports/cashbook-summary"},
     {"charts", "/b/1/charts?period=2024"}, {"folders", "/"},
 };
 
@@ -259,8 +286,8 @@ TEST_F(BrowserTest, EveryPageIsDrawnOnADesktopAndOnAPhone) {
     for (const Size& size : {Size{1280, 800, false}, Size{390, 844, true}}) {
         ASSERT_TRUE(browser_->resize(size.width, size.height, size.phone));
         for (const Shot& shot : kShots) {
-            const std::string name = std::string(shot.name) + "-" + std::to_string(size.width) + "x" +
-                                     std::to_string(size.height);
+            const std::string name = std::string(shot.name) + "-" + std::to_string(size.width) +
+                                     "x" + std::to_string(size.height);
             SCOPED_TRACE(name);
             load(shot.path);
             const std::string png = browser_->screenshot();
@@ -299,8 +326,10 @@ TEST_F(BrowserTest, AReportPagePrintsToPdf) {
     EXPECT_EQ(browser_->evaluate(nav).text, "block");
     ASSERT_TRUE(browser_->emulate_media("print"));
     EXPECT_EQ(browser_->evaluate(nav).text, "none");
-    EXPECT_EQ(browser_->evaluate("getComputedStyle(document.querySelector('hr.page-end')).breakAfter").text,
-              "page");
+    EXPECT_EQ(
+        browser_->evaluate("getComputedStyle(document.querySelector('hr.page-end')).breakAfter")
+            .text,
+        "page");
     ASSERT_TRUE(browser_->emulate_media(""));
 }
 
@@ -312,7 +341,8 @@ TEST(ServeProcessTest, SigtermEndsTheServerCleanly) {
     ASSERT_FALSE(server.address().empty()) << server.printed();
     EXPECT_EQ(status_of(get(std::stoi(server.base().substr(17)), "/")), 403);
     EXPECT_EQ(server.stop(), 0);
-    EXPECT_NE(server.printed().find("homebooks serve: stopped"), std::string::npos) << server.printed();
+    EXPECT_NE(server.printed().find("homebooks serve: stopped"), std::string::npos)
+        << server.printed();
     work.go_back();
     work.remove();
 }

@@ -3,7 +3,6 @@
 // (overlong lines and headers, bad percent-encoding, huge queries, unknown methods, slow
 // clients), after each of which the server goes on serving.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 
 #include <chrono>
@@ -50,9 +49,9 @@ TEST_F(GateTest, TheTokenOpensThePagesAndBecomesTheCookie) {
     const std::string opened = get(server.port(), "/b/0/entries?book=1&token=" + server.token());
     EXPECT_EQ(status_of(opened), 303);
     EXPECT_EQ(header_of(opened, "Location"), "/b/0/entries?book=1");
-    EXPECT_EQ(header_of(opened, "Set-Cookie"),
-              "homebooks-" + std::to_string(server.port()) + "=" + server.token() +
-                  "; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(header_of(opened, "Set-Cookie"), "homebooks-" + std::to_string(server.port()) + "=" +
+                                                   server.token() +
+                                                   "; Path=/; HttpOnly; SameSite=Strict");
 
     const std::string page = get(server.port(), "/b/0/entries?book=1", server.cookie_header());
     EXPECT_EQ(status_of(page), 200);
@@ -69,27 +68,29 @@ TEST_F(GateTest, AHostOtherThanThisMachineIsRefused) {
         std::string host;
         int status;
     };
-    for (const Case& c : {Case{"127.0.0.1:" + port, 200}, Case{"localhost:" + port, 200},
-                          Case{"LOCALHOST:" + port, 200}, Case{"[::1]:" + port, 200},
-                          Case{"attacker.example:" + port, 403}, Case{"127.0.0.1", 403},
-                          Case{"127.0.0.1:1" + port, 403}, Case{"127.0.0.1:" + port + ".evil", 403}}) {
+    for (const Case& c :
+         {Case{"127.0.0.1:" + port, 200}, Case{"localhost:" + port, 200},
+          Case{"LOCALHOST:" + port, 200}, Case{"[::1]:" + port, 200},
+          Case{"attacker.example:" + port, 403}, Case{"127.0.0.1", 403},
+          Case{"127.0.0.1:1" + port, 403}, Case{"127.0.0.1:" + port + ".evil", 403}}) {
         const std::string response =
             send_request(server.port(), "GET / HTTP/1.1\r\nHost: " + c.host + "\r\n" +
-                                        server.cookie_header() + "Connection: close\r\n\r\n");
+                                            server.cookie_header() + "Connection: close\r\n\r\n");
         EXPECT_EQ(status_of(response), c.status) << c.host;
     }
-    const std::string without = send_request(server.port(), "GET / HTTP/1.0\r\n" + server.cookie_header() + "\r\n");
+    const std::string without =
+        send_request(server.port(), "GET / HTTP/1.0\r\n" + server.cookie_header() + "\r\n");
     EXPECT_EQ(status_of(without), 403);
-    const std::string twice = send_request(server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
-                                                          "\r\nHost: attacker.example\r\n" +
-                                                          server.cookie_header() + "\r\n");
+    const std::string twice = send_request(
+        server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+                           "\r\nHost: attacker.example\r\n" + server.cookie_header() + "\r\n");
     EXPECT_EQ(status_of(twice), 403);
 }
 
 TEST_F(GateTest, EveryAnswerCarriesTheSafetyHeaders) {
     RunningServer server({section_of(folder_, "accounts")}, quick_limits());
     for (const char* target : {"/", "/b/0/reports/trial-balance", "/b/9/", "/style.css",
-                                      "/b/0/entries?book=x", "/b/0/charts/balances.svg"}) {
+                               "/b/0/entries?book=x", "/b/0/charts/balances.svg"}) {
         SCOPED_TRACE(target);
         expect_safety_headers(get(server.port(), target, server.cookie_header()));
     }
@@ -100,14 +101,14 @@ TEST_F(GateTest, EveryAnswerCarriesTheSafetyHeaders) {
 TEST_F(GateTest, OnlyGetAndHeadAreAnswered) {
     RunningServer server({section_of(folder_, "accounts")}, quick_limits());
     const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
-    const std::string post = send_request(server.port(), "POST /b/0/entries HTTP/1.1\r\n" + host +
-                                                         server.cookie_header() +
-                                                         "Content-Length: 3\r\n\r\nabc");
+    const std::string post =
+        send_request(server.port(), "POST /b/0/entries HTTP/1.1\r\n" + host +
+                                        server.cookie_header() + "Content-Length: 3\r\n\r\nabc");
     EXPECT_EQ(status_of(post), 405);
     EXPECT_EQ(header_of(post, "Allow"), "GET, HEAD");
-    const std::string head = send_request(server.port(), "HEAD /b/0/ HTTP/1.1\r\n" + host +
-                                                         server.cookie_header() +
-                                                         "Connection: close\r\n\r\n");
+    const std::string head =
+        send_request(server.port(), "HEAD /b/0/ HTTP/1.1\r\n" + host + server.cookie_header() +
+                                        "Connection: close\r\n\r\n");
     EXPECT_EQ(status_of(head), 200);
     EXPECT_EQ(head.find("<html"), std::string::npos);
 }
@@ -126,10 +127,14 @@ std::string host_line(int port) {
 
 const Malformed kMalformed[] = {
     {"OverlongRequestLine",
-     [](int port) { return "GET /" + std::string(40000, 'a') + " HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
+     [](int port) {
+         return "GET /" + std::string(40000, 'a') + " HTTP/1.1\r\n" + host_line(port) + "\r\n";
+     },
      431},
     {"LongTargetWithinTheHead",
-     [](int port) { return "GET /?" + std::string(6000, 'b') + " HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
+     [](int port) {
+         return "GET /?" + std::string(6000, 'b') + " HTTP/1.1\r\n" + host_line(port) + "\r\n";
+     },
      414},
     {"ManyHeaders",
      [](int port) {
@@ -139,7 +144,9 @@ const Malformed kMalformed[] = {
      },
      431},
     {"OneEndlessHeader",
-     [](int port) { return "GET / HTTP/1.1\r\n" + host_line(port) + "X-Long: " + std::string(100000, 'c'); },
+     [](int port) {
+         return "GET / HTTP/1.1\r\n" + host_line(port) + "X-Long: " + std::string(100000, 'c');
+     },
      431},
     {"BadPercentEncoding",
      [](int port) { return "GET /b/0/entries?text=%zz HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
@@ -148,7 +155,9 @@ const Malformed kMalformed[] = {
      [](int port) { return "GET /b/0/entries?text=ab% HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
      400},
     {"NotUtf8",
-     [](int port) { return "GET /b/0/entries?text=%ff%fe HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
+     [](int port) {
+         return "GET /b/0/entries?text=%ff%fe HTTP/1.1\r\n" + host_line(port) + "\r\n";
+     },
      400},
     {"ControlCharacterInThePath",
      [](int port) { return "GET /b/0/%00 HTTP/1.1\r\n" + host_line(port) + "\r\n"; }, 400},
@@ -163,8 +172,13 @@ const Malformed kMalformed[] = {
          return "GET /b/0/entries?" + query + " HTTP/1.1\r\n" + host_line(port) + "\r\n";
      },
      414},
-    {"UnknownMethod", [](int port) { return "BREW /pot HTTP/1.1\r\n" + host_line(port) + "\r\n"; }, 400},
-    {"NotHttp", [](int) { return std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n"; }, 400},
+    {"UnknownMethod", [](int port) { return "BREW /pot HTTP/1.1\r\n" + host_line(port) + "\r\n"; },
+     400},
+    {"NotHttp",
+     [](int) {
+         return std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n";
+     },
+     400},
     {"NoVersion", [](int port) { return "GET /\r\n" + host_line(port) + "\r\n"; }, 400},
     {"BodyOnAGet",
      [](int port) {

@@ -33,7 +33,9 @@ class PagesTest : public WebTest {
         return WebSite({section_of(accounts_, "accounts"), section_of(cashbook_, "cashbook")},
                        &pinned_today);
     }
-    WebAnswer answer(const std::string& address) const { return site().answer(request_of(address)); }
+    WebAnswer answer(const std::string& address) const {
+        return site().answer(request_of(address));
+    }
     std::string page(const std::string& address) const {
         const WebAnswer got = answer(address);
         EXPECT_EQ(got.status, 200) << address << ": " << got.body;
@@ -87,8 +89,9 @@ TEST_F(PagesTest, TheOverviewShowsTheBalancesTheReportsPrint) {
         SCOPED_TRACE(book.row);
         EXPECT_EQ(overview_balance(tin, book.row), report_figure(summary, book.name, 2));
     }
-    for (const char* chart : {"Balance of each book at the end of each month",
-                              "Income and expenses of each month", "Share of each expense heading"}) {
+    for (const char* chart :
+         {"Balance of each book at the end of each month", "Income and expenses of each month",
+          "Share of each expense heading"}) {
         EXPECT_NE(tin.find(std::string("<title id=\"chart-")), std::string::npos);
         EXPECT_NE(tin.find(chart), std::string::npos) << chart;
     }
@@ -151,7 +154,8 @@ std::vector<std::string> cells_of(const std::string& row) {
     while ((at = row.find("<td", at)) != std::string::npos) {
         const size_t start = row.find('>', at) + 1;
         const size_t end = row.find("</td>", start);
-        cells.push_back(std::regex_replace(row.substr(start, end - start), std::regex("<[^>]*>"), ""));
+        cells.push_back(
+            std::regex_replace(row.substr(start, end - start), std::regex("<[^>]*>"), ""));
         at = end;
     }
     return cells;
@@ -184,7 +188,8 @@ TEST_F(PagesTest, TheRegisterFiltersAndPagesTheEntriesInDateOrder) {
     ASSERT_EQ(cells.size(), 9u);
     const std::string balances = report_bytes(accounts_, "accounts", "account-balances");
     EXPECT_EQ(cells[8], report_figure(balances, "Bank Current", 2));
-    for (const std::string& row : register_rows(book)) EXPECT_EQ(cells_of(row)[2], "1 Bank Current");
+    for (const std::string& row : register_rows(book))
+        EXPECT_EQ(cells_of(row)[2], "1 Bank Current");
 
     for (const std::string& row : register_rows(page("/b/0/entries?outstanding=1"))) {
         EXPECT_LE(std::stoi(cells_of(row)[7]), 0) << row;
@@ -257,9 +262,9 @@ TEST_P(BadParameterTest, IsAnswered400WithAPlainMessage) {
 INSTANTIATE_TEST_SUITE_P(Addresses, BadParameterTest, ::testing::ValuesIn(kBadParameters));
 
 TEST_F(PagesTest, AddressesThatAreNoPageAre404) {
-    for (const char* address : {"/b/2/", "/b/00/", "/b/0x/", "/b/0/nothing", "/b/0/reports/x.txt",
-                                "/b/0/charts/pie.svg", "/b/0/reports/../../etc/passwd",
-                                "/HOMEACC2.DBF", "/b/0/HOMEACC2.DBF"}) {
+    for (const char* address :
+         {"/b/2/", "/b/00/", "/b/0x/", "/b/0/nothing", "/b/0/reports/x.txt", "/b/0/charts/pie.svg",
+          "/b/0/reports/../../etc/passwd", "/HOMEACC2.DBF", "/b/0/HOMEACC2.DBF"}) {
         EXPECT_EQ(answer(address).status, 404) << address;
     }
     EXPECT_EQ(answer("/b/1/").status, 200);
@@ -281,9 +286,9 @@ TEST_F(PagesTest, TextFromTheTablesIsEscaped) {
     records.replace(salary, 15, "<b>\"&'x</b>    ");
     tool_tests::write_file(entries, records);
 
-    for (const char* address : {"/b/0/", "/b/0/entries", "/b/0/entries?book=1", "/b/0/months",
-                                "/b/0/charts", "/b/0/charts/balances.svg", "/",
-                                "/b/0/reports/names"}) {
+    for (const char* address :
+         {"/b/0/", "/b/0/entries", "/b/0/entries?book=1", "/b/0/months", "/b/0/charts",
+          "/b/0/charts/balances.svg", "/", "/b/0/reports/names"}) {
         SCOPED_TRACE(address);
         const std::string html = page(address);
         EXPECT_EQ(html.find("<script"), std::string::npos);
@@ -301,9 +306,9 @@ TEST_F(PagesTest, BooksOpenInAProgramAre503) {
         cashbook_ + "/HOMECB.DBF", tables::OpenMode::kReadWrite, &error);
     ASSERT_TRUE(held);
     ASSERT_EQ(held->lock(false), 0);
-    for (const char* address : {"/b/1/", "/b/1/months", "/b/1/entries", "/b/1/reports/trial-balance",
-                                "/b/1/reports/trial-balance.txt", "/b/1/charts",
-                                "/b/1/charts/balances.svg"}) {
+    for (const char* address :
+         {"/b/1/", "/b/1/months", "/b/1/entries", "/b/1/reports/trial-balance",
+          "/b/1/reports/trial-balance.txt", "/b/1/charts", "/b/1/charts/balances.svg"}) {
         SCOPED_TRACE(address);
         const WebAnswer got = answer(address);
         EXPECT_EQ(got.status, 503);
@@ -384,24 +389,28 @@ TEST_F(PagesTest, ACrawlOfEveryPageWritesNoByte) {
     std::vector<std::string> addresses = {"/", "/style.css", "/icon.svg"};
     for (const std::string section : {"/b/0", "/b/1"}) {
         for (const std::string page : {"/", "/months", "/charts", "/reports"}) {
-            for (const std::string period : {"", "?period=2024", "?period=2024-Q3", "?period=2024-05",
-                                             "?period=2024-02-01..2024-04-30", "?period=..2024-06"}) {
+            for (const std::string period :
+                 {"", "?period=2024", "?period=2024-Q3", "?period=2024-05",
+                  "?period=2024-02-01..2024-04-30", "?period=..2024-06"}) {
                 addresses.push_back(section + page + period);
             }
         }
-        for (const std::string query : {"", "?book=1", "?book=2&page=2", "?nominal=20",
-                                        "?text=gas", "?outstanding=1", "?period=2024-Q4",
-                                        "?book=1&text=e&outstanding=1&period=2024&page=1"}) {
+        for (const std::string query :
+             {"", "?book=1", "?book=2&page=2", "?nominal=20", "?text=gas", "?outstanding=1",
+              "?period=2024-Q4", "?book=1&text=e&outstanding=1&period=2024&page=1"}) {
             addresses.push_back(section + "/entries" + query);
         }
         for (const homebooks::ChartKind& chart : homebooks::chart_kinds()) {
             addresses.push_back(section + "/charts/" + chart.name + ".svg");
         }
     }
-    for (const auto& [section, program] : {std::pair{"/b/0", "accounts"}, std::pair{"/b/1", "cashbook"}}) {
-        for (const homebooks::ReportEntry& report : homebooks::reports_of(*books::find_program(program))) {
+    for (const auto& [section, program] :
+         {std::pair{"/b/0", "accounts"}, std::pair{"/b/1", "cashbook"}}) {
+        for (const homebooks::ReportEntry& report :
+             homebooks::reports_of(*books::find_program(program))) {
             addresses.push_back(std::string(section) + "/reports/" + report.name);
-            addresses.push_back(std::string(section) + "/reports/" + report.name + ".txt?period=2024-Q1");
+            addresses.push_back(std::string(section) + "/reports/" + report.name +
+                                ".txt?period=2024-Q1");
         }
     }
     for (const std::string& address : addresses) {

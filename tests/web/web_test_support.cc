@@ -195,9 +195,9 @@ std::string send_request(int port, const std::string& bytes, double seconds) {
 }
 
 std::string get(int port, const std::string& target, const std::string& headers) {
-    return send_request(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                              std::to_string(port) + "\r\nConnection: close\r\n" + headers +
-                              "\r\n");
+    return send_request(port, "GET " + target +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                  "\r\nConnection: close\r\n" + headers + "\r\n");
 }
 
 int status_of(const std::string& response) {

@@ -34,8 +34,8 @@ std::string number(double value) {
 
 std::string text_at(double x, double y, const std::string& text, const char* anchor,
                     const std::string& extra = "") {
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor +
-           "\"" + extra + ">" + html_escape(text) + "</text>\n";
+    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\"" +
+           extra + ">" + html_escape(text) + "</text>\n";
 }
 
 std::string line(double x1, double y1, double x2, double y2, const char* stroke) {
@@ -65,8 +65,8 @@ Scale scale_of(const Chart& chart) {
     const double multiple = rough / power;
     double step = power * (multiple <= 1 ? 1 : multiple <= 2 ? 2 : multiple <= 5 ? 5 : 10);
     step = std::max(step, 100.0);
-    return {.low = std::floor(low / step) * step, .high = std::ceil(high / step) * step,
-            .step = step};
+    return {
+        .low = std::floor(low / step) * step, .high = std::ceil(high / step) * step, .step = step};
 }
 
 double y_of(const Scale& scale, double cents) {
@@ -85,7 +85,8 @@ std::string svg_open(const Chart& chart, int height) {
     svg += "<desc id=\"" + id + "-desc\">" + html_escape(chart_description(chart)) + "</desc>\n";
     svg += "<rect width=\"" + std::to_string(kWidth) + "\" height=\"" + std::to_string(height) +
            "\" fill=\"#ffffff\"/>\n";
-    svg += text_at(kWidth / 2.0, 24, chart.title, "middle", " font-size=\"16\" font-weight=\"bold\"");
+    svg +=
+        text_at(kWidth / 2.0, 24, chart.title, "middle", " font-size=\"16\" font-weight=\"bold\"");
     return svg;
 }
 
@@ -108,8 +109,8 @@ std::string axes(const Chart& chart, const Scale& scale, double slot) {
     for (double tick = scale.low; tick <= scale.high + scale.step / 2; tick += scale.step) {
         const double y = y_of(scale, tick);
         svg += line(kLeft, y, kRight, y, tick == 0 ? "#666666" : "#dddddd");
-        svg += text_at(kLeft - 6, y + 4, money_text(static_cast<reports::Cents>(std::llround(tick))),
-                       "end");
+        svg += text_at(kLeft - 6, y + 4,
+                       money_text(static_cast<reports::Cents>(std::llround(tick))), "end");
     }
     svg += line(kLeft, kTop, kLeft, kBottom, "#666666");
     // Every category's name, or every few where they would run into each other.
@@ -121,14 +122,15 @@ std::string axes(const Chart& chart, const Scale& scale, double slot) {
     svg += text_at((kLeft + kRight) / 2, kPlotHeight - 30, chart.x_label, "middle",
                    " font-weight=\"bold\"");
     svg += "<text transform=\"rotate(-90)\" x=\"" + number(-(kTop + kBottom) / 2) +
-           "\" y=\"16\" text-anchor=\"middle\" font-weight=\"bold\">" +
-           html_escape(chart.y_label) + "</text>\n";
+           "\" y=\"16\" text-anchor=\"middle\" font-weight=\"bold\">" + html_escape(chart.y_label) +
+           "</text>\n";
     return svg;
 }
 
 std::string point_title(const Chart& chart, size_t series, size_t i) {
-    return "<title>" + html_escape(chart.series[series].name + ", " + chart.categories[i] + ": " +
-                                   money_text(chart.series[series].values[i])) +
+    return "<title>" +
+           html_escape(chart.series[series].name + ", " + chart.categories[i] + ": " +
+                       money_text(chart.series[series].values[i])) +
            "</title>";
 }
 
@@ -158,7 +160,8 @@ std::string bars_body(const Chart& chart, const Scale& scale, double slot) {
     for (size_t s = 0; s < chart.series.size(); ++s) {
         const ChartSeries& series = chart.series[s];
         for (size_t i = 0; i < series.values.size() && i < chart.categories.size(); ++i) {
-            const double x = kLeft + slot * (static_cast<double>(i) + 0.1) + width * static_cast<double>(s);
+            const double x =
+                kLeft + slot * (static_cast<double>(i) + 0.1) + width * static_cast<double>(s);
             const double y = y_of(scale, static_cast<double>(series.values[i]));
             svg += "<rect x=\"" + number(x) + "\" y=\"" + number(std::min(y, zero)) +
                    "\" width=\"" + number(width) + "\" height=\"" + number(std::abs(zero - y)) +
@@ -218,9 +221,9 @@ std::string shares_body(const Chart& chart, const Shares& shares) {
     }
     svg += line(kShareLeft, 56, kShareLeft, y, "#666666");
     svg += text_at(kShareLeft - 8, 48, chart.x_label, "end", " font-weight=\"bold\"");
-    svg += text_at(kShareLeft, y + 24,
-                   chart.y_label + " (of " + money_text(shares.total) + " in all)", "start",
-                   " font-weight=\"bold\"");
+    svg +=
+        text_at(kShareLeft, y + 24, chart.y_label + " (of " + money_text(shares.total) + " in all)",
+                "start", " font-weight=\"bold\"");
     return svg;
 }
 

@@ -32,7 +32,7 @@ int fail(const std::string& message) {
 bool add_sections(const std::string& folder, std::vector<BookSection>* sections,
                   std::string* error) {
     char real[PATH_MAX];
-    struct stat st{};
+    struct stat st {};
     if (::realpath(folder.c_str(), real) == nullptr || ::stat(real, &st) != 0 ||
         !S_ISDIR(st.st_mode)) {
         *error = folder + ": not a folder";
@@ -43,7 +43,7 @@ bool add_sections(const std::string& folder, std::vector<BookSection>* sections,
     const std::string name = slash + 1 < path.size() ? path.substr(slash + 1) : path;
     bool found = false;
     for (const books::ProgramSchema* program : books::all_schemas()) {
-        struct stat table{};
+        struct stat table {};
         if (::stat((path + "/" + program->entries.name + ".DBF").c_str(), &table) != 0) continue;
         sections->push_back({.folder = path, .name = name, .program = program});
         found = true;
@@ -169,7 +169,8 @@ int run_chart_command(const std::vector<std::string>& args) {
     std::optional<Period> period;
     for (size_t i = 1; i < args.size(); ++i) {
         if (args[i] != "--period") return fail("unknown argument \"" + args[i] + "\" for chart");
-        if (i + 1 >= args.size()) return fail("--period needs a period (2024, 2024-Q1, 2024-03, ...)");
+        if (i + 1 >= args.size())
+            return fail("--period needs a period (2024, 2024-Q1, 2024-03, ...)");
         std::string error;
         if (!parse_period(args[++i], &period.emplace(), &error)) return fail(error);
     }

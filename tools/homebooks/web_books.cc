@@ -126,7 +126,8 @@ BooksVisit::BooksVisit(const BookSection& section)
 
 void BooksVisit::mark_in_use() {
     state_ = BooksState::kInUse;
-    problem_ = "The books are open in " + section_.program->program + ": close it to see them here.";
+    problem_ =
+        "The books are open in " + section_.program->program + ": close it to see them here.";
 }
 
 BooksVisit::~BooksVisit() {

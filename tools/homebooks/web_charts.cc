@@ -21,7 +21,8 @@ std::vector<std::string> month_labels(const MonthlyTable& table) {
 std::vector<reports::Cents> month_values(const MonthlyTable& table, const TableRow* row) {
     std::vector<reports::Cents> values(month_columns(table), 0);
     if (row == nullptr) return values;
-    for (size_t i = 0; i < values.size() && i < row->cells.size(); ++i) values[i] = row->cells[i].value;
+    for (size_t i = 0; i < values.size() && i < row->cells.size(); ++i)
+        values[i] = row->cells[i].value;
     return values;
 }
 
@@ -99,17 +100,17 @@ int read_figures(BooksVisit& visit, const std::optional<Period>& period, const B
         error);
     if (status != 0) return status;
     if (result == GatherResult::kTooManyMonths) {
-        *error = "the period spans more months than a table holds (" +
-                 std::to_string(kMostMonths) + "): choose a shorter one";
+        *error = "the period spans more months than a table holds (" + std::to_string(kMostMonths) +
+                 "): choose a shorter one";
         return 1;
     }
     figures->period = period;
-    figures->table = build_monthly_table(
-        gathered, {.program = program.program,
-                   .by = Grouping::kMonth,
-                   .period = period,
-                   .budget = budget != nullptr ? &budget->budget : nullptr,
-                   .budget_name = budget != nullptr ? budget->name : ""});
+    figures->table =
+        build_monthly_table(gathered, {.program = program.program,
+                                       .by = Grouping::kMonth,
+                                       .period = period,
+                                       .budget = budget != nullptr ? &budget->budget : nullptr,
+                                       .budget_name = budget != nullptr ? budget->name : ""});
     return 0;
 }
 

@@ -11,12 +11,23 @@ std::string html_escape(std::string_view text) {
     out.reserve(text.size() + text.size() / 8);
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -24,7 +35,8 @@ std::string html_escape(std::string_view text) {
 
 std::string stored_to_utf8(std::string_view stored) {
     size_t end = stored.size();
-    while (end > 0 && (stored[end - 1] == ' ' || static_cast<unsigned char>(stored[end - 1]) < 0x20))
+    while (end > 0 &&
+           (stored[end - 1] == ' ' || static_cast<unsigned char>(stored[end - 1]) < 0x20))
         --end;
     std::string text(stored.substr(0, end));
     for (char& c : text) {

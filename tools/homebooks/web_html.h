@@ -1,6 +1,7 @@
 // The pieces every page of the web view is made of: text escaped for HTML, the books' stored
-// text as the pages show it (money as the programs print it is message_text.h's money_text), and the one layout of every page (the header with the
-// sections and their pages, the main part, the footer) around a page's own HTML.
+// text as the pages show it (money as the programs print it is message_text.h's money_text), and
+// the one layout of every page (the header with the sections and their pages, the main part, the
+// footer) around a page's own HTML.
 #pragma once
 
 #include <string>
@@ -33,10 +34,10 @@ struct NavLink {
 
 // What the layout puts around a page.
 struct PageFrame {
-    std::string title;                // the page's own heading and the window's title
-    std::vector<NavLink> sections;    // one for each folder of books (none when only one)
-    std::vector<NavLink> pages;       // the pages of the current section
-    int refresh_seconds = 0;          // above 0: the page reloads itself that often
+    std::string title;              // the page's own heading and the window's title
+    std::vector<NavLink> sections;  // one for each folder of books (none when only one)
+    std::vector<NavLink> pages;     // the pages of the current section
+    int refresh_seconds = 0;        // above 0: the page reloads itself that often
 };
 
 // A whole HTML document: the frame around main_html (HTML already escaped).

@@ -7,8 +7,10 @@ namespace homebooks {
 std::string chart_figure(const SectionPage& page, const Chart& chart) {
     return "<figure class=\"chart\">" + chart_svg(chart) + "<figcaption><a href=\"" +
            html_escape(page.base() + "/charts/" + chart.id + ".svg" + period_query(page)) + "\">" +
-           html_escape(chart.title) + ": the chart alone (SVG)</a></figcaption><details><summary>"
-           "The figures</summary>" + chart_table_html(chart) + "</details></figure>";
+           html_escape(chart.title) +
+           ": the chart alone (SVG)</a></figcaption><details><summary>"
+           "The figures</summary>" +
+           chart_table_html(chart) + "</details></figure>";
 }
 
 namespace {
@@ -50,7 +52,8 @@ WebAnswer charts_page(const SectionPage& page) {
         Chart chart;
         if (make_chart(kind.name, figures, &chart)) html += chart_figure(page, chart);
     }
-    return html_answer(200, page_html(page.frame("Charts: " + page.section().name, "/charts"), html));
+    return html_answer(200,
+                       page_html(page.frame("Charts: " + page.section().name, "/charts"), html));
 }
 
 WebAnswer chart_file(const SectionPage& page, const std::string& name) {

@@ -93,8 +93,8 @@ std::string name_of(const std::map<int, std::string>& names, int number) {
 
 std::string choice(const char* name, const char* label, const std::map<int, std::string>& names,
                    int chosen, const char* every) {
-    std::string html = "<label>" + std::string(label) + " <select name=\"" + name + "\"><option value=\"\">" +
-                       every + "</option>";
+    std::string html = "<label>" + std::string(label) + " <select name=\"" + name +
+                       "\"><option value=\"\">" + every + "</option>";
     bool listed = false;
     for (const auto& [number, stored] : names) {
         const std::string text = std::to_string(number) + " " + stored_to_utf8(stored);
@@ -111,16 +111,20 @@ std::string choice(const char* name, const char* label, const std::map<int, std:
 
 std::string filters_form(const SectionPage& page, const EntryFilters& filters,
                          const BookNames& names) {
-    std::string html = "<form class=\"filters\" method=\"get\" action=\"" + page.base() + "/entries\">";
+    std::string html =
+        "<form class=\"filters\" method=\"get\" action=\"" + page.base() + "/entries\">";
     html += choice("book", "Book or account", names.books, filters.book, "every one");
     html += choice("nominal", "Nominal", names.nominals, filters.nominal, "every one");
-    html += "<label>Text in details or reference <input type=\"search\" name=\"text\" maxlength=\"" +
-            std::to_string(kLongestText) + "\" value=\"" + html_escape(filters.text) + "\"></label>";
+    html +=
+        "<label>Text in details or reference <input type=\"search\" name=\"text\" maxlength=\"" +
+        std::to_string(kLongestText) + "\" value=\"" + html_escape(filters.text) + "\"></label>";
     const std::string* period = page.request.find("period");
-    html += "<label>Period <input name=\"period\" maxlength=\"40\" placeholder=\"2024-Q1\" value=\"" +
-            html_escape(period != nullptr ? *period : "") + "\"></label>";
-    html += std::string("<label class=\"check\"><input type=\"checkbox\" name=\"outstanding\" "
-                        "value=\"1\"") +
+    html +=
+        "<label>Period <input name=\"period\" maxlength=\"40\" placeholder=\"2024-Q1\" value=\"" +
+        html_escape(period != nullptr ? *period : "") + "\"></label>";
+    html += std::string(
+                "<label class=\"check\"><input type=\"checkbox\" name=\"outstanding\" "
+                "value=\"1\"") +
             (filters.outstanding ? " checked" : "") + "> Outstanding only</label>";
     return html + "<button type=\"submit\">Show</button></form>";
 }
@@ -131,8 +135,8 @@ std::string paging(const SectionPage& page, const EntryFilters& filters, const R
         if (number < 1 || number > rows.pages || number == rows.page) {
             html += "<span>" + std::string(text) + "</span> ";
         } else {
-            html += "<a href=\"" + html_escape(register_href(page, filters, number)) + "\">" + text +
-                    "</a> ";
+            html += "<a href=\"" + html_escape(register_href(page, filters, number)) + "\">" +
+                    text + "</a> ";
         }
     };
     link(1, "First");
@@ -196,7 +200,8 @@ WebAnswer entries_page(const SectionPage& page) {
         };
     }
     RegisterPage rows;
-    if (visit.entries([&](EntriesTable& table) { rows = make_register(table, query); }, &error) != 0) {
+    if (visit.entries([&](EntriesTable& table) { rows = make_register(table, query); }, &error) !=
+        0) {
         return plain_answer(500, error);
     }
     std::string html = filters_form(page, filters, names);
@@ -204,13 +209,15 @@ WebAnswer entries_page(const SectionPage& page) {
             (rows.matched == 1 ? " entry" : " entries") + " in date order, " +
             std::to_string(kRowsPerPage) + " to a page.";
     if (rows.balances) {
-        html += " Balance: the book's balance after the entry, counting every entry of the book "
-                "before it.";
+        html +=
+            " Balance: the book's balance after the entry, counting every entry of the book "
+            "before it.";
     }
     html += "</p>";
     html += paging(page, filters, rows) + register_table(rows, names);
     if (rows.pages > 1) html += paging(page, filters, rows);
-    return html_answer(200, page_html(page.frame("Entries: " + page.section().name, "/entries"), html));
+    return html_answer(200,
+                       page_html(page.frame("Entries: " + page.section().name, "/entries"), html));
 }
 
 }  // namespace homebooks

@@ -20,7 +20,8 @@ std::string monthly_html(const MonthlyTable& table) {
         html += "<p class=\"lead\">" + html_escape(stored_to_utf8(line)) + "</p>";
     }
     if (table.rows.empty()) return html;
-    html += "<div class=\"scroll\"><table class=\"monthly\"><thead><tr><th scope=\"col\">Account</th>";
+    html +=
+        "<div class=\"scroll\"><table class=\"monthly\"><thead><tr><th scope=\"col\">Account</th>";
     for (const std::string& label : table.text_labels) {
         html += "<th scope=\"col\" class=\"money\">" + html_escape(label) + "</th>";
     }
@@ -56,14 +57,16 @@ WebAnswer months_page(const SectionPage& page) {
     if (visit.state() != BooksState::kReadable) return books_unavailable(page, visit);
     SectionFigures figures;
     std::string error;
-    if (const int result = read_figures(visit, period, page.budget, &figures, &error); result != 0) {
+    if (const int result = read_figures(visit, period, page.budget, &figures, &error);
+        result != 0) {
         if (result != kExitInUse) return plain_answer(500, error);
         visit.mark_in_use();
         return books_unavailable(page, visit);
     }
     std::string html = period_selector(page, "/months", "All entries");
     html += monthly_html(figures.table);
-    return html_answer(200, page_html(page.frame("Months: " + page.section().name, "/months"), html));
+    return html_answer(200,
+                       page_html(page.frame("Months: " + page.section().name, "/months"), html));
 }
 
 }  // namespace homebooks

@@ -54,7 +54,8 @@ std::string balances_table(const MonthlyTable& table, const Period& period) {
             continue;
         html += "<tr><th scope=\"row\">" + html_escape(numbered_name(row.number, row.name)) +
                 "</th><td class=\"money end\">" + money_text(row.cells[months - 1].value) + "</td>";
-        for (size_t m : ended) html += "<td class=\"money\">" + money_text(row.cells[m].value) + "</td>";
+        for (size_t m : ended)
+            html += "<td class=\"money\">" + money_text(row.cells[m].value) + "</td>";
         html += "</tr>";
     }
     return html + "</tbody></table></div>";
@@ -64,13 +65,15 @@ std::string balances_table(const MonthlyTable& table, const Period& period) {
 
 std::string balances_today_table(const MonthlyTable& table) {
     const size_t months = month_columns(table);
-    std::string html = "<table class=\"figures\"><thead><tr><th scope=\"col\">Book</th>"
-                       "<th scope=\"col\" class=\"money\">Balance today</th></tr></thead><tbody>";
+    std::string html =
+        "<table class=\"figures\"><thead><tr><th scope=\"col\">Book</th>"
+        "<th scope=\"col\" class=\"money\">Balance today</th></tr></thead><tbody>";
     for (const TableRow& row : table.rows) {
         if (row.text_only || row.group != "balance" || months == 0 || row.cells.size() < months)
             continue;
         html += "<tr><th scope=\"row\">" + html_escape(numbered_name(row.number, row.name)) +
-                "</th><td class=\"money\">" + money_text(row.cells[months - 1].value) + "</td></tr>";
+                "</th><td class=\"money\">" + money_text(row.cells[months - 1].value) +
+                "</td></tr>";
     }
     return html + "</tbody></table>";
 }
@@ -94,8 +97,8 @@ WebAnswer overview_page(const SectionPage& page) {
     }
     std::string html = "<p class=\"lead\">The " + html_escape(page.section().program->program) +
                        " books of the folder " + html_escape(page.section().name) + ": " +
-                       html_escape(period.text()) +
-                       (asked ? "" : ", the twelve months to today") + ".</p>";
+                       html_escape(period.text()) + (asked ? "" : ", the twelve months to today") +
+                       ".</p>";
     html += period_selector(page, "/", "The last 12 months");
     if (month_columns(figures.table) == 0) {
         html += "<p>No entries in this period.</p>";

@@ -71,10 +71,17 @@ class ReportSending : public std::streambuf {
         if (!page_open_) out_ += "<pre class=\"report\">\n";
         page_open_ = true;
         switch (c) {
-            case '&': out_ += "&amp;"; break;
-            case '<': out_ += "&lt;"; break;
-            case '>': out_ += "&gt;"; break;
-            default: out_ += c;
+            case '&':
+                out_ += "&amp;";
+                break;
+            case '<':
+                out_ += "&lt;";
+                break;
+            case '>':
+                out_ += "&gt;";
+                break;
+            default:
+                out_ += c;
         }
     }
     bool send() {
@@ -103,7 +110,8 @@ std::string run_into(const BookSection& section, const ReportEntry& report,
     const int result = visit.report(report, period, out, &error);
     if (!sending->finish()) return "";
     if (!error.empty()) return error;
-    if (result != 0) return "The report met errors reading the books (the server's messages name them).";
+    if (result != 0)
+        return "The report met errors reading the books (the server's messages name them).";
     return "";
 }
 
@@ -117,8 +125,8 @@ const ReportEntry* report_to_run(const SectionPage& page, const std::string& nam
     }
     const ReportEntry* report = find_report(*page.section().program, name);
     if (report == nullptr) {
-        *answer = plain_answer(404, page.section().program->program + " has no report \"" + name +
-                                        "\".");
+        *answer =
+            plain_answer(404, page.section().program->program + " has no report \"" + name + "\".");
         return nullptr;
     }
     BooksVisit visit(page.section());
@@ -138,13 +146,11 @@ WebAnswer reports_page(const SectionPage& page) {
         !period_parameter(page, &period, &answer)) {
         return answer;
     }
-    std::string html = "<p class=\"lead\">The reports of " +
-                       html_escape(page.section().program->program) +
-                       ", as the program prints them with the options record's settings" +
-                       (period ? ", with only the entries of " + html_escape(period->text())
-                               : std::string()) +
-                       ".</p>" + period_selector(page, "/reports", "All entries") +
-                       "<ul class=\"reports\">";
+    std::string html =
+        "<p class=\"lead\">The reports of " + html_escape(page.section().program->program) +
+        ", as the program prints them with the options record's settings" +
+        (period ? ", with only the entries of " + html_escape(period->text()) : std::string()) +
+        ".</p>" + period_selector(page, "/reports", "All entries") + "<ul class=\"reports\">";
     const std::string query = html_escape(period_query(page));
     for (const ReportEntry& report : reports_of(*page.section().program)) {
         const std::string href = page.base() + "/reports/" + report.name;
@@ -152,7 +158,8 @@ WebAnswer reports_page(const SectionPage& page) {
                 "</a> <a class=\"text\" href=\"" + href + ".txt" + query + "\">(text)</a></li>";
     }
     html += "</ul>";
-    return html_answer(200, page_html(page.frame("Reports: " + page.section().name, "/reports"), html));
+    return html_answer(200,
+                       page_html(page.frame("Reports: " + page.section().name, "/reports"), html));
 }
 
 WebAnswer report_page(const SectionPage& page, const std::string& name) {
@@ -162,14 +169,12 @@ WebAnswer report_page(const SectionPage& page, const std::string& name) {
     if (report == nullptr) return answer;
     const std::string href = page.base() + "/reports/" + report->name + ".txt" + period_query(page);
     constexpr std::string_view kMark = "<!--report-->";
-    const std::string whole =
-        page_html(page.frame(std::string(report->title) + ": " + page.section().name, "/reports"),
-                  "<p class=\"lead\"><a href=\"" + html_escape(href) +
-                      "\">The report as text</a>, as the printer gets it" +
-                      (period ? ", with only the entries of " + html_escape(period->text())
-                              : std::string()) +
-                      ".</p>\n" +
-                      std::string(kMark));
+    const std::string whole = page_html(
+        page.frame(std::string(report->title) + ": " + page.section().name, "/reports"),
+        "<p class=\"lead\"><a href=\"" + html_escape(href) +
+            "\">The report as text</a>, as the printer gets it" +
+            (period ? ", with only the entries of " + html_escape(period->text()) : std::string()) +
+            ".</p>\n" + std::string(kMark));
     const size_t at = whole.find(kMark);
     answer.stream = [head = whole.substr(0, at), tail = whole.substr(at + kMark.size()),
                      section = page.section(), report,

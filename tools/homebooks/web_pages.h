@@ -26,7 +26,7 @@ struct SectionPage {
     const std::vector<BookSection>& sections;
     size_t index = 0;
     const WebRequest& request;
-    int today = 0;                      // CCYYMMDD
+    int today = 0;                       // CCYYMMDD
     const BudgetFile* budget = nullptr;  // the Months page's
 
     const BookSection& section() const { return sections[index]; }

@@ -57,7 +57,8 @@ std::vector<uint64_t> keys_of_ranks(const std::vector<uint64_t>& keys,
     std::sort(chosen.begin(), chosen.end());
     const size_t from = std::min(first - below, chosen.size());
     const size_t to = std::min(last - below, chosen.size());
-    return {chosen.begin() + static_cast<ptrdiff_t>(from), chosen.begin() + static_cast<ptrdiff_t>(to)};
+    return {chosen.begin() + static_cast<ptrdiff_t>(from),
+            chosen.begin() + static_cast<ptrdiff_t>(to)};
 }
 
 bool passes(const EntryView& entry, const RegisterQuery& query) {
@@ -122,7 +123,8 @@ RegisterPage make_register(EntriesTable& table, const RegisterQuery& query) {
         }
     });
     page.matched = keys.size();
-    page.pages = std::max<int>(1, static_cast<int>((keys.size() + kRowsPerPage - 1) / kRowsPerPage));
+    page.pages =
+        std::max<int>(1, static_cast<int>((keys.size() + kRowsPerPage - 1) / kRowsPerPage));
     page.page = std::clamp(query.page, 1, page.pages);
     const size_t first = static_cast<size_t>(page.page - 1) * kRowsPerPage;
     const size_t last = std::min(keys.size(), first + kRowsPerPage);
@@ -141,7 +143,8 @@ RegisterPage make_register(EntriesTable& table, const RegisterQuery& query) {
                              .received = entry.received(),
                              .paid = entry.paid()});
     }
-    if (page.balances && page.rows.size() == row_keys.size()) add_balances(steps, row_keys, &page.rows);
+    if (page.balances && page.rows.size() == row_keys.size())
+        add_balances(steps, row_keys, &page.rows);
     return page;
 }
 

@@ -1,13 +1,12 @@
 #include "tools/homebooks/web_server.h"
 
 #include <arpa/inet.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -72,9 +71,11 @@ class LimitedStream : public httplib::Stream {
         if (pos_ < len_) return true;
         const Clock::time_point until = Clock::now() + std::chrono::seconds(limits_.idle_seconds);
         while (!stopping_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
             if (left.count() <= 0) return false;
-            const int ready = wait(POLLIN, std::min<int>(static_cast<int>(left.count()), kStopLookMilliseconds));
+            const int ready =
+                wait(POLLIN, std::min<int>(static_cast<int>(left.count()), kStopLookMilliseconds));
             if (ready < 0) return false;
             if (ready > 0) return fill_once() > 0;
         }
@@ -160,12 +161,14 @@ class LimitedStream : public httplib::Stream {
     // Waits for bytes until the request's deadline.
     ssize_t fill() {
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
             if (left.count() <= 0 || stopping_) {
                 refuse(408, "Request Timeout", "The request did not arrive in time.");
                 return -1;
             }
-            const int ready = wait(POLLIN, std::min<int>(static_cast<int>(left.count()), kStopLookMilliseconds));
+            const int ready =
+                wait(POLLIN, std::min<int>(static_cast<int>(left.count()), kStopLookMilliseconds));
             if (ready < 0) {
                 failed_ = true;
                 return -1;
@@ -277,7 +280,6 @@ void give_plain(httplib::Response& response, int status, const std::string& mess
     response.set_content(message + "\n", "text/plain; charset=utf-8");
 }
 
-
 // The Host header of a request this server may answer: the loopback name or address with the
 // server's port, as browsers write it.
 bool host_is_ours(const std::string& host, int port) {
@@ -300,8 +302,9 @@ bool read_target(const httplib::Request& request, const WebLimits& limits, WebRe
     const size_t question = target.find('?');
     const std::string_view path = std::string_view(target).substr(0, question);
     if (path.empty() || path[0] != '/' || !percent_decode(path, false, &out->path)) {
-        give_plain(response, 400, "The address is not a path of this server (its percent-encoding "
-                                  "or its characters are wrong).");
+        give_plain(response, 400,
+                   "The address is not a path of this server (its percent-encoding "
+                   "or its characters are wrong).");
         return false;
     }
     if (question == std::string::npos) return true;
@@ -319,7 +322,8 @@ bool read_target(const httplib::Request& request, const WebLimits& limits, WebRe
         std::string name, value;
         if (!percent_decode(pair.substr(0, equals), true, &name) ||
             !percent_decode(pair.substr(std::min(equals + 1, pair.size())), true, &value)) {
-            give_plain(response, 400, "A parameter of the address is not percent-encoded UTF-8 text.");
+            give_plain(response, 400,
+                       "A parameter of the address is not percent-encoded UTF-8 text.");
             return false;
         }
         out->query.emplace_back(std::move(name), std::move(value));
@@ -342,13 +346,14 @@ void give_answer(const WebAnswer& answer, bool head, const std::atomic<bool>& st
         return;
     }
     auto stream = answer.stream;
-    response.set_chunked_content_provider(answer.type, [stream, &stopping](size_t, httplib::DataSink& sink) {
-        stream([&sink, &stopping](std::string_view piece) {
-            return !stopping && sink.write(piece.data(), piece.size());
+    response.set_chunked_content_provider(
+        answer.type, [stream, &stopping](size_t, httplib::DataSink& sink) {
+            stream([&sink, &stopping](std::string_view piece) {
+                return !stopping && sink.write(piece.data(), piece.size());
+            });
+            sink.done();
+            return true;
         });
-        sink.done();
-        return true;
-    });
 }
 
 // Everything a request meets: the gate, then the site's answer.
@@ -362,9 +367,12 @@ void answer_request(const WebSite& site, const WebLimits& limits, const std::str
     }
     if (request.get_header_value_count("Host") != 1 ||
         !host_is_ours(request.get_header_value("Host"), port)) {
-        give_plain(response, 403, "This server answers only to addresses of this machine: open "
-                                  "http://127.0.0.1:" + std::to_string(port) + "/ as homebooks "
-                                  "serve printed it.");
+        give_plain(response, 403,
+                   "This server answers only to addresses of this machine: open "
+                   "http://127.0.0.1:" +
+                       std::to_string(port) +
+                       "/ as homebooks "
+                       "serve printed it.");
         return;
     }
     WebRequest page;
@@ -373,8 +381,9 @@ void answer_request(const WebSite& site, const WebLimits& limits, const std::str
     const std::string cookie = "homebooks-" + std::to_string(port);
     if (const std::string* given = page.find("token")) {
         if (!same_token(*given, token)) {
-            give_plain(response, 403, "This is not the token of this run of homebooks serve: open "
-                                      "the address it printed when it started.");
+            give_plain(response, 403,
+                       "This is not the token of this run of homebooks serve: open "
+                       "the address it printed when it started.");
             return;
         }
         // The token becomes the cookie, and the address loses it.
@@ -386,14 +395,16 @@ void answer_request(const WebSite& site, const WebLimits& limits, const std::str
         }
         response.status = 303;
         response.set_header("Location", location + rest);
-        response.set_header("Set-Cookie", cookie + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+        response.set_header("Set-Cookie",
+                            cookie + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
         response.set_content("See " + location + rest + "\n", "text/plain; charset=utf-8");
         return;
     }
     if (!WebSite::is_site_file(page.path) && !same_token(cookie_value(request, cookie), token)) {
-        give_plain(response, 403, "Open the address homebooks serve printed when it started (it "
-                                  "holds the token of the run): http://127.0.0.1:" +
-                                      std::to_string(port) + "/?token=...");
+        give_plain(response, 403,
+                   "Open the address homebooks serve printed when it started (it "
+                   "holds the token of the run): http://127.0.0.1:" +
+                       std::to_string(port) + "/?token=...");
         return;
     }
     give_answer(site.answer(page), request.method == "HEAD", stopping, response);
@@ -408,7 +419,9 @@ class WebServer::Listener : public httplib::Server {
     Listener(const WebLimits& limits, const std::atomic<bool>& stopping)
         : limits_(limits), stopping_(stopping) {
         const int threads = limits.threads;
-        new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+        new_task_queue = [threads] {
+            return new httplib::ThreadPool(static_cast<size_t>(threads));
+        };
         // SO_REUSEADDR only: a second server must not share the port (SO_REUSEPORT would).
         set_socket_options([](socket_t sock) {
             int yes = 1;

@@ -37,7 +37,7 @@ struct WebLimits {
     int head_seconds = 10;          // from the request's first byte to its blank line
     size_t target_bytes = 4096;     // the path and query of the request line
     size_t parameters = 32;
-    int idle_seconds = 5;   // a kept-alive connection waits this long for its next request
+    int idle_seconds = 5;    // a kept-alive connection waits this long for its next request
     int write_seconds = 10;  // a client that takes no bytes for this long is dropped
     int threads = 8;         // requests answered at once on each address
 };

@@ -15,12 +15,8 @@ struct PageRoute {
 };
 
 constexpr PageRoute kPages[] = {
-    {"", &overview_page},
-    {"/", &overview_page},
-    {"/months", &months_page},
-    {"/entries", &entries_page},
-    {"/reports", &reports_page},
-    {"/charts", &charts_page},
+    {"", &overview_page},        {"/", &overview_page},       {"/months", &months_page},
+    {"/entries", &entries_page}, {"/reports", &reports_page}, {"/charts", &charts_page},
 };
 
 // Pages named by what follows their folder: /reports/NAME, /reports/NAME.txt, /charts/NAME.svg.
@@ -62,11 +58,10 @@ WebAnswer section_answer(const SectionPage& page, std::string_view rest) {
     for (const NamedRoute& route : kNamedPages) {
         const std::string_view folder = route.folder;
         if (rest.substr(0, folder.size()) != folder || !ends_with(rest, route.ending)) continue;
-        std::string name(rest.substr(folder.size(), rest.size() - folder.size() -
-                                                        std::string_view(route.ending).size()));
+        std::string name(rest.substr(
+            folder.size(), rest.size() - folder.size() - std::string_view(route.ending).size()));
         if (name.empty() || name.find('/') != std::string::npos) continue;
-        if (std::string_view(route.ending).empty() && name.find('.') != std::string::npos)
-            continue;
+        if (std::string_view(route.ending).empty() && name.find('.') != std::string::npos) continue;
         return route.page(page, name);
     }
     return plain_answer(404, "There is no such page.");
@@ -125,9 +120,11 @@ PageFrame SectionPage::frame(const std::string& title, std::string_view current)
                                       i == index});
         }
     }
-    constexpr std::pair<const char*, const char*> kLinks[] = {
-        {"/", "Overview"},      {"/months", "Months"}, {"/entries", "Entries"},
-        {"/reports", "Reports"}, {"/charts", "Charts"}};
+    constexpr std::pair<const char*, const char*> kLinks[] = {{"/", "Overview"},
+                                                              {"/months", "Months"},
+                                                              {"/entries", "Entries"},
+                                                              {"/reports", "Reports"},
+                                                              {"/charts", "Charts"}};
     for (const auto& [path, text] : kLinks) {
         const bool is_current =
             current == path || (std::string_view(path) == "/" && current.empty());

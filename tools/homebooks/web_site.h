@@ -18,8 +18,9 @@
 //
 // Every page of figures takes ?period=P (as --period takes it: 2024, 2024-Q1, 2024-03,
 // 2024-01-01..2024-06-30), which its links keep. A parameter the page does not take, or a value
-// it cannot read, is answered 400 with a plain message. Pages are drawn while the books are read (web_books.h): while a program has them open
-// the answer is 503, a page that says so and reloads itself every few seconds.
+// it cannot read, is answered 400 with a plain message. Pages are drawn while the books are read
+// (web_books.h): while a program has them open the answer is 503, a page that says so and reloads
+// itself every few seconds.
 #pragma once
 
 #include <functional>

@@ -15,28 +15,13 @@ std::string chart_figure(const SectionPage& page, const Chart& chart) {
 
 namespace {
 
-// Reads the charts' figures for the page, over the period of the address or the twelve months
-// to today: false with *answer set when they cannot be read.
+// The charts' figures for the page, over the period of the address or the twelve months to
+// today: false with *answer set when they cannot be read.
 bool figures_for(const SectionPage& page, SectionFigures* figures, WebAnswer* answer) {
     std::optional<Period> asked;
-    if (unknown_parameter(page.request, {"period"}, answer) ||
-        !period_parameter(page, &asked, answer)) {
-        return false;
-    }
-    BooksVisit visit(page.section());
-    std::string error;
-    if (visit.state() == BooksState::kReadable) {
-        const int result = read_figures(visit, asked ? *asked : twelve_months_to(page.today),
-                                        nullptr, figures, &error);
-        if (result == 0) return true;
-        if (result != kExitInUse) {
-            *answer = plain_answer(500, error);
-            return false;
-        }
-        visit.mark_in_use();
-    }
-    *answer = books_unavailable(page, visit);
-    return false;
+    return only_period(page, &asked, answer) &&
+           page_figures(page, asked ? *asked : twelve_months_to(page.today), nullptr, figures,
+                        answer);
 }
 
 }  // namespace

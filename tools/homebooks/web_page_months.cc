@@ -49,19 +49,10 @@ std::string monthly_html(const MonthlyTable& table) {
 WebAnswer months_page(const SectionPage& page) {
     WebAnswer answer;
     std::optional<Period> period;
-    if (unknown_parameter(page.request, {"period"}, &answer) ||
-        !period_parameter(page, &period, &answer)) {
-        return answer;
-    }
-    BooksVisit visit(page.section());
-    if (visit.state() != BooksState::kReadable) return books_unavailable(page, visit);
     SectionFigures figures;
-    std::string error;
-    if (const int result = read_figures(visit, period, page.budget, &figures, &error);
-        result != 0) {
-        if (result != kExitInUse) return plain_answer(500, error);
-        visit.mark_in_use();
-        return books_unavailable(page, visit);
+    if (!only_period(page, &period, &answer) ||
+        !page_figures(page, period, page.budget, &figures, &answer)) {
+        return answer;
     }
     std::string html = period_selector(page, "/months", "All entries");
     html += monthly_html(figures.table);

@@ -81,20 +81,10 @@ std::string balances_today_table(const MonthlyTable& table) {
 WebAnswer overview_page(const SectionPage& page) {
     WebAnswer answer;
     std::optional<Period> asked;
-    if (unknown_parameter(page.request, {"period"}, &answer) ||
-        !period_parameter(page, &asked, &answer)) {
-        return answer;
-    }
+    if (!only_period(page, &asked, &answer)) return answer;
     const Period period = asked ? *asked : twelve_months_to(page.today);
-    BooksVisit visit(page.section());
-    if (visit.state() != BooksState::kReadable) return books_unavailable(page, visit);
     SectionFigures figures;
-    std::string error;
-    if (const int result = read_figures(visit, period, nullptr, &figures, &error); result != 0) {
-        if (result != kExitInUse) return plain_answer(500, error);
-        visit.mark_in_use();
-        return books_unavailable(page, visit);
-    }
+    if (!page_figures(page, period, nullptr, &figures, &answer)) return answer;
     std::string html = "<p class=\"lead\">The " + html_escape(page.section().program->program) +
                        " books of the folder " + html_escape(page.section().name) + ": " +
                        html_escape(period.text()) + (asked ? "" : ", the twelve months to today") +

@@ -119,10 +119,7 @@ std::string run_into(const BookSection& section, const ReportEntry& report,
 // the books cannot be read.
 const ReportEntry* report_to_run(const SectionPage& page, const std::string& name,
                                  std::optional<Period>* period, WebAnswer* answer) {
-    if (unknown_parameter(page.request, {"period"}, answer) ||
-        !period_parameter(page, period, answer)) {
-        return nullptr;
-    }
+    if (!only_period(page, period, answer)) return nullptr;
     const ReportEntry* report = find_report(*page.section().program, name);
     if (report == nullptr) {
         *answer =
@@ -142,10 +139,7 @@ const ReportEntry* report_to_run(const SectionPage& page, const std::string& nam
 WebAnswer reports_page(const SectionPage& page) {
     WebAnswer answer;
     std::optional<Period> period;
-    if (unknown_parameter(page.request, {"period"}, &answer) ||
-        !period_parameter(page, &period, &answer)) {
-        return answer;
-    }
+    if (!only_period(page, &period, &answer)) return answer;
     std::string html =
         "<p class=\"lead\">The reports of " + html_escape(page.section().program->program) +
         ", as the program prints them with the options record's settings" +

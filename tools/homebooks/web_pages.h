@@ -65,6 +65,14 @@ bool period_parameter(const SectionPage& page, std::optional<Period>* period, We
 // page without a period (its own default, in the words given).
 std::string period_selector(const SectionPage& page, std::string_view path,
                             const char* without_period);
+// For a page that takes only ?period=P: false with *answer set (400) for any other parameter or
+// a P that is not a period.
+bool only_period(const SectionPage& page, std::optional<Period>* period, WebAnswer* answer);
+// The monthly table of the period for the page, read in a visit of its books: false with
+// *answer set when they cannot be read (503 while a program has them open or they need
+// repair, 500 when reading them fails).
+bool page_figures(const SectionPage& page, const std::optional<Period>& period,
+                  const BudgetFile* budget, SectionFigures* figures, WebAnswer* answer);
 // "?period=..." for the period given in the address (empty when none was).
 std::string period_query(const SectionPage& page);
 

@@ -38,6 +38,28 @@ bool period_parameter(const SectionPage& page, std::optional<Period>* period, We
     return true;
 }
 
+bool only_period(const SectionPage& page, std::optional<Period>* period, WebAnswer* answer) {
+    return !unknown_parameter(page.request, {"period"}, answer) &&
+           period_parameter(page, period, answer);
+}
+
+bool page_figures(const SectionPage& page, const std::optional<Period>& period,
+                  const BudgetFile* budget, SectionFigures* figures, WebAnswer* answer) {
+    BooksVisit visit(page.section());
+    if (visit.state() == BooksState::kReadable) {
+        std::string error;
+        const int result = read_figures(visit, period, budget, figures, &error);
+        if (result == 0) return true;
+        if (result != kExitInUse) {
+            *answer = plain_answer(500, error);
+            return false;
+        }
+        visit.mark_in_use();
+    }
+    *answer = books_unavailable(page, visit);
+    return false;
+}
+
 std::string period_query(const SectionPage& page) {
     const std::string* text = page.request.find("period");
     if (text == nullptr || text->empty()) return "";

@@ -117,24 +117,24 @@ class LimitedStream : public httplib::Stream {
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        port = -1;
-        if (getpeername(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            ip = address_of(address, &port);
-        }
+        end_of(&getpeername, &ip, &port);
     }
     void get_local_ip_and_port(std::string& ip, int& port) const override {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        port = -1;
-        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            ip = address_of(address, &port);
-        }
+        end_of(&getsockname, &ip, &port);
     }
     socket_t socket() const override { return sock_; }
 
   private:
+    // The address and port of one end of the connection, as getpeername or getsockname tells.
+    void end_of(int (*name)(int, sockaddr*, socklen_t*), std::string* ip, int* port) const {
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        *port = -1;
+        if (name(sock_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            *ip = address_of(address, port);
+        }
+    }
+
     int wait(short events, int milliseconds) const {
         pollfd p{.fd = sock_, .events = events, .revents = 0};
         for (;;) {

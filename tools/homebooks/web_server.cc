@@ -429,6 +429,9 @@ class WebServer::Listener : public httplib::Server {
         });
         set_default_headers(safety_headers());
         set_payload_max_length(0);
+        // What the Keep-Alive header tells clients: the handling below keeps to it.
+        set_keep_alive_max_count(kRequestsPerConnection);
+        set_keep_alive_timeout(limits.idle_seconds);
     }
 
     bool bind_at(const std::string& host, int port, int* bound) {

@@ -10,7 +10,7 @@
 # Words that come from outside (file names, the output of homebooks) are only compared, never
 # handed to `compgen -W`, which would expand a "$(...)" in them.
 
-_homebooks_commands=$'init\ncheck\nexport\nimport\nreconcile\nreindex\nreport\nbackup\nrestore\n--help\n--version'
+_homebooks_commands=$'init\ncheck\nexport\nimport\nreconcile\nreindex\nreport\nbackup\nrestore\nserve\nchart\n--help\n--version'
 _homebooks_programs=$'accounts\ncashbook'
 _homebooks_init_options=$'--demo\n--entries\n--seed'
 _homebooks_import_options=$'--book\n--rules\n--dry-run'
@@ -18,6 +18,8 @@ _homebooks_reconcile_options=$'--book\n--rules\n--month\n--closing\n--days\n--ad
 _homebooks_report_options=$'--from\n--to\n--page\n--period'
 _homebooks_monthly_options=$'--period\n--by\n--width\n--csv\n--budget'
 _homebooks_groupings=$'month\nquarter\nyear'
+_homebooks_serve_options=$'--port\n--budget'
+_homebooks_charts=$'income-expenses\nbalances\nexpense-shares'
 
 # COMPREPLY: the words of the list (one a line) that begin with the word being completed;
 # with "any-case", letters compared without case.
@@ -169,6 +171,28 @@ _homebooks_report() {
     fi
 }
 
+_homebooks_serve() {
+    case $prev in
+        --port) return ;;  # a number
+        --budget) _homebooks_files "$cur" ;;
+        *)
+            if [[ $cur == -* ]]; then
+                _homebooks_words "$(_homebooks_unused "$_homebooks_serve_options")" "$cur"
+            else
+                _homebooks_files "$cur"  # a folder of books
+            fi
+            ;;
+    esac
+}
+
+_homebooks_chart() {
+    if [ "$COMP_CWORD" -eq 2 ]; then
+        _homebooks_words "$_homebooks_charts" "$cur"
+    elif [ "$prev" != --period ]; then
+        _homebooks_words "$(_homebooks_unused "--period")" "$cur"
+    fi
+}
+
 # Bash calls this with the command's name (as typed) first; COMP_WORDS and COMP_CWORD hold the
 # line's words and the one being completed.
 _homebooks() {
@@ -185,6 +209,8 @@ _homebooks() {
         reconcile) _homebooks_reconcile ;;
         report) _homebooks_report ;;
         backup | restore) [ "$COMP_CWORD" -eq 2 ] && _homebooks_folders "$cur" ;;
+        serve) _homebooks_serve ;;
+        chart) _homebooks_chart ;;
     esac
 }
 

@@ -59,13 +59,13 @@ Cents field_cents(FieldHandle field) {
     return cents_of(field_double(field));
 }
 
-Cents stored_cents(FieldHandle field) {
-    const char* text = field_ptr(field);
-    int length = field_len(field);
-    if (!text || length <= 0) return field_cents(field);
+bool plain_cents(const char* text, int length, Cents* cents) {
     int at = 0;
     while (at < length && text[at] == ' ') ++at;
-    if (at == length) return 0;
+    if (at == length) {
+        *cents = 0;
+        return true;
+    }
     bool negative = text[at] == '-';
     if (negative) ++at;
     Cents units = 0;
@@ -74,13 +74,22 @@ Cents stored_cents(FieldHandle field) {
         units = units * 10 + (text[at++] - '0');
         ++digits;
     }
-    // Anything but "digits.dd" to the field's end goes the general way.
-    if (digits == 0 || at + 3 != length || text[at] != '.') return field_cents(field);
+    // Anything but "digits.dd" to the field's end is not the plain form.
+    if (digits == 0 || at + 3 != length || text[at] != '.') return false;
     char tens = text[at + 1];
     char ones = text[at + 2];
-    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return field_cents(field);
-    Cents cents = units * 100 + (tens - '0') * 10 + (ones - '0');
-    return negative ? -cents : cents;
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return false;
+    Cents value = units * 100 + (tens - '0') * 10 + (ones - '0');
+    *cents = negative ? -value : value;
+    return true;
+}
+
+Cents stored_cents(FieldHandle field) {
+    const char* text = field_ptr(field);
+    int length = field_len(field);
+    Cents cents = 0;
+    if (text && length > 0 && plain_cents(text, length, &cents)) return cents;
+    return field_cents(field);
 }
 
 // The text window_write_double gives for cents / 100 in 10 columns with 2 decimals, made from

@@ -19,6 +19,9 @@ Cents field_cents(FieldHandle field);
 // the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
 // through field_double; a blank field is 0.
 Cents stored_cents(FieldHandle field);
+// The same reading of a field's stored bytes: false when they are not the plain form (blanks
+// alone give 0).
+bool plain_cents(const char* text, int length, Cents* cents);
 
 // A figure in whole cents as 10 characters, right-aligned with 2 decimals, exactly as
 // window_write_double writes it (no sign for zero, asterisks when it does not fit), without going

@@ -32,6 +32,13 @@ class File {
     // Whole-file advisory lock for this process. With wait false, returns 1 at once when another
     // process holds it; 0 when taken; < 0 on failure.
     virtual int lock(bool wait) = 0;
+    // Whole-file shared lock, which a file open read-only may take: any number of readers hold
+    // it together, and an exclusive lock (lock above) is not granted while one of them does.
+    // Results as lock's; unlock lets it go. A file system without locks answers 0.
+    virtual int lock_shared(bool wait) {
+        (void)wait;
+        return 0;
+    }
     virtual int unlock() = 0;
     // Whether another process holds the whole-file lock, asked without taking it (the file may be
     // open read-only): 1 yes, 0 no, negative errno when it cannot be asked. A file system

@@ -111,9 +111,12 @@ class PosixFile : public File {
         return st.st_size;
     }
 
-    int lock(bool wait) override {
+    int lock(bool wait) override { return lock_whole(F_WRLCK, wait); }
+    int lock_shared(bool wait) override { return lock_whole(F_RDLCK, wait); }
+
+    int lock_whole(short type, bool wait) {
         struct flock fl = {};
-        fl.l_type = F_WRLCK;
+        fl.l_type = type;
         fl.l_whence = SEEK_SET;
         fl.l_start = 0;
         fl.l_len = 0;  // the whole file, however long it grows

@@ -24,7 +24,8 @@ using test_support::shell_quoted;
 // Everything the build and the tests need.
 const std::vector<std::string> kPackages = {
     "cmake", "make", "g++", "pkg-config", "libncurses-dev", "libgtest-dev", "libsqlite3-dev",
-    "libofx-dev", "libutf8proc-dev", "tmux", "python3", "python3-dbfread", "hledger", "ledger",
+    "libofx-dev", "libutf8proc-dev", "libcpp-httplib-dev", "tmux", "chromium", "python3",
+    "python3-dbfread", "hledger", "ledger",
     // the manual pages, the completion and the Debian package
     "groff-base", "man-db", "bash-completion", "dpkg-dev", "file"};
 

@@ -22,6 +22,7 @@
 #include "tools/homebooks/reindex.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/homebooks/stop_signals.h"
+#include "tools/homebooks/serve_command.h"
 #include "version.h"
 
 namespace homebooks {
@@ -136,6 +137,18 @@ constexpr const char* kHelp =
     "      refused), move every file of its sets that is here into\n"
     "      backups/before-restore-CCYY-MM-DD-HHMMSS/ (nothing is deleted) and put the\n"
     "      backup's files in place; the backup stays as it was.\n"
+    "  serve [--port N] [--budget FILE] [DIR...]\n"
+    "      show the books of the current directory (or of each DIR, a section each) in a\n"
+    "      browser: a read-only web view on 127.0.0.1 and [::1] only, port N (default 4663;\n"
+    "      0 picks a free one): an overview of a period, the monthly table (against the\n"
+    "      budget FILE, as report monthly reads it), the entries with filters, the reports\n"
+    "      as printed and SVG charts, each page of figures with a period (?period=P).\n"
+    "      Prints the address to open, with a new random token each run; ends with Ctrl-C\n"
+    "      or SIGTERM. Pages answer 503 while a program has the books open.\n"
+    "  chart NAME [--period P]\n"
+    "      write the web view's chart NAME of the books here as SVG to standard output:\n"
+    "      income-expenses, balances or expense-shares, over the period P (as for report)\n"
+    "      or the twelve months to today.\n"
     "  --help\n"
     "      this text.\n"
     "  --version\n"
@@ -467,6 +480,8 @@ int run_cli(int argc, char** argv) {
     if (command == "report") return run_report_command(args);
     if (command == "backup") return run_backup(args);
     if (command == "restore") return run_restore(args);
+    if (command == "serve") return run_serve_command(args);
+    if (command == "chart") return run_chart_command(args);
     return fail("unknown command \"" + command + "\" (see homebooks --help)");
 }
 

@@ -70,6 +70,9 @@ constexpr int kColumnWidth = 10;
 
 MonthlyTable build_monthly_table(const MonthlyFigures& figures, const MonthlyLayout& layout);
 
+// A cell in its 10 columns: money as the programs write it, a percentage with one decimal.
+std::string column_text(const Cell& cell);
+
 // The text layout: the title (broken into lines within the width), then the columns in blocks
 // of as many as the width holds (at least one), each block under the one before with every row,
 // in UTF-8, lines ending in LF.

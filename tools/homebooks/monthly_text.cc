@@ -17,8 +17,9 @@ std::string right_aligned(const std::string& text) {
     return std::string(size_t(kColumnWidth) - text.size(), ' ') + text;
 }
 
-// A cell in its 10 columns: money as the programs write it, a percentage with one decimal.
-std::string cell_text(const Cell& cell) {
+}  // namespace
+
+std::string column_text(const Cell& cell) {
     if (cell.kind == Cell::Kind::kMoney) {
         char text[reports::kMoneyWidth];
         reports::money_text(cell.value, text);
@@ -33,6 +34,8 @@ std::string cell_text(const Cell& cell) {
     }
     return std::string(size_t(kColumnWidth), ' ');
 }
+
+namespace {
 
 void write_line(std::string line, std::ostream& out) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -86,7 +89,7 @@ void write_monthly_text(const MonthlyTable& table, int width, std::ostream& out)
                 continue;
             }
             std::string line = padded_label(row.label);
-            for (size_t c = first; c < end; ++c) line += cell_text(row.cells[c]);
+            for (size_t c = first; c < end; ++c) line += column_text(row.cells[c]);
             write_line(line, out);
         }
     }

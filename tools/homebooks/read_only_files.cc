@@ -18,10 +18,13 @@ class ReadOnlyFile : public tables::File {
     int truncate(uint64_t) override { return -EROFS; }
     int reserve(uint64_t, uint64_t) override { return -EROFS; }
     int64_t size() override { return base_->size(); }
-    // Another process holding the lock is a failure at once (never a wait): the books were
-    // found free before the run began, so a program started since is using them now.
-    int lock(bool) override { return base_->locked_elsewhere() == 0 ? 0 : -EAGAIN; }
-    int unlock() override { return 0; }
+    // The whole-file lock is taken shared, which a read-only file may hold: a program started
+    // meanwhile waits for it to be let go, as it would for another copy of itself. Another
+    // process holding the lock is a failure at once (never a wait): the books were found free
+    // before the run began, so a program started since is using them now.
+    int lock(bool) override { return base_->lock_shared(false) == 0 ? 0 : -EAGAIN; }
+    int lock_shared(bool) override { return lock(false); }
+    int unlock() override { return base_->unlock(); }
     int locked_elsewhere() override { return base_->locked_elsewhere(); }
     const uint8_t* map() override { return base_->map(); }
     uint8_t* map_writable(uint64_t) override { return nullptr; }

@@ -1,8 +1,9 @@
 // A file system for the table layer that reads the books and never writes them: every file is
 // opened read-only, and every write, truncation, creation, rename and removal is refused with
 // EROFS (the table layer reports the failure as it would any other). The whole-file lock is
-// not taken (a read-only file cannot hold it); asking for it succeeds while no other process
-// holds it and fails otherwise, so that nothing waits.
+// taken as a shared lock, which a read-only file can hold: asking for it succeeds while no
+// other process holds the lock and fails at once otherwise, so that nothing waits; a program
+// asking for it meanwhile waits until it is let go.
 #pragma once
 
 #include <memory>

@@ -304,6 +304,17 @@ std::string report_names_text() {
     return text;
 }
 
+int pinned_day() {
+    const char* setting = std::getenv("HOMEBOOKS_CLOCK");
+    tables::ClockReading reading;
+    if (setting == nullptr || !parse_clock(setting, &reading)) return 0;
+    return reading.year * 10000 + reading.month * 100 + reading.day;
+}
+
+int books_readable(const books::ProgramSchema& program, std::string* error) {
+    return check_books_free(program, error);
+}
+
 int highest_range_limit(const books::ProgramSchema& program) {
     return is_accounts(program) ? 999 : 99;
 }

@@ -57,6 +57,15 @@ struct ReportRequest {
     std::optional<Period> period;
 };
 
+// The day HOMEBOOKS_CLOCK pins, CCYYMMDD; 0 when it is not set (or not set right).
+int pinned_day();
+
+// Whether the program's books in the current directory may be read now, as run_report finds
+// before it runs anything: 0; kExitInUse (2) with *error set while a program has them open; 1
+// with *error set when none of its tables is here or a table needs the program's repair first
+// (a pack cut short, an index not closed cleanly), the words saying what to do.
+int books_readable(const books::ProgramSchema& program, std::string* error);
+
 // Runs the report in the current directory, its printed text to out. 0; 1 when the table layer
 // reported a failure (each on standard error; what could be printed is in out), the clock
 // setting is bad, a pack of a table is pending or out could not be written, with *error set for

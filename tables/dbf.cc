@@ -190,7 +190,10 @@ bool same_field(const FieldDef& found, const FieldDef& expected) {
 
 std::string describe_field(const FieldDef& f) {
     std::string text = f.name + " " + std::string(1, type_byte(f)) + " " + std::to_string(f.length);
-    if (f.type == 'N') text += "." + std::to_string(f.decimals);
+    if (f.type == 'N') {
+        text += '.';
+        text += std::to_string(f.decimals);
+    }
     return text;
 }
 

@@ -54,7 +54,9 @@ class TableBatchTest : public EntriesTest {
     void stage_batch() {
         for (int i = 0; i < kBatch; ++i) {
             record_blank();
-            field_assign_str(ref, ("B" + std::to_string(i)).c_str());
+            std::string reference = std::to_string(i);
+            reference.insert(reference.begin(), 'B');
+            field_assign_str(ref, reference.c_str());
             field_assign_int(acc_no, i % 7 + 1);
             field_assign_int(nl_no, i % 11);
             field_assign_double(netrecd, i);

@@ -11,10 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include "support/files.h"
 #include "web/browser_support.h"
@@ -58,14 +58,34 @@ class ServeProcess {
             if (n <= 0) break;
             printed_.append(buffer, static_cast<size_t>(n));
         }
-        std::smatch found;
-        if (std::regex_search(printed_, found,
-                              std::regex("http://127\\.0\\.0\\.1:(\\d+)/\\?token=[0-9a-f]{64}"))) {
-            address_ = found[0].str();
-            base_ = "http://127.0.0.1:" + found[1].str();
-        }
+        take_address();
     }
     ~ServeProcess() { stop(); }
+
+    // The address the server printed: http://127.0.0.1:PORT/?token= and 64 hexadecimal digits.
+    // (Read by hand: <regex>'s library code warns in the sanitized build.)
+    void take_address() {
+        const std::string start = "http://127.0.0.1:";
+        const size_t at = printed_.find(start);
+        if (at == std::string::npos) return;
+        size_t digits = at + start.size();
+        size_t end = digits;
+        while (end < printed_.size() && std::isdigit(static_cast<unsigned char>(printed_[end]))) {
+            ++end;
+        }
+        const std::string token = "/?token=";
+        if (end == digits || printed_.compare(end, token.size(), token) != 0) return;
+        const size_t hex = end + token.size();
+        size_t hex_end = hex;
+        while (hex_end < printed_.size() &&
+               std::isxdigit(static_cast<unsigned char>(printed_[hex_end])) &&
+               !std::isupper(static_cast<unsigned char>(printed_[hex_end]))) {
+            ++hex_end;
+        }
+        if (hex_end - hex != 64) return;
+        address_ = printed_.substr(at, hex_end - at);
+        base_ = printed_.substr(at, end - at);
+    }
 
     // Ends it with SIGTERM: its exit status, and what it printed in all.
     int stop() {
@@ -151,19 +171,39 @@ std::string BrowserTest::accounts_, BrowserTest::cashbook_, BrowserTest::chromiu
 ServeProcess* BrowserTest::server_ = nullptr;
 Browser* BrowserTest::browser_ = nullptr;
 
+// Whether a word is a figure as the reports print money: an optional minus, digits, a point
+// and two digits.
+bool is_money(const std::string& word) {
+    const size_t point = word.find('.');
+    if (point == std::string::npos || word.size() - point != 3) return false;
+    const size_t first = word[0] == '-' ? 1 : 0;
+    if (point == first) return false;
+    for (size_t i = first; i < word.size(); ++i) {
+        if (i != point && !std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+    }
+    return true;
+}
+
 // The balance a report prints for the book: the third figure on its line.
 std::string printed_balance(const std::string& report, const std::string& name) {
-    const std::regex money(R"(-?\d+\.\d\d)");
     for (const std::string& line : test_support::text_lines(report)) {
         if (line.find(" " + name + " ") == std::string::npos) continue;
         std::vector<std::string> figures;
-        for (auto it = std::sregex_iterator(line.begin(), line.end(), money);
-             it != std::sregex_iterator(); ++it) {
-            figures.push_back(it->str());
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (is_money(word)) figures.push_back(word);
         }
         if (figures.size() >= 3) return figures[2];
     }
     return "";
+}
+
+// The text with every CR LF as LF.
+std::string with_line_feeds(std::string text) {
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
 }
 
 constexpr const char* kBalanceOf =
@@ -242,8 +282,7 @@ TEST_F(BrowserTest, TheTrialBalancePageIsTheReportByteForByte) {
         const std::string shown = text_of(
             "[...document.querySelectorAll('pre.report, hr.page-end')]"
             ".map(e => e.tagName === 'HR' ? '\\f' : e.textContent).join('')");
-        const std::string printed = std::regex_replace(
-            report_bytes(folder, program, "trial-balance"), std::regex("\r\n"), "\n");
+        const std::string printed = with_line_feeds(report_bytes(folder, program, "trial-balance"));
         EXPECT_FALSE(printed.empty());
         EXPECT_EQ(shown, printed);
     }

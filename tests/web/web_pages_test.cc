@@ -331,7 +331,9 @@ TEST_F(PagesTest, AProgramWaitsForAVisitOnlyWhileItReads) {
     ASSERT_TRUE(program);
     int during = -1;
     {
-        homebooks::BooksVisit visit(section_of(accounts_, "accounts"));
+        // The visit keeps a reference to its section: the section outlives it.
+        const auto section = section_of(accounts_, "accounts");
+        homebooks::BooksVisit visit(section);
         ASSERT_EQ(visit.state(), homebooks::BooksState::kReadable);
         std::string failure;
         EXPECT_EQ(visit.entries([&](homebooks::EntriesTable&) { during = program->lock(false); },

@@ -712,9 +712,8 @@ bool NdxIndex::for_each(const std::function<void(const uint8_t* key, uint32_t re
 }
 
 int64_t NdxIndex::key_count() {
-    int64_t count = 0;
-    if (!for_each([&count](const uint8_t*, uint32_t) { ++count; })) return -1;
-    return count;
+    impl_->blocks->begin_operation();
+    return ndx_internal::count_entries(*impl_->blocks);
 }
 
 void NdxIndex::set_sort_run_bytes(size_t bytes) {

@@ -17,5 +17,7 @@ bool verify_tree(NdxBlocks& blocks, std::string* problem);
 // tree (the walk stops there).
 bool visit_entries(NdxBlocks& blocks,
                    const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
+// The number of entries in the tree, walked as visit_entries walks it; -1 where it would fail.
+int64_t count_entries(NdxBlocks& blocks);
 
 }  // namespace tables::ndx_internal

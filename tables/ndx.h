@@ -129,6 +129,9 @@ class NdxIndex {
     // The number of entries in the tree (a walk of every leaf); -1 on a read failure or a
     // damaged tree.
     int64_t key_count();
+    // The number of entries without a walk, where it is known: from the note the file carried
+    // when it was opened (ndx_count_note.h), or counted or kept up to date since. -1 otherwise.
+    int64_t known_key_count() const;
 
     // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
     // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache

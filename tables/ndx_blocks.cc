@@ -59,6 +59,7 @@
 #include <cstring>
 
 #include "tables/error_numbers.h"
+#include "tables/ndx_count_note.h"
 
 namespace tables::ndx_internal {
 
@@ -100,6 +101,11 @@ std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mod
         return nullptr;
     }
     blocks->map_or_cache();
+    // A marked file is rebuilt whatever its note says.
+    if (!blocks->stale_) {
+        blocks->known_keys_ = noted_key_count(*blocks->file_);
+        blocks->note_current_ = blocks->known_keys_ >= 0;
+    }
     return blocks;
 }
 
@@ -124,13 +130,15 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
         return nullptr;
     }
     blocks->mark_on_disk_ = true;
+    blocks->known_keys_ = 0;
     blocks->room_end_ = sizeof first_two;
     blocks->map_or_cache();
     return blocks;
 }
 
+// The note goes last: cutting the file back changes it.
 NdxBlocks::~NdxBlocks() {
-    if (file_ && flush() == 0) trim();
+    if (file_ && flush_changes() == 0 && trim() == 0) write_count_note();
 }
 
 // --- Header -------------------------------------------------------------------------------------
@@ -233,6 +241,7 @@ void NdxBlocks::set_root(uint32_t block) {
 
 int NdxBlocks::write_mark(const uint8_t bytes[4]) {
     stop_reading_in_place();
+    note_current_ = false;
     map_stale_ = true;
     map_ = nullptr;
     return file_->write_at(8, bytes, 4) == 0 ? 0 : kErrorWritingFile;
@@ -253,9 +262,15 @@ int NdxBlocks::mark_out_of_step() {
 
 // --- Flushing -----------------------------------------------------------------------------------
 
+int NdxBlocks::flush() {
+    int r = flush_changes();
+    if (r == 0) write_count_note();
+    return r;
+}
+
 // Changed blocks in block order, then the header, which clears the mark (unless the file was
 // found marked: then only a rebuild clears it).
-int NdxBlocks::flush() {
+int NdxBlocks::flush_changes() {
     if (!writable_) return 0;
     std::vector<Slot*> dirty;
     for (Slot& s : slots_) {
@@ -277,6 +292,7 @@ int NdxBlocks::flush() {
             return r;
         }
         header_dirty_ = false;
+        note_current_ = false;
         mark_on_disk_ = stale_;
     } else if (mark_on_disk_ && !stale_) {
         int r = write_mark(kNoMark);
@@ -284,6 +300,15 @@ int NdxBlocks::flush() {
         mark_on_disk_ = false;
     }
     return 0;
+}
+
+// The count of a file left clean, once per state of the file: a change since, or a note not
+// believed when the file was opened, writes it anew. Only a file that cannot lag behind its
+// writer is noted: not marked, nothing waiting for a flush, the count known.
+void NdxBlocks::write_count_note() {
+    if (!writable_ || note_current_ || stale_ || mark_on_disk_ || known_keys_ < 0) return;
+    if (has_unwritten_changes()) return;
+    note_current_ = note_key_count(*file_, known_keys_) == 0;
 }
 
 void NdxBlocks::close_without_writing() {
@@ -308,6 +333,7 @@ int NdxBlocks::trim() {
     map_ = nullptr;
     map_stale_ = true;
     shared_ = nullptr;  // the file's truncate ends the mapping
+    note_current_ = false;
     if (file_->truncate(end) != 0) return kErrorWritingFile;
     room_end_ = end;
     return 0;
@@ -375,6 +401,7 @@ int NdxBlocks::make_room(uint64_t end) {
     uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8) * kBlockSize;
     // A file system may make the room by writing, which ends the file's read-only view: it is
     // taken anew before the next read through it.
+    note_current_ = false;  // the file grows
     if (file_->reserve(room_end_, end + ahead - room_end_) == 0) {
         room_end_ = end + ahead;
         map_stale_ = true;
@@ -450,6 +477,7 @@ int NdxBlocks::read_from_file(uint32_t block, uint8_t* out) {
 
 int NdxBlocks::write_to_file(uint32_t block, const uint8_t* data) {
     stop_reading_in_place();
+    note_current_ = false;
     map_stale_ = true;
     map_ = nullptr;
     uint64_t offset = uint64_t(block) * kBlockSize;
@@ -651,6 +679,8 @@ int NdxBlocks::begin_rewrite() {
     // The old tree is abandoned: its cached blocks are not written back.
     stop_reading_in_place();
     drop_cache();
+    note_current_ = false;
+    known_keys_ = -1;  // the rewrite says how many it wrote
     map_ = nullptr;
     map_stale_ = true;
     rewrite_in_place_ = shared_ != nullptr;

@@ -87,7 +87,8 @@ class NdxBlocks {
     bool not_closed_cleanly() const { return stale_; }
 
     // Writes the changed blocks in block order, then the header, which clears the mark (unless
-    // the file is not closed cleanly). 0 or kErrorWritingFile.
+    // the file is not closed cleanly); a file left clean whose key count is known gets the note
+    // of its count (ndx_count_note.h). 0 or kErrorWritingFile.
     int flush();
     // True while a changed block or the header waits for a flush.
     bool has_unwritten_changes() const;
@@ -95,6 +96,15 @@ class NdxBlocks {
     void close_without_writing();
     // The file's size on disk (< 0 when it cannot be had).
     int64_t file_size_on_disk() { return file_->size(); }
+
+    // The number of keys in the tree when it is known (from the file's note when it was opened,
+    // or counted or kept up to date since), else -1. The tree's user says how each change moved
+    // it (a key added or removed, a rebuild's count), or that it is not known any more.
+    int64_t known_key_count() const { return known_keys_; }
+    void count_keys(int64_t added) {
+        if (known_keys_ >= 0) known_keys_ += added;
+    }
+    void set_key_count(int64_t keys) { known_keys_ = keys; }
 
     // Flushes, empties the cache and goes on through a cache of that many block buffers (at least
     // 64), even on a file that could be mapped. 0 or kErrorWritingFile.
@@ -143,6 +153,9 @@ class NdxBlocks {
     bool in_read_map(uint32_t block);
     void stop_reading_in_place();
 
+    int flush_changes();
+    void write_count_note();
+
     void refresh_map();
     int read_from_file(uint32_t block, uint8_t* out);
     int write_to_file(uint32_t block, const uint8_t* data);
@@ -190,6 +203,9 @@ class NdxBlocks {
     // taken at the first read and then never anew) until the first change: checked_ says which
     // blocks have passed the node check there. A change goes on through the cache.
     bool read_in_place_ = false;
+    int64_t known_keys_ = -1;
+    // The file's note names known_keys_ and is believed: nothing was written since it was.
+    bool note_current_ = false;
 };
 
 // The hot path: a node already checked in the mapping, or in the cache. Everything else (range

@@ -1,8 +1,9 @@
 // A file system for the table layer that reads the books and never writes them: every file is
 // opened read-only, and every write, truncation, creation, rename and removal is refused with
-// EROFS (the table layer reports the failure as it would any other). The whole-file lock is
-// not taken (a read-only file cannot hold it); asking for it succeeds while no other process
-// holds it and fails otherwise, so that nothing waits.
+// EROFS, and so is setting a file's modification time or a note (the table layer reports the
+// failure as it would any other). The whole-file lock is not taken (a read-only file cannot hold
+// it); asking for it succeeds while no other process holds it and fails otherwise, so that nothing
+// waits.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tables/expression.h"
 #include "toolkit/window_output.h"
 
 namespace reports {
@@ -62,24 +63,43 @@ Cents stored_cents(FieldHandle field) {
     const char* text = field_ptr(field);
     int length = field_len(field);
     if (!text || length <= 0) return field_cents(field);
-    int at = 0;
-    while (at < length && text[at] == ' ') ++at;
-    if (at == length) return 0;
-    bool negative = text[at] == '-';
-    if (negative) ++at;
-    Cents units = 0;
-    int digits = 0;
-    while (at < length && text[at] >= '0' && text[at] <= '9') {
-        units = units * 10 + (text[at++] - '0');
-        ++digits;
+    return text_cents(text, length);
+}
+
+namespace {
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// Read from the end: the two decimals and the point, the digits before them, an optional minus
+// sign, then nothing but blanks.
+Cents text_cents(const char* text, int length) {
+    if (length >= 4 && text[length - 3] == '.' && digit(text[length - 2]) &&
+        digit(text[length - 1])) {
+        int at = length - 4;
+        Cents units = 0;
+        Cents scale = 1;
+        for (; at >= 0 && digit(text[at]) && scale <= 100000000000000; --at, scale *= 10) {
+            units += (text[at] - '0') * scale;
+        }
+        if (scale > 1) {
+            const bool negative = at >= 0 && text[at] == '-';
+            if (negative) --at;
+            while (at >= 0 && text[at] == ' ') --at;
+            if (at < 0) {
+                const Cents cents =
+                    units * 100 + (text[length - 2] - '0') * 10 + (text[length - 1] - '0');
+                return negative ? -cents : cents;
+            }
+        }
     }
-    // Anything but "digits.dd" to the field's end goes the general way.
-    if (digits == 0 || at + 3 != length || text[at] != '.') return field_cents(field);
-    char tens = text[at + 1];
-    char ones = text[at + 2];
-    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return field_cents(field);
-    Cents cents = units * 100 + (tens - '0') * 10 + (ones - '0');
-    return negative ? -cents : cents;
+    int blanks = 0;
+    while (blanks < length && text[blanks] == ' ') ++blanks;
+    if (blanks == length) return 0;
+    return cents_of(tables::text_value(text, length));
 }
 
 // The text window_write_double gives for cents / 100 in 10 columns with 2 decimals, made from

@@ -19,6 +19,9 @@ Cents field_cents(FieldHandle field);
 // the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
 // through field_double; a blank field is 0.
 Cents stored_cents(FieldHandle field);
+// The same for an amount field's stored text (length bytes), wherever it is: the plain form read
+// as it stands, anything else through its value as field_double reads it.
+Cents text_cents(const char* text, int length);
 
 // A figure in whole cents as 10 characters, right-aligned with 2 decimals, exactly as
 // window_write_double writes it (no sign for zero, asterisks when it does not fit), without going

@@ -726,6 +726,11 @@ bool NdxIndex::for_each(const std::function<void(const uint8_t* key, uint32_t re
     return ndx_internal::visit_entries(*impl_->blocks, visit);
 }
 
+bool NdxIndex::for_each_leaf(const std::function<bool(const uint8_t*, int)>& visit) {
+    impl_->blocks->begin_operation();
+    return ndx_internal::visit_leaves(*impl_->blocks, visit);
+}
+
 int64_t NdxIndex::key_count() {
     impl_->blocks->begin_operation();
     const int64_t keys = ndx_internal::count_entries(*impl_->blocks);

@@ -38,6 +38,7 @@ struct Walk {
     uint8_t last[kMaxKeyLength];
     int64_t keys = 0;  // the leaf entries walked
     const std::function<void(const uint8_t*, uint32_t)>* visit = nullptr;
+    const std::function<bool(const uint8_t*, int)>* visit_leaf = nullptr;
 };
 
 bool fail(Walk& w, const std::string& what, uint32_t block) {
@@ -62,6 +63,7 @@ bool walk_leaf(Walk& w, const uint8_t* node, uint32_t block, int depth, bool* ha
         }
         if (w.visit) (*w.visit)(s.key(node, i), s.recno(node, i));
     }
+    if (w.visit_leaf && !(*w.visit_leaf)(node + 4, n)) return fail(w, "walk stopped", block);
     w.keys += n;
     if (n > 0) {
         std::memcpy(w.last, s.key(node, n - 1), s.key_length);
@@ -160,6 +162,14 @@ bool visit_entries(NdxBlocks& blocks,
     Walk w;
     w.blocks = &blocks;
     w.visit = &visit;
+    return walk_tree(w);
+}
+
+bool visit_leaves(NdxBlocks& blocks,
+                  const std::function<bool(const uint8_t* entries, int count)>& visit) {
+    Walk w;
+    w.blocks = &blocks;
+    w.visit_leaf = &visit;
     return walk_tree(w);
 }
 

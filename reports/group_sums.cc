@@ -93,8 +93,8 @@ void enter_group(const GroupSum& group) {
     table_go(static_cast<int32_t>(group.record));
 }
 
-void leave_after_group(int number) {
-    table_seek_number(double(number) + 1);
+void leave_at_number(int number) {
+    table_seek_number(double(number));
 }
 
 void leave_after_every_group() {

@@ -40,8 +40,8 @@ std::optional<std::vector<GroupSums>> entry_sums(const books::EntriesRefs& entri
 // begins the group's line.
 void enter_group(const GroupSum& group);
 // Leaves the entries (selected, in the order of the index walked) where a walk stopped by the
-// first entry above `number` leaves them: on that entry, or after the last.
-void leave_after_group(int number);
+// first entry whose number is `number` or above leaves them: on that entry, or after the last.
+void leave_at_number(int number);
 // Where a walk that ran to the end leaves them: after the last entry.
 void leave_after_every_group();
 

@@ -140,9 +140,9 @@ Flow balances_body(Report& report) {
     if (!sums) walk.position = table_top();
     for (int highest : kGroupHighest) {
         if (balances_heading(report) == Flow::kStopped) return Flow::kStopped;
-        const Flow listed = sums ? group_from_sums(report, walk, sums->front(), next_account,
-                                                   highest)
-                                 : walk_group(report, walk, highest);
+        const Flow listed =
+            sums ? group_from_sums(report, walk, sums->front(), next_account, highest)
+                 : walk_group(report, walk, highest);
         if (listed == Flow::kStopped) return Flow::kStopped;
         // The walk stops at the first entry above the last group.
         if (sums && highest == kGroupHighest[2]) reports::leave_at_number(highest + 1);

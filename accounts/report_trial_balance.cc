@@ -58,9 +58,9 @@ GroupBalances account_groups(const reports::GroupSums* sums) {
         return groups;
     }
     for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
-        add_to_group(groups, field_int(r.entries.book),
-                     reports::stored_cents(r.entries.received) -
-                         reports::stored_cents(r.entries.paid));
+        add_to_group(
+            groups, field_int(r.entries.book),
+            reports::stored_cents(r.entries.received) - reports::stored_cents(r.entries.paid));
     }
     return groups;
 }

@@ -105,25 +105,12 @@ double time_report(void (*report)()) {
 }
 
 sqlite3* sqlite_books(long n) {
-    std::filesystem::remove("entries.sqlite");
-    sqlite3* db = nullptr;
-    if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
-    bench::sqlite_exec(db, "PRAGMA synchronous=OFF");
-    bench::sqlite_exec(db,
-                       "CREATE TABLE entries(ref TEXT, cb_no INTEGER, date TEXT, details TEXT, "
-                       "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
-                       "CREATE TABLE names(allnames TEXT, cashb_no INTEGER, nominal_no INTEGER)");
+    sqlite3* db = bench::sqlite_fresh_database(
+        "CREATE TABLE entries(ref TEXT, cb_no INTEGER, date TEXT, details TEXT, "
+        "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
+        "CREATE TABLE names(allnames TEXT, cashb_no INTEGER, nominal_no INTEGER)");
     bench::sqlite_exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    for (long i = 0; i < n; ++i) {
-        homebooks::SyntheticEntry e = homebooks::synthetic_entry(
-            bench::kSeed, static_cast<uint64_t>(i), kCashbooks, kNominals);
-        bench::bind_entry(insert, e);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    bench::insert_entries(db, n, kCashbooks, kNominals);
     for (int number = 1; number <= kCashbooks; ++number) {
         std::string sql = "INSERT INTO names VALUES ('Cashbook " + std::to_string(number) + "', " +
                           std::to_string(number) + ", 0)";

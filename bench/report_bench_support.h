@@ -1,6 +1,7 @@
-// What the two report benchmarks share: SQLite statements run and timed as a report would write
-// their rows, and the run of a table of reports side by side with their SQLite queries (best of
-// REPEAT runs, REPORTS to pick some, the ratio against each report's goal printed).
+// What the report benchmarks share: the accounts books they run on, SQLite statements run and
+// timed as a report would write their rows, and the run of a table of reports side by side with
+// their SQLite queries (best of REPEAT runs, REPORTS to pick some, the ratio against each
+// report's goal printed).
 #pragma once
 
 #include <sqlite3.h>
@@ -12,8 +13,49 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "books/table_set.h"
+#include "tables/table_state.h"
+#include "tables/tables.h"
+#include "tools/homebooks/init.h"
 
 namespace bench {
+
+// `homebooks init accounts --entries N` (seed kSeed) in the current directory, with a names
+// record "Name N" naming account and nominal N for every number up to 999, and the options
+// record set to print (REPTYPE 1, PAGE 60, PAUSE 0, the whole range). The table layer is reset
+// afterwards; the benchmark named says what failed.
+inline void make_accounts_books(long n, const char* benchmark) {
+    homebooks::InitRequest request;
+    request.program = &books::accounts_schema();
+    request.entries = static_cast<uint64_t>(n);
+    request.seed = kSeed;
+    std::string error;
+    if (homebooks::init_files(request, &error) != 0) {
+        std::fprintf(stderr, "%s: %s\n", benchmark, error.c_str());
+        std::exit(1);
+    }
+    table_init();
+    table_use("HOME33");
+    for (const char* index : {"HOM35", "HOM36", "HOM37"}) index_use(index);
+    for (int number = 1; number <= 999; ++number) {
+        record_blank();
+        std::string name = "Name " + std::to_string(number);
+        field_assign_str(f4ref("ALLNAMES"), name.c_str());
+        field_assign_double(f4ref("ACCOUNT"), number);
+        field_assign_double(f4ref("NOMINAL_NO"), number);
+        table_append();
+    }
+    table_use("HOME30");
+    table_go(1);
+    field_assign_double(f4ref("REPTYPE"), 1);
+    field_assign_double(f4ref("PAGE"), 60);
+    field_assign_double(f4ref("PAUSE"), 0);
+    field_assign_double(f4ref("FROM_ACC"), 0);
+    field_assign_double(f4ref("TO_ACC"), 999);
+    record_write(1);
+    table_close_all();
+    tables_reset_for_tests();
+}
 
 // Runs SQL that returns no rows; ends the benchmark on an error.
 inline void sqlite_exec(sqlite3* db, const char* sql) {
@@ -22,6 +64,17 @@ inline void sqlite_exec(sqlite3* db, const char* sql) {
         std::fprintf(stderr, "report benchmark: %s\n", message);
         std::exit(1);
     }
+}
+
+// A new database in the file "entries.sqlite" (any before is removed), writing without syncs,
+// with the tables the SQL makes.
+inline sqlite3* sqlite_fresh_database(const char* tables) {
+    std::remove("entries.sqlite");
+    sqlite3* db = nullptr;
+    if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
+    sqlite_exec(db, "PRAGMA synchronous=OFF");
+    sqlite_exec(db, tables);
+    return db;
 }
 
 // Runs the queries and writes every column of every row to a file, as a report would.

@@ -32,7 +32,6 @@
 #include "toolkit/keys.h"
 #include "toolkit/memory_console.h"
 #include "toolkit/toolkit_state.h"
-#include "tools/homebooks/init.h"
 #include "tools/homebooks/synthetic.h"
 
 namespace {
@@ -44,39 +43,6 @@ void reset_everything() {
     toolkit::browse_state_reset();
     accounts::accounts_state_reset();
     reports::report_frame_reset();
-}
-
-void make_books(long n) {
-    homebooks::InitRequest request;
-    request.program = &books::accounts_schema();
-    request.entries = static_cast<uint64_t>(n);
-    request.seed = bench::kSeed;
-    std::string error;
-    if (homebooks::init_files(request, &error) != 0) {
-        std::fprintf(stderr, "reports_bench: %s\n", error.c_str());
-        std::exit(1);
-    }
-    table_init();
-    table_use("HOME33");
-    for (const char* index : {"HOM35", "HOM36", "HOM37"}) index_use(index);
-    for (int number = 1; number <= 999; ++number) {
-        record_blank();
-        std::string name = "Name " + std::to_string(number);
-        field_assign_str(f4ref("ALLNAMES"), name.c_str());
-        field_assign_double(f4ref("ACCOUNT"), number);
-        field_assign_double(f4ref("NOMINAL_NO"), number);
-        table_append();
-    }
-    table_use("HOME30");
-    table_go(1);
-    field_assign_double(f4ref("REPTYPE"), 1);
-    field_assign_double(f4ref("PAGE"), 60);
-    field_assign_double(f4ref("PAUSE"), 0);
-    field_assign_double(f4ref("FROM_ACC"), 0);
-    field_assign_double(f4ref("TO_ACC"), 999);
-    record_write(1);
-    table_close_all();
-    reset_everything();
 }
 
 // The program's start-up on the in-memory console: the tables and index files opened, the fields
@@ -111,24 +77,12 @@ double time_report(void (*report)()) {
 }
 
 sqlite3* sqlite_books(long n) {
-    std::filesystem::remove("entries.sqlite");
-    sqlite3* db = nullptr;
-    if (sqlite3_open("entries.sqlite", &db) != SQLITE_OK) std::exit(1);
-    bench::sqlite_exec(db, "PRAGMA synchronous=OFF");
-    bench::sqlite_exec(db,
-                       "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
-                       "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
-                       "CREATE TABLE names(allnames TEXT, account INTEGER, nominal_no INTEGER)");
+    sqlite3* db = bench::sqlite_fresh_database(
+        "CREATE TABLE entries(ref TEXT, acc_no INTEGER, date TEXT, details TEXT, "
+        "netrecd REAL, netpaid REAL, nl_no INTEGER, rec INTEGER);"
+        "CREATE TABLE names(allnames TEXT, account INTEGER, nominal_no INTEGER)");
     bench::sqlite_exec(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO entries VALUES (?,?,?,?,?,?,?,?)", -1, &insert, nullptr);
-    for (long i = 0; i < n; ++i) {
-        homebooks::SyntheticEntry e = homebooks::synthetic_entry(bench::kSeed, i, 999, 999);
-        bench::bind_entry(insert, e);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
+    bench::insert_entries(db, n, 999, 999);
     for (int number = 1; number <= 999; ++number) {
         std::string sql = "INSERT INTO names VALUES ('Name " + std::to_string(number) + "', " +
                           std::to_string(number) + ", " + std::to_string(number) + ")";
@@ -149,7 +103,8 @@ int main(int argc, char** argv) {
     long n = bench::entry_count(argc, argv);
     std::string dir = bench::enter_fresh_directory("reports_bench");
     setenv("HOMEBOOKS_PRINTER", (dir + "/report.txt").c_str(), 1);
-    make_books(n);
+    bench::make_accounts_books(n, "reports_bench");
+    reset_everything();
     sqlite3* db = sqlite_books(n);
     const char* by_account =
         "SELECT acc_no, SUM(netrecd), SUM(netpaid), SUM(netrecd - netpaid), "

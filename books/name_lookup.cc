@@ -1,10 +1,12 @@
 // The names' look-up, and the record hooks shared by the programs' screens.
 #include "books/name_lookup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "tables/selection_guard.h"
 #include "tables/tables.h"
+#include "toolkit/browse.h"
 #include "toolkit/window_output.h"
 
 namespace books {
@@ -44,6 +46,12 @@ std::optional<FoundName> find_name(const NamesRefs& names, NameOf kind, double n
 
 void show_name(const NamesRefs& names, NameOf kind, double number, int row, int col,
                int found_width) {
+    if (toolkit::browse_adding_blank_record()) {
+        const int width = std::max(found_width, static_cast<int>(std::strlen(kNameNotFound)));
+        const std::string blanks(static_cast<size_t>(width), ' ');
+        toolkit::window_write_len(row, col, blanks.c_str(), width);
+        return;
+    }
     const std::optional<FoundName> found = find_name(names, kind, number);
     if (!found) {
         toolkit::window_write_len(row, col, kNameNotFound,

@@ -33,7 +33,10 @@ std::optional<FoundName> find_name(const NamesRefs& names, NameOf kind, double n
 inline constexpr char kNameNotFound[] = " Not found ????     ";
 
 // Writes at (row, col) of the current window the name of that number (find_name) as found_width
-// columns (the name's 15 characters, then blanks), or else kNameNotFound.
+// columns (the name's 15 characters, then blanks), or else kNameNotFound. While the browse screen
+// puts up a blank record for adding (toolkit::browse_adding_blank_record) the area is blanked
+// instead, as wide as either text: the new record has no number yet, and the name shown there
+// belonged to the record shown before.
 void show_name(const NamesRefs& names, NameOf kind, double number, int row, int col,
                int found_width);
 

@@ -41,6 +41,8 @@ void look_up_fields(const ProgramFiles& files, const TableSchema& table, BookRef
 
 void start_tables(const ProgramFiles& files, BookRefs& refs) {
     const ProgramSchema& set = *files.schema;
+    // A table of another layout is refused as it opens, and left as it is.
+    expect_tables(set);
     std::vector<bool> opened(files.opening.size(), false);
     for (size_t t = 0; t < files.opening.size(); ++t) {
         const TableOpening& opening = files.opening[t];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "tables/table_expectation.h"
+
 namespace books {
 
 namespace {
@@ -168,30 +170,11 @@ const IndexSchema* ProgramSchema::index(TableRole table_role, IndexRole role) co
 }
 
 std::string describe_field(const tables::FieldDef& f) {
-    std::string text = f.name + " " + std::string(1, f.type) + " " + std::to_string(f.length);
-    if (f.type == 'N') {
-        text += '.';
-        text += std::to_string(f.decimals);
-    }
-    return text;
+    return tables::describe_field(f);
 }
 
 std::string layout_difference(const TableSchema& table, const tables::DbfFile& dbf) {
-    const std::vector<tables::FieldDef>& fields = dbf.fields();
-    for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
-        const tables::FieldDef& got = fields[i];
-        const tables::FieldDef& want = table.fields[i];
-        if (got.name != want.name || got.type != want.type || got.length != want.length ||
-            (want.type == 'N' && got.decimals != want.decimals)) {
-            return "field " + std::to_string(i + 1) + " is " + describe_field(got) + ", expected " +
-                   describe_field(want);
-        }
-    }
-    if (fields.size() != table.fields.size()) {
-        return std::to_string(fields.size()) + " fields, expected " +
-               std::to_string(table.fields.size());
-    }
-    return "";
+    return tables::fields_difference(table.fields, dbf.fields());
 }
 
 std::vector<std::string> ProgramSchema::file_names() const {
@@ -250,6 +233,30 @@ const TableSchema* find_table(const std::string& name) {
         if (const TableSchema* t = p->find_table(upper)) return t;
     }
     return nullptr;
+}
+
+namespace {
+
+void expect_table_of(const ProgramSchema& set, const TableSchema& table) {
+    tables::TableExpectation expected;
+    expected.fields = table.fields;
+    expected.layout = set.program;
+    for (const IndexSchema& index : table.indexes) expected.indexes.push_back(index.name + ".NDX");
+    tables::table_expect(table.name.c_str(), std::move(expected));
+}
+
+}  // namespace
+
+void expect_tables(const ProgramSchema& set) {
+    for (const TableSchema* table : set.tables()) expect_table_of(set, *table);
+}
+
+void expect_table(const TableSchema& table) {
+    for (const ProgramSchema* set : all_schemas()) {
+        for (const TableSchema* own : set->tables()) {
+            if (own == &table) expect_table_of(*set, table);
+        }
+    }
 }
 
 }  // namespace books

@@ -117,4 +117,11 @@ std::string layout_difference(const TableSchema& table, const tables::DbfFile& d
 // The table of that name in either set (upper-cased, ".DBF" removed); null when unknown.
 const TableSchema* find_table(const std::string& name);
 
+// Tells the table layer what the set's tables are (tables/table_expectation.h): from then on a
+// table_use of one of them refuses a file of another layout (error 200, "not the accounts layout
+// (...)") and judges bytes past its count by the set's index files.
+void expect_tables(const ProgramSchema& set);
+// The same for one table of either set.
+void expect_table(const TableSchema& table);
+
 }  // namespace books

@@ -10,11 +10,14 @@
 # Words that come from outside (file names, the output of homebooks) are only compared, never
 # handed to `compgen -W`, which would expand a "$(...)" in them.
 
-_homebooks_commands=$'init\ncheck\nexport\nimport\nreindex\nreport\n--help\n--version'
+_homebooks_commands=$'init\ncheck\nexport\nimport\nreconcile\nreindex\nreport\nbackup\nrestore\n--help\n--version'
 _homebooks_programs=$'accounts\ncashbook'
 _homebooks_init_options=$'--demo\n--entries\n--seed'
 _homebooks_import_options=$'--book\n--rules\n--dry-run'
-_homebooks_report_options=$'--from\n--to\n--page'
+_homebooks_reconcile_options=$'--book\n--rules\n--month\n--closing\n--days\n--add-missing\n--dry-run'
+_homebooks_report_options=$'--from\n--to\n--page\n--period'
+_homebooks_monthly_options=$'--period\n--by\n--width\n--csv\n--budget'
+_homebooks_groupings=$'month\nquarter\nyear'
 
 # COMPREPLY: the words of the list (one a line) that begin with the word being completed;
 # with "any-case", letters compared without case.
@@ -39,6 +42,16 @@ _homebooks_files() {
     while IFS= read -r file; do
         [ -n "$file" ] && COMPREPLY+=("$file")
     done < <(compgen -f -- "$1")
+}
+
+# COMPREPLY: the folders whose names begin with the word being completed (a backup's folder).
+_homebooks_folders() {
+    compopt -o filenames 2>/dev/null
+    local folder
+    COMPREPLY=()
+    while IFS= read -r folder; do
+        [ -n "$folder" ] && COMPREPLY+=("$folder")
+    done < <(compgen -d -- "$1")
 }
 
 # The report names of a program, as `homebooks report --help` of the homebooks being completed
@@ -93,27 +106,40 @@ _homebooks_init() {
 _homebooks_export() {
     if [ "$COMP_CWORD" -eq 2 ]; then
         _homebooks_words "--journal"$'\n'"$(_homebooks_tables)" "$cur" any-case
-    elif [ "$COMP_CWORD" -eq 3 ] && [ "$prev" = --journal ]; then
-        _homebooks_words "$_homebooks_programs" "$cur"
+    elif [ "${COMP_WORDS[2]}" = --journal ] && [ "$prev" != --period ]; then
+        local offered=--period
+        [ "$COMP_CWORD" -eq 3 ] && offered=$_homebooks_programs$'\n--period'
+        _homebooks_words "$(_homebooks_unused "$offered")" "$cur"
     fi
 }
 
-_homebooks_import() {
+# A command that reads a statement into a program's books (import, reconcile): the program,
+# then its options not yet given ($1), a file after --rules and in place of the statement, and
+# nothing after an option that takes a number or an amount (the list $2).
+_homebooks_statement_command() {
+    local options=$1 numbers=$2 number
     if [ "$COMP_CWORD" -eq 2 ]; then
         _homebooks_words "$_homebooks_programs" "$cur"
         return
     fi
-    case $prev in
-        --book) return ;;  # a number
-        --rules) _homebooks_files "$cur" ;;
-        *)
-            if [[ $cur == -* ]]; then
-                _homebooks_words "$(_homebooks_unused "$_homebooks_import_options")" "$cur"
-            else
-                _homebooks_files "$cur"  # the statement
-            fi
-            ;;
-    esac
+    while IFS= read -r number; do
+        [ "$prev" = "$number" ] && return
+    done <<<"$numbers"
+    if [ "$prev" = --rules ]; then
+        _homebooks_files "$cur"
+    elif [[ $cur == -* ]]; then
+        _homebooks_words "$(_homebooks_unused "$options")" "$cur"
+    else
+        _homebooks_files "$cur"  # the statement
+    fi
+}
+
+_homebooks_import() {
+    _homebooks_statement_command "$_homebooks_import_options" --book
+}
+
+_homebooks_reconcile() {
+    _homebooks_statement_command "$_homebooks_reconcile_options" $'--book\n--month\n--closing\n--days'
 }
 
 _homebooks_report() {
@@ -127,9 +153,19 @@ _homebooks_report() {
         esac
     else
         case $prev in
-            --from | --to | --page) return ;;  # a number
+            --from | --to | --page | --width | --period) return ;;  # a number, a period
+            --by)
+                _homebooks_words "$_homebooks_groupings" "$cur"
+                return
+                ;;
+            --budget)
+                _homebooks_files "$cur"
+                return
+                ;;
         esac
-        _homebooks_words "$(_homebooks_unused "$_homebooks_report_options")" "$cur"
+        local options=$_homebooks_report_options
+        [ "${COMP_WORDS[3]}" = monthly ] && options=$_homebooks_monthly_options
+        _homebooks_words "$(_homebooks_unused "$options")" "$cur"
     fi
 }
 
@@ -146,7 +182,9 @@ _homebooks() {
         init) _homebooks_init ;;
         export) _homebooks_export ;;
         import) _homebooks_import ;;
+        reconcile) _homebooks_reconcile ;;
         report) _homebooks_report ;;
+        backup | restore) [ "$COMP_CWORD" -eq 2 ] && _homebooks_folders "$cur" ;;
     esac
 }
 

@@ -19,6 +19,8 @@ void range_line(Report& report, const RangeLine& range) {
                               range.limit_width);
 }
 
+constexpr int kGroupHeadingRows = 5;
+
 void group_heading(Report& report, const GroupedListing& listing) {
     report.counted_line(1, "===================================");
     report.counted_line(1, listing.heading.label);
@@ -49,7 +51,11 @@ Flow walk(Report& report, const GroupedListing& listing) {
             continue;
         }
         if (current > settings.to_acc) break;
-        if (current != previous) group_heading(report, listing);
+        // A group's heading and its first line come on the screen together.
+        if (current != previous) {
+            if (report.make_room(kGroupHeadingRows + 1) == Flow::kStopped) return Flow::kStopped;
+            group_heading(report, listing);
+        }
         if (!listing.listed || listing.listed()) {
             entry_line(report, listing);
             if (report.page_check() == Flow::kStopped) return Flow::kStopped;

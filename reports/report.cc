@@ -2,6 +2,7 @@
 
 #include "reports/printer_job.h"
 #include "reports/report_text.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/message_box.h"
 #include "toolkit/window.h"
@@ -60,7 +61,15 @@ void Report::count_header(int lines, HeaderPlace place) {
 }
 
 Flow Report::page_check() {
-    if (!page_full()) return Flow::kGoOn;
+    if (!page_full()) return make_room(1);
+    return end_page(texts_.page_prompt, QuitKeys::kEndTheReport);
+}
+
+Flow Report::make_room(int rows) {
+    // Above a prompt written on the screen's last row stand the 24 rows before it.
+    constexpr int kRowsAbovePrompt = toolkit::kScreenRows - 1;
+    if (!to_screen_with_prompts()) return Flow::kGoOn;
+    if (this_row() + rows - prompt_row_ <= kRowsAbovePrompt) return Flow::kGoOn;
     return end_page(texts_.page_prompt, QuitKeys::kEndTheReport);
 }
 
@@ -93,6 +102,7 @@ Flow Report::printer_pause() {
 
 Flow Report::prompt_key(const char* text, QuitKeys quit_keys) {
     toolkit::window_write(next_row(), 1, text);
+    prompt_row_ = this_row();
     printer_job_send();
     int key = toolkit::key_read();
     if (quit_keys == QuitKeys::kEndTheReport && is_quit_key(key)) return end();

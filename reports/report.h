@@ -126,8 +126,16 @@ class Report {
     // Paging.
     // Whether the lines counted exceed the page length.
     bool page_full() const { return line_count_ > settings_.page; }
-    // Ends the page when it is full (end_page with the program's page prompt).
+    // Ends the page when it is full (end_page with the program's page prompt), or, on the screen
+    // with prompts, when the next line would push a line off the top of the screen before a
+    // prompt came for it (make_room(1)).
     Flow page_check();
+    // On the screen with prompts: ends the page (the program's page prompt) when `rows` more rows
+    // would not fit under the last prompt (or the top of the report) on the 25 rows of the
+    // screen, whatever the line count says, so that no line scrolls off unseen. Elsewhere
+    // nothing. A block of rows written between two page checks (a group's heading) asks for its
+    // room first.
+    Flow make_room(int rows);
     // Ends the page: on the screen with prompts the prompt on the next row and a key (q or Q
     // ends the report when quit_keys say so), on the printer end_printer_page; the count is
     // then 1. Nothing on the screen without prompts.
@@ -161,6 +169,9 @@ class Report {
     // Where the current page began on the stream: a page is written once the position moved.
     int page_row_ = 0;
     int page_col_ = 0;
+    // The stream row of the last prompt on the screen; -1 before the first (the report begins at
+    // the top of a cleared screen, its first row empty).
+    int prompt_row_ = -1;
 };
 
 // A report's body: what it writes between the heading and the end.

@@ -7,6 +7,7 @@
 #include "reports/printer_job.h"
 #include "reports/report_text.h"
 #include "tables/process_state.h"
+#include "toolkit/console.h"
 #include "toolkit/dos_handle.h"
 #include "toolkit/window.h"
 #include "toolkit/window_output.h"
@@ -75,11 +76,16 @@ void route_output(const ReportTexts& texts, const ReportSettings& settings) {
         printer_job_begin();
     } else {
         toolkit::window_output_handle(toolkit::kHandleStdOut);
+        // The report on the screen begins at the top of the cleared screen.
+        toolkit::TextBuffer& screen = toolkit::console().buffer();
+        screen.cursor_row = 0;
+        screen.cursor_col = 0;
     }
 }
 
 // The date-and-time line and the user's name, which count as 4 lines.
-void write_heading(Report& report, const ReportTexts& texts) {
+// The date-and-time line, an unattended run's period line (when it has one) and the user's name.
+void write_heading(Report& report, const ReportTexts& texts, const std::string& period) {
     toolkit::window_write(next_row(), 1, texts.heading_label);
     // date_format and expr_value share result buffers: copy each value before the next call.
     const char* date = expr_value("date()");
@@ -91,8 +97,9 @@ void write_heading(Report& report, const ReportTexts& texts) {
     std::string now = time ? time : "        ";
     now.resize(8, ' ');
     toolkit::window_write_len(this_row(), texts.heading_time_col, now.c_str(), 8);
+    if (!period.empty()) write_clean(next_row(), 1, period);
     write_clean(next_row(), 1, report.settings().yourn);
-    report.count_header(4, HeaderPlace::kBeginsPage);
+    report.count_header(period.empty() ? 4 : 5, HeaderPlace::kBeginsPage);
 }
 
 }  // namespace
@@ -165,8 +172,12 @@ void report_run(const ReportProgram& program, ReportWindow window, Heading headi
     ReportSettings settings = program.read_settings();
     if (f.unattended) make_unattended(*f.unattended, &settings);
     route_output(*program.texts, settings);
+    const std::string period = f.unattended ? f.unattended->period_line : std::string();
+    // A report without the frame's heading gets the period line at its top, before its own
+    // lines: its first page begins after it.
+    if (heading != Heading::kDateAndName && !period.empty()) write_clean(next_row(), 1, period);
     Report report(*program.texts, settings, ref);
-    if (heading == Heading::kDateAndName) write_heading(report, *program.texts);
+    if (heading == Heading::kDateAndName) write_heading(report, *program.texts, period);
     (void)body(report);
     (void)report.end();
 }

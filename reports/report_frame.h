@@ -20,11 +20,14 @@ namespace reports {
 // A report run with nobody at the screen (the homebooks tool's report command): the options
 // review is not run, the report goes to the printer whatever the options record's report type
 // says, the paper-change box is never shown (pause 0), and a range limit or page length given
-// here (0 or more) takes the place of the options record's.
+// here (0 or more) takes the place of the options record's. A period line (the entries' dates
+// the report covers) is written on a line of its own after the date-and-time line of the
+// heading, counted on the page; a report without the heading has it at its top.
 struct UnattendedRun {
     int from_acc = -1;  // below 0: the options record's
     int to_acc = -1;
     int page = -1;
+    std::string period_line;  // empty: none
 };
 
 // The settings of the options record found under the key 1 of its index by OPTION (or where

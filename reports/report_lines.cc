@@ -44,12 +44,9 @@ void append_cell(std::string& line, const LineCell& cell, const books::EntryFiel
                  Side side, const RunningTotals& totals) {
     char amount[kMoneyWidth];
     switch (cell.kind) {
-        case CellKind::kField: {
-            const char* bytes = field_ptr(cell.field);
-            int length = field_len(cell.field);
-            if (bytes && length > 0) line.append(bytes, static_cast<size_t>(length));
+        case CellKind::kField:
+            line.append(printed_field_text(cell.field));
             return;
-        }
         case CellKind::kDate: {
             const char* bytes = field_ptr(cell.field);
             char stored[9] = "        ";

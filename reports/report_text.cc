@@ -134,14 +134,27 @@ void write_money(int row, int col, Cents value) {
     toolkit::window_write_len(row, col, text, kMoneyWidth);
 }
 
-void write_field(int row, int col, FieldHandle field) {
+std::string printed_field_text(FieldHandle field) {
     const char* bytes = field_ptr(field);
     int length = field_len(field);
-    if (!bytes || length <= 0) {
+    if (!bytes || length <= 0) return "";
+    const bool blank = std::all_of(bytes, bytes + length, [](char c) { return c == ' '; });
+    if (field_type(field) != 'N' || blank || tables::number_text(bytes, length)) {
+        return std::string(bytes, static_cast<size_t>(length));
+    }
+    const int decimals = field_decimals(field);
+    std::string zero = decimals > 0 ? "0." + std::string(static_cast<size_t>(decimals), '0') : "0";
+    if (zero.size() > static_cast<size_t>(length)) zero = "0";
+    return std::string(static_cast<size_t>(length) - zero.size(), ' ') + zero;
+}
+
+void write_field(int row, int col, FieldHandle field) {
+    const std::string text = printed_field_text(field);
+    if (text.empty()) {
         toolkit::window_write_len(row, col, "", 0);
         return;
     }
-    write_cleaned(row, col, bytes, static_cast<size_t>(length));
+    write_cleaned(row, col, text.data(), text.size());
 }
 
 void write_clean(int row, int col, const std::string& text) {

@@ -31,7 +31,11 @@ void money_text(Cents value, char (&out)[kMoneyWidth]);
 // Writes money_text at (row, col).
 void write_money(int row, int col, Cents value);
 
-// Writes a field's stored text at its full width; bytes below 0x20 and 0x7F go out as blanks.
+// The text a report prints for a field, at its full width: as stored, except that a numeric
+// field whose text is neither blank nor a number (tables::number_text) prints as 0, since it
+// reads as 0.
+std::string printed_field_text(FieldHandle field);
+// Writes a field's printed text; bytes below 0x20 and 0x7F go out as blanks.
 void write_field(int row, int col, FieldHandle field);
 // Writes a text with the same blanking of control bytes, at its length.
 void write_clean(int row, int col, const std::string& text);

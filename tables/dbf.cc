@@ -34,13 +34,13 @@
 //   H+L     L     record 2, ...
 //   H+nL    1     0x1A end-of-file marker (a missing marker is accepted)
 //
-// where H is the header length, L the record length and n the record count. A file longer than
-// H + nL + 1 by at most one record is accepted: the extra bytes are an append that was cut short
-// before its count was written, and the count decides which records exist. More than that is no
-// append cut short (a damaged count, say): the table still opens by its count, but the bytes are
-// reported and kept.
+// where H is the header length, L the record length and n the record count. A longer file is
+// accepted and read by its count, which decides which records exist: the extra bytes may be an
+// append cut short before its count was written, or damage; table_tail.h says how opening tells
+// the one from the other.
 #include "tables/dbf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -147,7 +147,10 @@ std::string parse_descriptors(const std::vector<uint8_t>& header, std::vector<Fi
         f.type = char(d[11]);
         f.length = d[16];
         f.decimals = d[17];
-        if (f.type == 'F') f.type = 'N';
+        if (f.type == 'F') {
+            f.stored_type = 'F';
+            f.type = 'N';
+        }
         if (!known_type(f.type)) {
             return "field " + f.name + ": type byte " + std::to_string(d[11]) +
                    " is none of C N D L M F";
@@ -170,6 +173,41 @@ std::string parse_descriptors(const std::vector<uint8_t>& header, std::vector<Fi
 }
 
 }  // namespace
+
+namespace {
+
+char type_byte(const FieldDef& f) {
+    return f.stored_type != 0 ? f.stored_type : f.type;
+}
+
+}  // namespace
+
+bool same_field(const FieldDef& found, const FieldDef& expected) {
+    return found.name == expected.name && type_byte(found) == type_byte(expected) &&
+           found.length == expected.length &&
+           (expected.type != 'N' || found.decimals == expected.decimals);
+}
+
+std::string describe_field(const FieldDef& f) {
+    std::string text = f.name + " " + std::string(1, type_byte(f)) + " " + std::to_string(f.length);
+    if (f.type == 'N') text += "." + std::to_string(f.decimals);
+    return text;
+}
+
+std::string fields_difference(const std::vector<FieldDef>& expected,
+                              const std::vector<FieldDef>& found) {
+    for (size_t i = 0; i < std::min(found.size(), expected.size()); ++i) {
+        if (!same_field(found[i], expected[i])) {
+            return "field " + std::to_string(i + 1) + " is " + describe_field(found[i]) +
+                   ", expected " + describe_field(expected[i]);
+        }
+    }
+    if (found.size() != expected.size()) {
+        return std::to_string(found.size()) + " fields, expected " +
+               std::to_string(expected.size());
+    }
+    return "";
+}
 
 std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, OpenMode mode, int* error,
                                        std::string* problem) {
@@ -286,7 +324,7 @@ std::unique_ptr<DbfFile> DbfFile::create(const std::string& path,
     for (size_t i = 0; i < fields.size(); ++i) {
         uint8_t* d = &bytes[kHeaderSize + kDescriptorSize * i];
         std::memcpy(d, fields[i].name.data(), fields[i].name.size());
-        d[11] = uint8_t(fields[i].type);
+        d[11] = uint8_t(type_byte(fields[i]));
         d[16] = uint8_t(fields[i].length);
         d[17] = uint8_t(fields[i].decimals);
     }
@@ -323,17 +361,6 @@ uint64_t DbfFile::bytes_after_records() {
     int64_t size = file_->size();
     uint64_t records_end = uint64_t(header_length_) + uint64_t(record_count_) * record_length_;
     return size > 0 && uint64_t(size) > records_end ? uint64_t(size) - records_end : 0;
-}
-
-bool DbfFile::tail_is_cut_append() {
-    return bytes_after_records() <= uint64_t(kMostRecordsInOneAppend) * record_length_ + 1;
-}
-
-std::string DbfFile::tail_problem() {
-    if (tail_is_cut_append()) return "";
-    return std::to_string(bytes_after_records()) +
-           " bytes past the last counted record, more than an append cut short leaves: the "
-           "record count may be wrong";
 }
 
 int DbfFile::read(uint32_t recno, char* buffer) {
@@ -405,6 +432,20 @@ const char* DbfFile::mapped_record(uint32_t recno) {
            uint64_t(recno - 1) * record_length_;
 }
 
+int DbfFile::reread_count() {
+    uint8_t count[4];
+    if (file_->read_at(4, count, sizeof count) != int64_t(sizeof count)) return kErrorReadingFile;
+    const uint32_t now = get_u32(count);
+    const int64_t size = file_->size();
+    if (size < 0 ||
+        uint64_t(size) < uint64_t(header_length_) + uint64_t(now) * uint64_t(record_length_)) {
+        return kErrorNotADatabase;
+    }
+    forget_mapping();
+    record_count_ = now;
+    return kErrorNone;
+}
+
 int DbfFile::stamp_header() {
     forget_mapping();
     uint8_t bytes[7];
@@ -422,7 +463,8 @@ int DbfFile::truncate_records(uint32_t count) {
     forget_mapping();
     uint32_t before = record_count_;
     record_count_ = count;
-    if (write_count() != kErrorNone) {
+    // Cutting off only what lies past the count leaves the count as it is on disk.
+    if (count != before && write_count() != kErrorNone) {
         record_count_ = before;
         return kErrorWritingFile;
     }

@@ -16,11 +16,25 @@ namespace tables {
 
 struct FieldDef {
     std::string name;  // upper case, at most 10 characters
-    char type = 'C';   // 'C', 'N', 'D', 'L', 'M' (and 'F', read as numeric)
+    char type = 'C';   // 'C', 'N', 'D', 'L', 'M' ('F' is read as 'N')
     int length = 0;
     int decimals = 0;
     int offset = 0;  // offset of the field inside the record, the deletion byte being offset 0
+    // The type byte as the file has it when it is not type ('F' for a float field read as 'N');
+    // 0 otherwise, and in a description written here.
+    char stored_type = 0;
 };
+
+// A field as messages name it: "REF C 6", "NETRECD N 8.2", a float field "AMOUNT F 8.2".
+std::string describe_field(const FieldDef& field);
+// Whether a field found in a file is the one expected: name, type byte, length, and for a number
+// its decimals.
+bool same_field(const FieldDef& found, const FieldDef& expected);
+// The first way the fields found differ from those expected (name, type byte, length, decimals of
+// a number, in order, then their number), in a few words: "field 2 is ACC_NO N 1.0, expected
+// ACC_NO N 3.0"; empty when they are the same.
+std::string fields_difference(const std::vector<FieldDef>& expected,
+                              const std::vector<FieldDef>& found);
 
 // The date of last update as stored in the header, the year made whole (both year conventions).
 struct DbfDate {
@@ -28,10 +42,6 @@ struct DbfDate {
     int month = 0;
     int day = 0;
 };
-
-// The most records the programs append as one unit (a multiple entry posts at most ten lines),
-// and so the most a cut-short append can leave past the counted records.
-constexpr uint32_t kMostRecordsInOneAppend = 16;
 
 class DbfFile {
   public:
@@ -62,19 +72,11 @@ class DbfFile {
     DbfDate last_update() const { return last_update_; }
     File& file() { return *file_; }
     // Bytes after the last counted record beyond the end marker: what an append interrupted
-    // before its count was written leaves behind. The count is authoritative.
+    // before its count was written leaves behind, or damage (table_tail.h judges which). The
+    // count is authoritative.
     uint64_t excess_bytes();
     // All the bytes after the last counted record, the end marker included.
     uint64_t bytes_after_records();
-    // True when those bytes are at most kMostRecordsInOneAppend records and the end marker: what
-    // an append cut short leaves (a posting's records are written past the count as one unit
-    // before the count is raised), safe to cut off. More is not explained by any write of this
-    // layer.
-    bool tail_is_cut_append();
-    // Empty when tail_is_cut_append(); otherwise one line saying how many bytes lie past the
-    // counted records (for the error display and `homebooks check`).
-    std::string tail_problem();
-
     // Reads record recno (1-based) into buffer (record_length bytes). 0, or an error number
     // (error_numbers.h).
     int read(uint32_t recno, char* buffer);
@@ -105,9 +107,14 @@ class DbfFile {
         __builtin_prefetch(p);
         __builtin_prefetch(p + record_length_ - 1);
     }
+    // Reads the header's record count again (another program may have changed it while this one
+    // held the file without its lock). 0, or an error number; a count the file is too short for
+    // is refused (kErrorNotADatabase) and the count stays as it was.
+    int reread_count();
     // Writes today's date and the record count into the header.
     int stamp_header();
-    // Cuts the table to count records (rewriting the marker and the header). 0, or an error number
+    // Cuts the table to count records (rewriting the marker and the header's count, which a count
+    // that stays as it is does not need: then only the bytes past it go). 0, or an error number
     // (error_numbers.h).
     int truncate_records(uint32_t count);
     // Forces written data to the disk. 0, or kErrorWritingFile.

@@ -129,20 +129,67 @@ bool plain_integer(const char* text, int length, int32_t* out) {
     return true;
 }
 
+// The length of the text the parses read: at most kMaxNumberText bytes, ended early by a NUL.
+int text_length(const char* text, int length) {
+    int n = length < kMaxNumberText ? length : kMaxNumberText;
+    const void* nul = std::memchr(text, 0, size_t(n < 0 ? 0 : n));
+    return nul != nullptr ? int(static_cast<const char*>(nul) - text) : n;
+}
+
 }  // namespace
 
+bool number_text(const char* text, int length) {
+    const int n = text_length(text, length);
+    int i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    int digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    while (i < n && text[i] == ' ') ++i;
+    return i == n && digits > 0;
+}
+
 double text_value(const char* text, int length) {
-    int n = length < kMaxNumberText ? length : kMaxNumberText;
+    const int n = text_length(text, length);
     double value = 0;
     if (plain_decimal(text, n, &value)) return value;
+    // Only a decimal number goes on to strtod, which would also take exponents, hexadecimal and
+    // the names of infinities and NaN: anything else reads as 0.
+    if (!number_text(text, n)) return 0.0;
     char buffer[kMaxNumberText + 1];
     std::memcpy(buffer, text, size_t(n));
     buffer[n] = 0;
     return std::strtod(buffer, nullptr);
 }
 
+int leading_number_length(const char* text, int length) {
+    const int n = text_length(text, length);
+    int i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && (text[i] == '-' || text[i] == '+')) ++i;
+    bool point = false;
+    for (; i < n; ++i) {
+        if (text[i] == '.' && !point) {
+            point = true;
+        } else if (text[i] < '0' || text[i] > '9') {
+            break;
+        }
+    }
+    return i;
+}
+
 int32_t text_int(const char* text, int length) {
-    int n = length < kMaxNumberText ? length : kMaxNumberText;
+    const int n = text_length(text, length);
+    if (!number_text(text, n)) return 0;
     int32_t value = 0;
     if (plain_integer(text, n, &value)) return value;
     char buffer[kMaxNumberText + 1];

@@ -30,11 +30,20 @@ int parse_key_expression(const std::string& text, const DbfFile& dbf, KeyExpr* o
 // Builds the on-disk key (key.length bytes) of a record.
 void build_key(const KeyExpr& key, const char* record, uint8_t* out);
 
-// The numeric value of a field's text as strtod reads it: leading blanks skipped, blank gives 0.
+// Whether a field's text is a decimal number: blanks, an optional sign, digits with at most one
+// point, blanks; a NUL ends the text. Exponents, hexadecimal, "nan", "inf", blanks between the
+// digits and anything else are not.
+bool number_text(const char* text, int length);
+// The numeric value of a field's text as strtod reads a decimal number; blank, and any text that
+// is not a number (number_text), give 0, so that the value is always finite.
 double text_value(const char* text, int length);
-// The whole number at the start of a field's text as strtol reads it (blank gives 0), cut to 32
-// bits.
+// The whole number of a field's text as strtol reads a decimal number (its integer part), cut to
+// 32 bits; blank, and any text that is not a number, give 0.
 int32_t text_int(const char* text, int length);
+// The length of the decimal number a character field's text starts with (blanks, an optional
+// sign, digits with at most one point), as dBASE's VAL() reads it: its value is then text_value
+// or text_int of that many bytes, and what follows is not looked at.
+int leading_number_length(const char* text, int length);
 
 // The local date and time that "date()" and "time()" give (month and day from 1).
 struct ClockReading {

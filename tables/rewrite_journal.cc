@@ -86,6 +86,7 @@
 
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/journal_file.h"
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
 
@@ -99,9 +100,6 @@ constexpr const char* kScratchWord = "scratch";
 constexpr const char* kKeptWord = "kept";
 constexpr const char* kRefilledWord = "refilled";
 constexpr size_t kJournalLines = 8;
-// Far more than a journal of any table name takes; a longer file is not one.
-constexpr size_t kMaxJournalBytes = 4096;
-
 std::string journal_draft_name(const std::string& table_name) {
     return with_extension(table_name, ".RW_");
 }
@@ -126,32 +124,6 @@ std::string journal_text(const RewriteJournal& j) {
            (j.stage == RewriteStage::kRefilled ? kRefilledWord : kKeptWord) + "\n";
 }
 
-// The whole text of a small file; false when it cannot be read or is not small.
-bool read_small_file(const std::string& name, std::string* text) {
-    int os_error = 0;
-    std::unique_ptr<File> file = file_system().open(name, OpenMode::kReadOnly, &os_error);
-    if (!file) return false;
-    char buffer[kMaxJournalBytes + 1];
-    int64_t got = file->read_at(0, buffer, sizeof buffer);
-    if (got < 0 || size_t(got) > kMaxJournalBytes) return false;
-    text->assign(buffer, size_t(got));
-    return true;
-}
-
-// The lines of a text, each without its "\n"; false when the last one has none.
-bool split_lines(const std::string& text, std::vector<std::string>* lines) {
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        lines->push_back(text.substr(start, end - start));
-    }
-    return start == text.size();
-}
-
-bool parse_u32(const std::string& text, uint32_t* value) {
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%" SCNu32 "%c", value, &rest) == 1 && text[0] != '-';
-}
-
 bool parse_digest(const std::string& text, uint64_t* value) {
     char rest = 0;
     return text.size() == 16 && std::sscanf(text.c_str(), "%" SCNx64 "%c", value, &rest) == 1;
@@ -160,7 +132,7 @@ bool parse_digest(const std::string& text, uint64_t* value) {
 // Reads the journal of table_name; false when it is not a journal of this table's rewrite.
 bool parse_journal(const std::string& table_name, const std::string& text, RewriteJournal* j) {
     std::vector<std::string> lines;
-    if (!split_lines(text, &lines) || lines.size() != kJournalLines) return false;
+    if (!split_journal_lines(text, &lines) || lines.size() != kJournalLines) return false;
     if (lines[0] != kFormatTag || lines[1] != table_name) return false;
     j->table = table_name;
     j->side = lines[2];
@@ -173,7 +145,7 @@ bool parse_journal(const std::string& table_name, const std::string& text, Rewri
     }
     j->knows_kept = true;
     j->before = BeforeCheck::kDigest;
-    if (!parse_u32(lines[4], &j->kept) || !parse_u32(lines[5], &j->count_before) ||
+    if (!parse_journal_u32(lines[4], &j->kept) || !parse_journal_u32(lines[5], &j->count_before) ||
         !parse_digest(lines[6], &j->digest_before)) {
         return false;
     }
@@ -213,7 +185,7 @@ RewriteJournal old_copy_journal(const std::string& table_name) {
     j.file = old_copy_marker_name(table_name);
     j.draft = old_copy_draft_name(table_name);
     std::string text;
-    if (!read_small_file(j.file, &text)) return j;
+    if (!read_journal_file(j.file, &text)) return j;
     uint32_t count = 0, kept = 0;
     uint64_t digest = 0;
     int fields =
@@ -243,8 +215,7 @@ int remove_side_file(const RewriteJournal& j) {
 
 // 0, or -1 after reporting. A journal renamed to its draft name is never read again.
 int remove_journal(const RewriteJournal& j) {
-    FileSystem& fs = file_system();
-    if (!fs.exists(j.file) || fs.remove(j.file) == 0 || fs.rename(j.file, j.draft) == 0) return 0;
+    if (remove_journal_file(j.file, j.draft) == 0) return 0;
     report_error(kErrorRemovingFile, {j.file});
     return -1;
 }
@@ -291,16 +262,7 @@ int start_journal(DbfFile& dbf, const std::string& table_name, const std::string
 }
 
 int write_journal(const RewriteJournal& journal) {
-    FileSystem& fs = file_system();
-    const std::string text = journal_text(journal);
-    int os_error = 0;
-    std::unique_ptr<File> file = fs.open(journal.draft, OpenMode::kCreateOrTrunc, &os_error);
-    bool written =
-        file != nullptr && file->write_at(0, text.data(), text.size()) == 0 && file->sync() == 0;
-    file.reset();
-    if (written && fs.rename(journal.draft, journal.file) == 0) return 0;
-    fs.remove(journal.draft);
-    return -1;
+    return write_journal_file(journal.draft, journal.file, journal_text(journal));
 }
 
 int retire_rewrite(RewriteJournal& journal) {
@@ -340,7 +302,7 @@ int read_pending_rewrites(const std::string& table_name, std::vector<RewriteJour
     if (fs.exists(journal)) {
         std::string text;
         RewriteJournal j;
-        if (!read_small_file(journal, &text) || !parse_journal(table_name, text, &j)) {
+        if (!read_journal_file(journal, &text) || !parse_journal(table_name, text, &j)) {
             report_error(kErrorReadingFile, {journal});
             return -1;
         }

@@ -9,6 +9,7 @@
 #include "tables/decimal_text.h"
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
+#include "tables/expression.h"
 #include "tables/table_state.h"
 
 using namespace tables;
@@ -64,16 +65,27 @@ FieldHandle f4ref(const char* name) {
     return FieldHandle(uint32_t(state().selected) << 16 | uint32_t(index));
 }
 
+namespace {
+
+// The bytes of the field that hold its number: a numeric field's whole text (a text that is not
+// a number reads as 0), or the number a character field's text starts with.
+int number_length(const FieldAt& f) {
+    const char* text = f.table->record.data() + f.def->offset;
+    return f.def->type == 'C' ? leading_number_length(text, f.def->length) : f.def->length;
+}
+
+}  // namespace
+
 double field_double(FieldHandle field) {
     FieldAt f = resolve(field);
     if (f.def == nullptr) return 0.0;
-    return text_value(f.table->record.data() + f.def->offset, f.def->length);
+    return text_value(f.table->record.data() + f.def->offset, number_length(f));
 }
 
 int32_t field_int(FieldHandle field) {
     FieldAt f = resolve(field);
     if (f.def == nullptr) return 0;
-    return text_int(f.table->record.data() + f.def->offset, f.def->length);
+    return text_int(f.table->record.data() + f.def->offset, number_length(f));
 }
 
 const char* field_str(FieldHandle field) {
@@ -90,6 +102,11 @@ const char* field_str(FieldHandle field) {
 int field_len(FieldHandle field) {
     FieldAt f = resolve(field);
     return f.def == nullptr ? -1 : f.def->length;
+}
+
+int field_offset(FieldHandle field) {
+    FieldAt f = resolve(field);
+    return f.def == nullptr ? -1 : f.def->offset;
 }
 
 void field_assign_double(FieldHandle field, double value) {

@@ -1,6 +1,9 @@
 // Moving through the selected table: in record-number order, or in the order of its ordering
 // index through a cursor that stays on the current record, so a walk steps from entry to entry
-// without descending the tree again.
+// without descending the tree again. A table's walk filter (table_walk_filter) is applied on top
+// of the plain moves: a move that lands on a record the filter refuses goes on in its direction
+// until it lands on one it keeps or runs off the end. Without a filter every move is the plain
+// one.
 #include <cstring>
 
 #include "tables/error_hook.h"
@@ -142,6 +145,47 @@ MoveResult skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
     return kMoveDone;
 }
 
+// One plain step of count records in the order of ix, or in record-number order without one.
+MoveResult step(TableSlot& t, IndexSlot* ix, int32_t count) {
+    return ix == nullptr ? skip_in_record_order(t, count) : skip_in_index_order(t, *ix, count);
+}
+
+// True when the table is on a record that its walk filter refuses.
+bool refused(const TableSlot& t) {
+    if (t.walk_filter.keeps == nullptr || t.eof) return false;
+    if (t.recno < 1 || t.recno > t.dbf->record_count()) return false;
+    return !t.walk_filter.keeps(t.stored.data(), t.walk_filter.context);
+}
+
+// From a refused record, plain steps in the direction given up to the first record kept: what
+// the last step gave (kMoveDone on a kept record, kMoveAtEnd, kMoveAtTop or kMoveFailed).
+MoveResult pass_refused(TableSlot& t, IndexSlot* ix, int32_t direction) {
+    MoveResult moved = kMoveDone;
+    while (moved == kMoveDone && refused(t)) moved = step(t, ix, direction);
+    return moved;
+}
+
+// A backward step passed the first record and left it current: the first kept record becomes
+// current instead (after the last record when there is none), with table_bof() true.
+MoveResult first_kept_at_top(TableSlot& t, IndexSlot* ix) {
+    const MoveResult moved = pass_refused(t, ix, 1);
+    if (moved == kMoveFailed) return kMoveFailed;
+    t.bof = true;
+    return kMoveAtTop;
+}
+
+// table_skip with a walk filter: each of the count steps goes on over refused records.
+MoveResult skip_kept(TableSlot& t, IndexSlot* ix, int32_t count) {
+    const int32_t direction = count > 0 ? 1 : -1;
+    for (int64_t left = count > 0 ? int64_t(count) : -int64_t(count); left > 0; --left) {
+        MoveResult moved = step(t, ix, direction);
+        if (moved == kMoveDone) moved = pass_refused(t, ix, direction);
+        if (moved == kMoveAtTop) return first_kept_at_top(t, ix);
+        if (moved != kMoveDone) return moved;
+    }
+    return kMoveDone;
+}
+
 // Reads the first (or last) record in the current order; 3 when there is none.
 MoveResult go_end(bool first) {
     TableSlot* t = selected_table();
@@ -173,6 +217,15 @@ MoveResult go_end(bool first) {
     return kMoveDone;
 }
 
+// After a seek passed records the walk filter refuses: whether the key of the record it rests
+// on still equals the value sought (0) or is greater (2).
+int key_sought_or_greater(const TableSlot& t, const IndexSlot& ix, const uint8_t* key,
+                          int prefix_length) {
+    const uint8_t* found = t.cursor.key.data();
+    if (ix.key.type == 'C') return std::memcmp(found, key, size_t(prefix_length)) == 0 ? 0 : 2;
+    return ix.ndx->compare(found, key) == 0 ? 0 : 2;
+}
+
 // Seeks a key in the seek index: 0 exact, 1 prefix only (character keys), 2 next greater, 3 end.
 SeekResult seek_key(TableSlot& t, IndexSlot& ix, const uint8_t* key, int prefix_length) {
     int got = ix.ndx->seek(key, prefix_length, t.cursor);
@@ -184,6 +237,12 @@ SeekResult seek_key(TableSlot& t, IndexSlot& ix, const uint8_t* key, int prefix_
     if (got != 0 && got != 2) return seek_failed_reading(ix);
     if (read_at_cursor(t) != 0) return kSeekFailed;
     t.bof = false;
+    if (refused(t)) {
+        const MoveResult moved = pass_refused(t, &ix, 1);
+        if (moved == kMoveAtEnd) return kSeekAtEnd;
+        if (moved != kMoveDone) return kSeekFailed;
+        if (got == 0) got = key_sought_or_greater(t, ix, key, prefix_length);
+    }
     if (got == 0 && ix.key.type == 'C' && prefix_length < ix.key.length) {
         // Found on the text given; only a key whose remaining bytes are blanks equals it.
         uint8_t found[kMaxKey];
@@ -211,11 +270,24 @@ IndexSlot* prepare_seek(const char* operation) {
 }  // namespace
 
 MoveResult table_top() {
-    return go_end(true);
+    const MoveResult moved = go_end(true);
+    TableSlot* t = selected_table();
+    if (moved != kMoveDone || !refused(*t)) return moved;
+    const MoveResult kept = pass_refused(*t, ordering_index(*t), 1);
+    if (kept == kMoveAtEnd) t->bof = true;  // as at the top of an empty table
+    return kept;
 }
 
 MoveResult table_bottom() {
-    return go_end(false);
+    const MoveResult moved = go_end(false);
+    TableSlot* t = selected_table();
+    if (moved != kMoveDone || !refused(*t)) return moved;
+    const MoveResult kept = pass_refused(*t, ordering_index(*t), -1);
+    if (kept != kMoveAtTop) return kept;
+    // Back past the first record: none is kept, as at the bottom of an empty table.
+    go_eof(*t);
+    t->bof = true;
+    return kMoveAtEnd;
 }
 
 MoveResult table_skip(int32_t count) {
@@ -224,7 +296,15 @@ MoveResult table_skip(int32_t count) {
     if (write_back(*t) < 0) return kMoveFailed;
     if (count == 0) return t->eof ? kMoveAtEnd : kMoveDone;
     IndexSlot* ix = ordering_index(*t);
-    return ix == nullptr ? skip_in_record_order(*t, count) : skip_in_index_order(*t, *ix, count);
+    if (t->walk_filter.keeps != nullptr) return skip_kept(*t, ix, count);
+    return step(*t, ix, count);
+}
+
+int table_walk_filter(int table_ref, WalkFilter filter) {
+    TableSlot* t = table_at(table_ref);
+    if (t == nullptr) return -1;
+    t->walk_filter = filter;
+    return 0;
 }
 
 MoveResult table_go(int32_t recno) {

@@ -1,11 +1,14 @@
 // Starting the layer, opening, selecting, flushing and closing tables, and the whole-file lock.
 
+#include "tables/batch_journal.h"
 #include "tables/error_hook.h"
 #include "tables/error_numbers.h"
 #include "tables/file.h"
 #include "tables/rewrite_journal.h"
 #include "tables/table_rewrite.h"
 #include "tables/table_state.h"
+#include "tables/table_tail.h"
+#include "tables/update_journal.h"
 
 using namespace tables;
 
@@ -34,9 +37,65 @@ int lock_whole_file(File& file, const std::string& name) {
     }
 }
 
+int find_open_table(const std::string& name) {
+    TablesState& s = state();
+    for (size_t i = 0; i < s.tables.size(); ++i) {
+        if (s.tables[i].open && s.tables[i].name == name) return int(i);
+    }
+    return -1;
+}
+
+// What opening learnt of the bytes past the table's count.
+struct TailFound {
+    bool kept = false;  // bytes no write of this layer explains, kept as they are
+    std::string line;
+};
+
+// Judges the bytes past the count (table_tail.h) and acts on the verdict.
+void settle_tail_on_opening(DbfFile& dbf, const std::string& name, const TableExpectation* expected,
+                            TailFound* found) {
+    if (dbf.excess_bytes() == 0) return;
+    const TailVerdict verdict = judge_tail(dbf, name, expected ? &expected->indexes : nullptr);
+    if (settle_tail(dbf, verdict) != kErrorNone) {
+        report_error(kErrorWritingFile, {name});
+        found->kept = true;
+        found->line = name + ": the bytes past the last counted record could not be settled";
+        return;
+    }
+    if (verdict.kind == TailKind::kCountedOut || verdict.kind == TailKind::kUnexplained) {
+        report_error(kErrorNotADatabase, {verdict.line});
+    }
+    if (verdict.kind == TailKind::kUnexplained) {
+        found->kept = true;
+        found->line = verdict.line;
+    }
+}
+
+// With the table's lock held, before anything reads the table: a batch a stop cut short taken
+// back, a rewrite cut short finished or discarded (its refill, batch after batch past the count,
+// starts again from an empty table), then the bytes past the count judged. 1 when the rewrite
+// refilled the table, 0 otherwise, -1 after reporting when the table must not be used.
+int settle_on_opening(DbfFile& dbf, const std::string& name, bool rewrite_left, bool batch_left,
+                      const TableExpectation* expected, TailFound* tail) {
+    if (batch_left) {
+        const BatchOutcome batch = take_back_cut_batch(dbf, name);
+        if (!batch.line.empty()) {
+            report_error(
+                batch.finding == BatchFinding::kTakenBack ? kErrorWritingFile : kErrorNotADatabase,
+                {name, batch.line});
+        }
+    }
+    const int finished = rewrite_left ? finish_interrupted_rewrite(dbf, name) : 0;
+    if (finished < 0) return -1;
+    settle_tail_on_opening(dbf, name, expected, tail);
+    return finished;
+}
+
 // A table first opened without its lock (table_use_other) takes it when table_use names it: the
 // program means to hold it from then on. The wait is the one of a first opening. A lock that
-// cannot be taken is reported; the table stays open and selected, unlocked.
+// cannot be taken is reported; the table stays open and selected, unlocked. The record count is
+// read again, and what the opening could not settle without the lock is settled now; indexes
+// already open follow a table that this refilled.
 void take_lock_of_open_table(TableSlot& t) {
     if (t.locked) return;
     if (lock_whole_file(t.dbf->file(), t.name) != 0) {
@@ -44,14 +103,22 @@ void take_lock_of_open_table(TableSlot& t) {
         return;
     }
     t.locked = true;
-}
-
-int find_open_table(const std::string& name) {
-    TablesState& s = state();
-    for (size_t i = 0; i < s.tables.size(); ++i) {
-        if (s.tables[i].open && s.tables[i].name == name) return int(i);
+    if (t.settled) return;
+    t.settled = true;
+    // The header read without the lock may be older than what the program that held it wrote.
+    const uint32_t count_before = t.dbf->record_count();
+    if (t.dbf->reread_count() != kErrorNone) report_error(kErrorReadingFile, {t.name});
+    TailFound tail;
+    const int finished =
+        settle_on_opening(*t.dbf, t.name, rewrite_left_behind(t.name), batch_left_behind(t.name),
+                          table_expectation(t.name), &tail);
+    t.tail_kept = tail.kept;
+    t.tail_line = tail.line;
+    if (finished == 1) {
+        t.refilled_on_open = true;
+        rebuild_indexes(t);
     }
-    return -1;
+    if (finished == 1 || t.dbf->record_count() != count_before) unposition(t);
 }
 
 int open_table(const char* table_name, bool take_lock) {
@@ -83,11 +150,13 @@ int open_table(const char* table_name, bool take_lock) {
         }
         locked = true;
     }
-    // A rewrite (a pack, or the copy through the .BAK) cut short is finished before anything
-    // reads the table, under the lock: without the lock for the run, only when no other program
-    // holds it (one may be packing right now).
+    // What a write cut short left (a batch, bytes past the count, a rewrite) is settled before
+    // anything reads the table, under the lock: without the lock for the run, only when no other
+    // program holds it (one may be writing right now). The lock for the repair, too, comes before
+    // the header is read.
     const bool rewrite_left = rewrite_left_behind(name);
-    const bool lock_for_repair = rewrite_left && !locked && file->lock(false) == 0;
+    const bool batch_left = batch_left_behind(name);
+    const bool lock_for_repair = (rewrite_left || batch_left) && !locked && file->lock(false) == 0;
     int error = 0;
     std::string problem;
     std::unique_ptr<DbfFile> dbf = DbfFile::from_file(name, std::move(file), &error, &problem);
@@ -99,23 +168,30 @@ int open_table(const char* table_name, bool take_lock) {
         }
         return -1;
     }
-    // One record and the end marker beyond the counted records are an append cut short before
-    // its count was written; with the lock held they are cut off so that the file is consistent
-    // again. More than that no write of this layer leaves (the count may be damaged): those bytes
-    // are reported and kept for whoever repairs the file. A rewrite cut short is the exception:
-    // its table is a copy in progress, whose finishing works from the journal.
-    if (locked && dbf->excess_bytes() > 0) {
-        if (dbf->tail_is_cut_append() || rewrite_left) {
-            dbf->truncate_records(dbf->record_count());
-        } else {
-            report_error(kErrorNotADatabase, {name, dbf->tail_problem()});
+    // A table of another layout is not the program's: refused before anything of it is changed.
+    const TableExpectation* expected = table_expectation(name);
+    if (expected != nullptr) {
+        if (std::string refusal = layout_refusal(*expected, *dbf); !refusal.empty()) {
+            report_error(kErrorNotADatabase, {name, refusal});
+            return -1;
         }
     }
+    // A batch of record changes cut short (update_journal.h) is finished or taken back first.
+    if (take_back_interrupted_batch(*dbf, name, locked || lock_for_repair) < 0) {
+        if (lock_for_repair) dbf->file().unlock();
+        return -1;
+    }
     int finished = 0;
-    if (rewrite_left && (locked || lock_for_repair)) {
-        finished = finish_interrupted_rewrite(*dbf, name);
+    TailFound tail;
+    if (locked || lock_for_repair) {
+        finished = settle_on_opening(*dbf, name, rewrite_left, batch_left, expected, &tail);
         if (lock_for_repair) dbf->file().unlock();
         if (finished < 0) return -1;
+    } else if (dbf->excess_bytes() > 0) {
+        // Without the lock nothing is judged or said (another program may be appending right
+        // now), and nothing is written over those bytes until the lock is taken.
+        tail.kept = true;
+        tail.line = name + ": bytes past the count are looked at once the table's lock is taken";
     }
 
     if (s.tables.capacity() == 0) s.tables.reserve(kFirstRoom);
@@ -123,6 +199,9 @@ int open_table(const char* table_name, bool take_lock) {
     slot.open = true;
     slot.locked = locked;
     slot.refilled_on_open = finished == 1;
+    slot.settled = locked;
+    slot.tail_kept = tail.kept;
+    slot.tail_line = tail.line;
     slot.name = name;
     slot.record.assign(size_t(dbf->record_length()), ' ');
     slot.stored.assign(size_t(dbf->record_length()), ' ');

@@ -182,6 +182,8 @@ int put_side_file_in_place(const std::string& draft, const std::string& side_nam
 
 int rewrite_table(TableSlot& t, const std::string& side_name, SideFileKind kind, OpenMode mode,
                   KeepVerdict verdict) {
+    // The refill empties the table: bytes past its count that nothing explains would go with it.
+    if (refuse_when_tail_kept(t) != 0) return -1;
     RewriteJournal journal;
     if (start_journal(*t.dbf, t.name, side_name, kind, &journal) != 0) {
         report_error(kErrorReadingFile, {t.name});

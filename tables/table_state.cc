@@ -2,6 +2,7 @@
 // reading a record into the buffer, writing it back with its index keys, rebuilding an index.
 #include "tables/table_state.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -324,35 +325,92 @@ WriteResult rewrite_record(TableSlot& t, uint32_t recno) {
 
 }  // namespace
 
-WriteResult append_records(TableSlot& t, const char* records, uint32_t n) {
+int refuse_when_tail_kept(const TableSlot& t) {
+    if (!t.tail_kept) return 0;
+    report_error(kErrorNotADatabase,
+                 {t.tail_line, "Nothing is added to " + t.name + " until then"});
+    return -1;
+}
+
+namespace {
+
+// How many keys go in between two questions whether to stop.
+constexpr uint32_t kRecordsBetweenStopChecks = 256;
+// Up to this many keys an append that is taken back takes its keys out one by one; beyond, its
+// indexes are rebuilt from the table.
+constexpr size_t kMostKeysTakenBackOneByOne = 1024;
+
+bool stop_asked(const AppendSteps& steps) {
+    return steps.stop != nullptr && steps.stop();
+}
+
+// Takes back an append that was not counted: its keys, then its bytes past the count (a failure
+// to cut them leaves them to the next opening, which the indexes' marks or the batch journal tell
+// that they were never counted).
+WriteResult take_back_append(TableSlot& t, std::vector<IndexChange>& done, WriteResult result) {
+    if (done.size() <= kMostKeysTakenBackOneByOne) {
+        undo_index_changes(done);
+        t.dbf->truncate_records(t.dbf->record_count());
+        return leave_append_failed(t, result);
+    }
+    // Many keys (a batch): the table first, then each index rebuilt from it, which costs what
+    // one sort does where taking keys out one by one among thousands of equal ones would not.
+    t.dbf->truncate_records(t.dbf->record_count());
+    std::vector<IndexSlot*> changed;
+    for (const IndexChange& change : done) {
+        if (std::find(changed.begin(), changed.end(), change.ix) == changed.end()) {
+            changed.push_back(change.ix);
+        }
+    }
+    done.clear();
+    for (IndexSlot* ix : changed) {
+        if (rebuild_index(*ix) != 0) ix->ndx->mark_out_of_step();
+    }
+    return leave_append_failed(t, result);
+}
+
+}  // namespace
+
+WriteResult append_records(TableSlot& t, const char* records, uint32_t n,
+                           const AppendSteps& steps) {
     if (n == 0) return kWriteDone;
+    if (refuse_when_tail_kept(t) != 0) return leave_append_failed(t, kWriteFailed);
     const size_t length = t.record.size();
     const uint32_t first = t.dbf->record_count() + 1;
     if (IndexSlot* refused = unique_conflict(t, first, records, n)) {
         return leave_append_failed(t, refuse_duplicate_key(*refused));
     }
+    if (stop_asked(steps)) return leave_append_failed(t, kAppendStopped);
     std::vector<IndexSlot*> indexes = open_indexes(t);
     if (mark_before_change(indexes) != 0) return leave_append_failed(t, kWriteFailed);
+    std::vector<IndexChange> done;
     // The records go after the counted ones, where no reader sees them until the count is raised.
     if (t.dbf->write_uncounted(records, n) != kErrorNone) {
         report_error(kErrorWritingFile, {t.name});
-        return leave_append_failed(t, kWriteFailed);
+        return take_back_append(t, done, kWriteFailed);
     }
-    std::vector<IndexChange> done;
     for (uint32_t i = 0; i < n; ++i) {
+        if (i % kRecordsBetweenStopChecks == 0 && stop_asked(steps)) {
+            return take_back_append(t, done, kAppendStopped);
+        }
         for (IndexSlot* ix : indexes) {
             if (change_index(*ix, first + i, nullptr, records + i * length, done) != 0) {
-                undo_index_changes(done);
-                return leave_append_failed(t, kWriteFailed);
+                return take_back_append(t, done, kWriteFailed);
             }
         }
+    }
+    if (stop_asked(steps)) return take_back_append(t, done, kAppendStopped);
+    if (steps.sync && t.dbf->sync() != kErrorNone) {
+        report_error(kErrorWritingFile, {t.name});
+        return take_back_append(t, done, kWriteFailed);
     }
     // One count for all of them: from here on every record of the append exists.
     if (t.dbf->count_appended(n) != kErrorNone) {
         report_error(kErrorWritingFile, {t.name});
-        undo_index_changes(done);
-        return leave_append_failed(t, kWriteFailed);
+        return take_back_append(t, done, kWriteFailed);
     }
+    // Counted is done: a failed sync now only means the disk may not have it all yet.
+    if (steps.sync) t.dbf->sync();
     make_current(t, first + n - 1, records + (n - 1) * length);
     return kWriteDone;
 }
@@ -423,6 +481,7 @@ void tables_reset_for_tests() {
     }
     s.tables.clear();
     s.expected_indexes.clear();
+    s.expected_tables.clear();
     s.selected = -1;
     s.lock_mode = LockMode::kLockOnRead;
     s.initialised = false;

@@ -12,6 +12,7 @@
 #include "tables/dbf.h"
 #include "tables/expression.h"
 #include "tables/ndx.h"
+#include "tables/table_expectation.h"
 #include "tables/tables.h"
 
 // Closes every table and index without writing anything back or running the start hook, and
@@ -35,6 +36,15 @@ struct TableSlot {
     // journal: the table changed without its indexes (which may
     // have been rebuilt from the half-refilled table meanwhile), so each is rebuilt as it opens.
     bool refilled_on_open = false;
+    // Bytes past the count that no write of this layer explains were found when the table was
+    // opened (table_tail.h): they are kept, so nothing is appended and the table is not rewritten
+    // (either would lose them); tail_line says why when such a write is refused.
+    bool tail_kept = false;
+    std::string tail_line;
+    // What a write cut short left was settled when the table was opened (with its lock, or with
+    // the lock taken for the repair); a table opened while another program held it settles when
+    // it takes its lock.
+    bool settled = false;
     std::string name;  // the file name in upper case, e.g. "HOMEACC2.DBF"
     std::unique_ptr<DbfFile> dbf;
     std::vector<char> record;  // the record buffer the fields are read from and assigned to
@@ -46,9 +56,14 @@ struct TableSlot {
     // Records made ready by record_stage for the next table_append_staged, one after another.
     std::vector<char> staged;
     uint32_t staged_count = 0;
+    // Changes of existing records made ready by record_stage_change for the next
+    // table_write_batch (record_batch.h): their numbers, and their new bytes one after another.
+    std::vector<uint32_t> staged_change_recnos;
+    std::vector<char> staged_changes;
     int order = -1;            // the ordering index, -1 for record-number order
     std::vector<int> indexes;  // index references in the order they were opened
     std::vector<RecordFilter> filters;
+    WalkFilter walk_filter;  // the records the moves and seeks see (table_walk_filter)
     // Position of the current record in the ordering index, when cursor_on_current is true.
     NdxIndex::Cursor cursor;
     bool cursor_on_current = false;
@@ -67,6 +82,7 @@ struct TablesState {
     std::vector<TableSlot> tables;
     std::vector<IndexSlot> indexes;
     std::map<std::string, IndexExpectation> expected_indexes;  // by file name, e.g. "HACC3.NDX"
+    std::map<std::string, TableExpectation> expected_tables;   // by file name, "HOMEACC2.DBF"
     int selected = -1;
     LockMode lock_mode = LockMode::kLockOnRead;
     char field_text[257] = {};
@@ -109,11 +125,28 @@ int write_back(TableSlot& t);
 // keeps the refused values, not marked changed (nothing writes them later unless asked again), and
 // the table is on record recno as it is on disk, or for an append after its last record.
 WriteResult write_record(TableSlot& t, uint32_t recno);
+// What append_records does between its steps.
+struct AppendSteps {
+    // Asked before the first write, every few hundred keys and before the count: true takes the
+    // append back (kAppendStopped).
+    bool (*stop)() = nullptr;
+    // The table is synced before the count is raised and after it (a batch under its journal).
+    bool sync = false;
+};
+// append_records' result when steps.stop asked it to stop: nothing added, nothing reported.
+constexpr WriteResult kAppendStopped = kWriteStopped;
 // Appends n records (n x the record length, in order) as one unit: every index is marked "not
 // closed cleanly", the records are written after the counted ones, their keys go into the
-// indexes, and the count is raised once for all of them, so that a crash or a failure at any
-// point leaves all of them or none. The last becomes current. The result as write_record's.
-WriteResult append_records(TableSlot& t, const char* records, uint32_t n);
+// indexes, and the count is raised once for all of them, so that a crash at any point leaves all
+// of them or none. A failure (or a stop) before the count takes the keys back and cuts the bytes
+// past the count off at once. A table whose bytes past the count were kept at opening refuses
+// (refuse_when_tail_kept). The last becomes current. The result as write_record's, or
+// kAppendStopped.
+WriteResult append_records(TableSlot& t, const char* records, uint32_t n,
+                           const AppendSteps& steps = {});
+// Refuses a write that would overwrite or cut off bytes past the count kept at opening (error
+// 200 with the table's name and the line saying why): -1 then, 0 when the table has none.
+int refuse_when_tail_kept(const TableSlot& t);
 // Rebuilds one index from its table. 0, or -1 after reporting.
 int rebuild_index(IndexSlot& ix);
 // The index a seek uses: the ordering index, or else the most recently opened one; -1 for none.

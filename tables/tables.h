@@ -113,6 +113,23 @@ SeekResult table_seek_text(const char* text);
 int32_t table_reccount();
 int32_t table_recno();
 
+// A walk filter: the records the walks of one table see. keeps is given a record's bytes as they
+// are stored (the deletion flag first, the fields at their offsets) and the context, and says
+// whether the record is in the walk.
+struct WalkFilter {
+    bool (*keeps)(const char* record, const void* context) = nullptr;
+    const void* context = nullptr;
+};
+// Sets the walk filter of an open table (keeps null: none, as every table opens). With one set,
+// table_top, table_bottom, table_skip and the seeks step over each record it refuses, in the
+// direction of the move (a seek forward, in its index), so that they give what they would give
+// if those records were not in the table: a skip counts kept records only, kMoveAtTop leaves the
+// first kept record current, a seek finds the first kept record whose key equals the value or
+// else the first greater one. table_go still goes to the record it names and table_reccount
+// counts every record. The context must stay valid while the filter is set. 0, or -1 for a ref
+// that names no open table.
+int table_walk_filter(int table_ref, WalkFilter filter);
+
 // --- Records ----------------------------------------------------------------------------------
 
 // What a write of the record buffer did (table_append, record_write, record_stage,
@@ -121,6 +138,7 @@ enum WriteResult : int {
     kWriteRefusedUnique = -3,  // a unique index holds the key for another record (error 340)
     kWriteFailed = -1,         // reported
     kWriteDone = 0,
+    kWriteStopped = -4,  // a batch asked to stop before its count: nothing added or said
 };
 
 // Blanks the record buffer and clears its deletion mark: the start of every new entry.
@@ -141,6 +159,26 @@ WriteResult record_write(int32_t recno);
 // table; table_append_staged as table_append. The staged records are forgotten either way.
 WriteResult record_stage();
 WriteResult table_append_staged();
+// What table_append_batch did.
+enum BatchResult : int {
+    kBatchAppended = 0,
+    kBatchFailed = -1,   // reported; nothing added
+    kBatchRefused = -3,  // a unique index refused a key (error 340 reported); nothing added
+    kBatchStopped = -4,  // the stop question said stop before the count: nothing added or said
+};
+// Asked between the steps of a batch (before its first write, every few hundred keys, before its
+// count): true stops it.
+using BatchStop = bool (*)();
+// Appends every record staged since (record_stage) as one unit, as table_append_staged does, for
+// a batch of any size whose stop must leave no trace: the table's batch journal
+// (tables/batch_journal.h), naming the count before and the number of records, is written and
+// synced before the first byte of the batch; a refused write (an error, a full disk, the
+// file-size limit) or a stop before the count takes the batch back at once; a process killed
+// before the count leaves the journal, and the next opening of the table takes the batch back and
+// says so in a line naming `what` ("an import cut short was taken back: nothing of it was
+// added"). what is one lower-case word; stop may be null. The table is synced before and after
+// the count. The staged records are forgotten either way.
+BatchResult table_append_batch(const char* what, BatchStop stop);
 int record_delete(int32_t recno);
 int record_recall(int32_t recno);
 int record_deleted();  // 1 when the current record carries the deletion mark
@@ -193,6 +231,9 @@ double field_double(FieldHandle field);
 int32_t field_int(FieldHandle field);
 const char* field_str(FieldHandle field);  // overwritten by the next field_str
 int field_len(FieldHandle field);          // -1 for a bad handle
+// Where the field's bytes start in its table's records (the deletion flag at 0); -1 for a bad
+// handle. For walk filters, which are given a record's bytes.
+int field_offset(FieldHandle field);
 void field_assign_double(FieldHandle field, double value);
 void field_assign_int(FieldHandle field, int32_t value);
 void field_assign_str(FieldHandle field, const char* text);

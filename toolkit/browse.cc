@@ -21,17 +21,6 @@ void go_to_blank_record() {
     if (table_bottom() == kMoveDone) table_skip(1);
 }
 
-// The layout windows of the programs cover the top screen row with their border, where the bar
-// is. Raising the layout over the bar would hide the bar until the next layout switch, so the
-// bar is raised again on top of it (from its kept image) after the records are drawn.
-void raise_bar_again() {
-    BrowseState& b = browse_state();
-    Window* bar = window_record(b.bar);
-    if (!bar || !bar->shown) return;
-    window_activate(b.bar);
-    window_select(b.layout_window);
-}
-
 // Puts the layout window on top for drawing into it. A layout that keeps no image is only made
 // current: raising it would draw it fresh, blanking the rows it shows.
 void raise_layout_for_drawing() {
@@ -44,6 +33,37 @@ void raise_layout_for_drawing() {
     }
 }
 
+}  // namespace
+
+// The layout windows of the programs cover the top screen row with their border, where the bar
+// is. Raising the layout over the bar would hide the bar until the next layout switch, so the
+// bar is raised again on top of it (from its kept image) after the layout is drawn into. The bar
+// is as wide as the screen: nothing of the layout's top border shows beside it.
+void browse_raise_bar() {
+    BrowseState& b = browse_state();
+    Window* bar = window_record(b.bar);
+    if (!bar) return;
+    if (b.bar_lowered) {
+        b.bar_lowered = false;
+        window_reshow(b.bar);
+    } else if (bar->shown) {
+        window_activate(b.bar);
+    } else {
+        return;
+    }
+    window_select(b.layout_window);
+}
+
+void browse_lower_bar() {
+    BrowseState& b = browse_state();
+    Window* bar = window_record(b.bar);
+    if (!bar || !bar->shown) return;
+    window_withdraw(b.bar);
+    b.bar_lowered = true;
+}
+
+namespace {
+
 int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, LayoutKind first) {
     BrowseState& b = browse_state();
     window_clear(-1);
@@ -52,6 +72,8 @@ int run_screen(BrowseLayout browse_layout, BrowseLayout edit_layout, LayoutKind 
     b.pending_key = kKeyNone;
     b.ordering_chosen = false;
     b.reorder_pending = false;
+    b.adding_blank = false;
+    b.bar_lowered = false;
     b.bar = -1;
     b.switch_item = -1;
     b.layout_window = -1;
@@ -93,6 +115,10 @@ int browse_edit_start_browse(BrowseLayout browse_layout, BrowseLayout edit_layou
 
 void browse_set_hook(BrowseRowHook hook) {
     browse_state().row_hook = hook;
+}
+
+bool browse_adding_blank_record() {
+    return browse_state().adding_blank;
 }
 
 void browse_sync() {
@@ -165,12 +191,17 @@ void browse_build_layout(LayoutKind kind) {
 void browse_show_row(int row) {
     BrowseState& b = browse_state();
     int window_row = b.first_row + row;
+    // Past the last record a browse row shows nothing: the blank record's fields would draw the
+    // slashes of its dates and the points of its numbers.
+    bool past_the_end = b.layout == LayoutKind::kBrowse && table_eof();
     if (b.layout == LayoutKind::kBrowse) form_set_row(window_row);
     form_set_attribute(7);
+    if (past_the_end) window_clear_row(window_row);
     if (b.row_hook) {
         b.row_hook(b.layout_window, window_row);
         window_select(b.layout_window);
     }
+    if (past_the_end) return;
     if (b.cursor_col >= 1) window_write(window_row, b.cursor_col - 1, record_deleted() ? "*" : " ");
     form_show_all();
 }
@@ -182,7 +213,7 @@ void browse_show_row_again(int row) {
     // its rows: the layout on top, then the bar raised again, which saves the layout's image.
     raise_layout_for_drawing();
     browse_show_row(row);
-    raise_bar_again();
+    browse_raise_bar();
 }
 
 void browse_redisplay() {
@@ -225,7 +256,7 @@ void browse_redisplay() {
         b.current_record = b.no_record ? 0 : remembered;
         b.current_row = 0;
     }
-    raise_bar_again();
+    browse_raise_bar();
     browse_cursor();
 }
 

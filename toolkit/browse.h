@@ -34,5 +34,10 @@ int browse_edit(BrowseLayout browse_layout, BrowseLayout edit_layout);
 int browse_edit_start_browse(BrowseLayout browse_layout, BrowseLayout edit_layout);
 // Sets the row hook for the screens run from now on; null for none.
 void browse_set_hook(BrowseRowHook hook);
+// True while the row hook is called for a blank record that Add Blank has just put on its row,
+// before anything is typed into it: a hook that shows names looked up by the record's numbers
+// blanks them then (the record has no numbers yet). The hook is called again, as always, before
+// the added record is written.
+bool browse_adding_blank_record();
 
 }  // namespace toolkit

@@ -33,9 +33,12 @@ void hand_on_form_key(int key) {
     browse_state().pending_key = key;
 }
 
-// Shows the layout's fields on the current row, ready for editing.
+// Shows the layout's fields on the current row, ready for editing. While a record is edited the
+// layout has the top row: the bar goes off the screen (nothing of it stays beside the layout's
+// title) and comes back as it was after the edit (browse_raise_bar).
 void prepare_edit_row() {
     BrowseState& b = browse_state();
+    browse_lower_bar();
     window_activate(b.layout_window);
     if (b.layout == LayoutKind::kBrowse) form_set_row(b.first_row + b.current_row);
     form_set_attribute(0x70);
@@ -46,6 +49,15 @@ void call_row_hook() {
     if (!b.row_hook) return;
     b.row_hook(b.layout_window, b.first_row + b.current_row);
     window_select(b.layout_window);
+}
+
+// A blank record put up for adding has no numbers yet: the row hook is told so
+// (browse_adding_blank_record) and takes away what it showed beside the record before.
+void clear_row_hook_for_blank_record() {
+    BrowseState& b = browse_state();
+    b.adding_blank = true;
+    call_row_hook();
+    b.adding_blank = false;
 }
 
 // Reads the form until the record is stored: write (false) or append (true). A write refused
@@ -273,6 +285,7 @@ void browse_add(bool copy) {
     }
     b.current_row = b.records_shown < b.row_count ? b.records_shown : b.row_count - 1;
     prepare_edit_row();
+    if (!copy) clear_row_hook_for_blank_record();
     if (b.cursor_col >= 1) window_write(b.first_row + b.current_row, b.cursor_col - 1, " ");
     int key = edit_until_stored(true);
     if (form_abandoned(key)) {
@@ -306,6 +319,8 @@ void browse_switch_layout() {
     if (!b.browse_layout || !b.edit_layout) return;
     browse_close_submenu();
     menu_redraw(b.bar);
+    // Nothing of the view left behind stays beside the other one.
+    window_withdraw(b.layout_window);
     window_close(b.layout_window);
     b.layout_window = -1;
     browse_sync();

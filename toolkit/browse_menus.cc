@@ -12,6 +12,7 @@
 #include "tables/tables.h"
 #include "toolkit/browse_command_table.h"
 #include "toolkit/browse_state.h"
+#include "toolkit/console.h"
 #include "toolkit/keys.h"
 #include "toolkit/menu.h"
 #include "toolkit/window.h"
@@ -180,6 +181,9 @@ void browse_build_menus() {
 
     n4pulldown(b.bar);
     window_select(b.bar);
+    // The bar's row is the bar's across the screen: drawing it blanks the row beside the items,
+    // so nothing of a layout's title or top border shows there.
+    window_width(kScreenCols);
     window_keep_image();
     menu_set_key_hook(browse_key_hook);
 }

@@ -42,6 +42,9 @@ struct BrowseState {
     // returns Esc), the call after it shows the records in the new order.
     bool ordering_chosen = false;
     bool reorder_pending = false;
+    // Add Blank has put a blank record on its row and nothing is typed yet (browse.h).
+    bool adding_blank = false;
+    bool bar_lowered = false;  // the bar is off the screen while a record is edited
     LockMode previous_lock_mode = LockMode::kLockOnRead;  // the table layer's, put back at the end
 
     // The menus of the screen (window refs, -1 none) and the layout switch item.
@@ -75,6 +78,13 @@ void browse_show_row(int row);
 // Shows the current record on screen row i once more (after its deletion mark changed), so that
 // the layout's kept image holds the row as shown.
 void browse_show_row_again(int row);
+// Raises the command bar again over the layout window (which stays current), so that the top
+// row shows the bar and nothing of the layout's top border; a bar lowered for an edit comes back
+// as it was.
+void browse_raise_bar();
+// Takes the bar off the screen for an edit, leaving the layout's top border and title on the top
+// row and nothing of the bar beside them.
+void browse_lower_bar();
 // Shows row_count rows of records from the current record's screen position.
 void browse_redisplay();
 // Puts the hardware cursor on the current row at the cursor column.

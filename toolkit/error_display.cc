@@ -2,7 +2,8 @@
 //
 //   row 1, col 10   "Error Number:" and the number right-aligned in 7 columns
 //   row 3, col 10   the number's text from the error table (when it has one)
-//   next rows       the caller's extra lines, one per row
+//   next rows       the caller's extra lines, one per row (one too long for the screen goes on
+//                   as many rows as it needs, cut at blanks)
 //   two rows down   "Press a key ..." with the cursor after it
 #include "toolkit/error_display.h"
 
@@ -30,6 +31,22 @@ namespace {
 
 constexpr int kReportColumn = 10;
 
+// A line too long for the screen from the report's column on, cut at its last blanks that fit
+// (or at the edge when it has none); each piece goes on a row of its own.
+std::vector<std::string> screen_rows_of(const char* line) {
+    constexpr size_t kRoom = size_t(kScreenCols - kReportColumn);
+    std::vector<std::string> rows;
+    std::string rest = line;
+    while (rest.size() > kRoom) {
+        size_t cut = rest.rfind(' ', kRoom);
+        if (cut == std::string::npos || cut == 0) cut = kRoom;
+        rows.push_back(rest.substr(0, cut));
+        rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    rows.push_back(rest);
+    return rows;
+}
+
 int show_report(int number, const std::vector<const char*>& lines) {
     if (!base_window_exists()) {
         std::string no_window = std::string(tables::program_name()) +
@@ -47,7 +64,11 @@ int show_report(int number, const std::vector<const char*>& lines) {
     if (const char* text = tables::error_text(number)) {
         window_write(window_row() + 1, kReportColumn, text);
     }
-    for (const char* line : lines) window_write(window_row() + 1, kReportColumn, line);
+    for (const char* line : lines) {
+        for (const std::string& row : screen_rows_of(line)) {
+            window_write(window_row() + 1, kReportColumn, row.c_str());
+        }
+    }
     window_write(window_row() + 2, kReportColumn, "Press a key ...");
     window_cursor(window_row(), window_col());
     int key = key_read();

@@ -1,6 +1,4 @@
-// Rectangles of screen cells on the console's text buffer. Cells are addressed linearly, row
-// after row, so a run of characters continues on the next row and only the end of the screen
-// cuts it off.
+// Cells and rectangles of the screen on the console's text buffer.
 #include "toolkit/screen_cells.h"
 
 #include <algorithm>
@@ -21,6 +19,17 @@ void put_cell(int index, uint8_t ch, uint8_t attribute) {
 }
 
 }  // namespace
+
+bool screen_has_cell(int row, int col) {
+    return row >= 0 && row < kScreenRows && col >= 0 && col < kScreenCols;
+}
+
+void screen_put_cell(int row, int col, char ch, uint8_t attribute) {
+    if (!screen_has_cell(row, col)) return;
+    Cell& cell = console().buffer().cells[row][col];
+    cell.ch = static_cast<uint8_t>(ch);
+    cell.attr = attribute;
+}
 
 void screen_put(int row, int col, const char* text, int n, uint8_t attribute) {
     int index = row * kScreenCols + col;
@@ -47,10 +56,8 @@ void screen_save(int top, int left, int height, int width, std::vector<Cell>& im
     if (image.size() < needed) image.resize(needed, Cell{0, 0});
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            int index = (top + r) * kScreenCols + left + c;
-            if (index < 0 || index >= kScreenCells) continue;
-            image[static_cast<size_t>(r) * width + c] =
-                buffer.cells[index / kScreenCols][index % kScreenCols];
+            if (!screen_has_cell(top + r, left + c)) continue;
+            image[static_cast<size_t>(r) * width + c] = buffer.cells[top + r][left + c];
         }
     }
 }
@@ -60,7 +67,8 @@ void screen_restore(int top, int left, int height, int width, const std::vector<
         for (int c = 0; c < width; ++c) {
             size_t at = static_cast<size_t>(r) * width + c;
             if (at >= image.size()) return;
-            put_cell((top + r) * kScreenCols + left + c, image[at].ch, image[at].attr);
+            if (!screen_has_cell(top + r, left + c)) continue;
+            console().buffer().cells[top + r][left + c] = image[at];
         }
     }
 }

@@ -257,6 +257,9 @@ short ansi_colour(int cga) {
 enum class ColourMode { kMonochrome, kEight, kSixteen };
 enum class ShapeStyle { kNone, kTerminfo, kDecscusr, kLinux };
 
+// The CGA background of the menus' bar and of fields being edited (0x70).
+constexpr int kLightGrey = 7;
+
 }  // namespace
 
 struct TerminalConsole::Impl {
@@ -278,6 +281,7 @@ struct TerminalConsole::Impl {
     int cursor_visibility = -1;  // as last sent to the terminal: 0 hidden, 1 shown, -1 unknown
     bool full_redraw = true;     // the terminal was cleared: every cell and the notice again
     CursorShape shape_sent = CursorShape::kHidden;  // kHidden: none sent yet
+    bool can_hide_cursor = true;  // the terminal type has the capability that hides it
 
     KeyInput input;  // bytes read but not yet decoded
 
@@ -294,6 +298,7 @@ struct TerminalConsole::Impl {
     void style(uint8_t attr, attr_t* attrs, short* pair) const;
     short pair_number(int fg, int bg) const;
     void update();
+    void set_cursor_visibility(bool visible);
     void send_cursor_shape(CursorShape shape);
     void send_default_cursor_shape();
     void resume();
@@ -344,6 +349,7 @@ void TerminalConsole::Impl::set_up() {
     leaveok(stdscr, FALSE);
     set_up_colours();
     choose_shape_style();
+    can_hide_cursor = capability("civis") != nullptr;
     for (int ch = 0; ch < 256; ++ch) {
         wchar_t wc = utf8 ? static_cast<wchar_t>(cp437_to_unicode(static_cast<uint8_t>(ch)))
                           : ascii_fallback(static_cast<uint8_t>(ch));
@@ -478,8 +484,12 @@ void TerminalConsole::Impl::style(uint8_t attr, attr_t* attrs, short* pair) cons
             if (fg & 8) *attrs |= A_BOLD;
             break;
         case ColourMode::kMonochrome:
+            // As a monochrome adapter shows the colour attributes: dark on light grey (the 0x70
+            // of the menus' bar and the fields being edited) in reverse, a bright foreground in
+            // bold, every other background as black. So the highlighted item, reversed, stands
+            // out of a plain panel (yellow on blue) and from the other items, bold on black.
             *pair = 0;
-            if (bg != 0) *attrs |= A_REVERSE;
+            if (bg == kLightGrey) *attrs |= A_REVERSE;
             if (fg & 8) *attrs |= A_BOLD;
             break;
     }
@@ -519,22 +529,35 @@ void TerminalConsole::Impl::update() {
     bool visible =
         buffer.cursor_shape != CursorShape::kHidden && row >= 0 && row < vr && col >= 0 && col < vc;
     if (visible && (row != shown_cursor_row || col != shown_cursor_col)) changed = true;
+    // Where a terminal cannot be told to hide it, the cursor waits in the bottom-right corner,
+    // out of the way of the screens, rather than wherever the drawing ended.
+    bool park = !visible && !can_hide_cursor && vr > 0 && vc > 0;
+    if (park && cursor_visibility != 0) changed = true;
     if (changed) {
         if (visible) {
             wmove(stdscr, row, col);
             shown_cursor_row = row;
             shown_cursor_col = col;
         } else {
+            if (park) wmove(stdscr, vr - 1, vc - 1);
             shown_cursor_row = shown_cursor_col = -2;  // drawing moved it
         }
         wnoutrefresh(stdscr);
         doupdate();
     }
     if (static_cast<int>(visible) != cursor_visibility) {
-        curs_set(visible ? 1 : 0);
+        set_cursor_visibility(visible);
         cursor_visibility = visible ? 1 : 0;
     }
     if (visible) send_cursor_shape(buffer.cursor_shape);
+}
+
+// A terminal type without the capabilities that hide and show the cursor (vt100) gets the
+// DEC private mode that every emulator of it understands and a real VT100 ignores; update leaves
+// the cursor of such a terminal in the bottom-right corner while it is hidden.
+void TerminalConsole::Impl::set_cursor_visibility(bool visible) {
+    if (curs_set(visible ? 1 : 0) != ERR) return;
+    write_all(options.out_fd, visible ? "\x1b[?25h" : "\x1b[?25l");
 }
 
 void TerminalConsole::Impl::send_cursor_shape(CursorShape shape) {
@@ -602,7 +625,7 @@ void TerminalConsole::Impl::restore() {
     wmove(stdscr, row < 0 ? 0 : row, col);
     wnoutrefresh(stdscr);
     doupdate();
-    curs_set(1);
+    set_cursor_visibility(true);
     send_default_cursor_shape();
     write_all(options.out_fd, "\x1b[?1036l");
     if (const char* normal = capability("sgr0"))

@@ -7,9 +7,9 @@
 // reports error 920 (fatal).
 //
 // Besides the tables: the current window, both ends of the stacking list, the menu exit
-// defaults, the menu key hook, the help-line lengths, the typed prefix of search menus and the
-// insert setting of entry forms. toolkit_state_reset() puts everything back as at process start
-// (tests call it between cases; it does not touch the console).
+// defaults, the menu key hook, the help-line lengths and the cells they cover, the typed prefix of
+// search menus and the insert setting of entry forms. toolkit_state_reset() puts everything back as
+// at process start (tests call it between cases; it does not touch the console).
 #pragma once
 
 #include <cstddef>
@@ -213,6 +213,14 @@ struct EntryField {
     const char* message = nullptr;
 };
 
+// Screen row 24 under the help lines: for each column a help text stands on, the cell it covers
+// and the cell it wrote (so that a cell drawn over since is told from the help text).
+struct HelpRowCells {
+    bool covered[kScreenCols] = {};
+    Cell beneath[kScreenCols];
+    Cell written[kScreenCols];
+};
+
 struct ToolkitState {
     bool started = false;
     RecordTable<Window> windows;
@@ -235,6 +243,7 @@ struct ToolkitState {
 
     // Entry forms.
     int form_help_length = 0;
+    HelpRowCells help_row;  // shared by the menu and form help lines
     bool insert = false;
     bool bell_on_leaving = false;
 

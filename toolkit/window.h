@@ -39,10 +39,19 @@ int window_define(int top, int left, int bottom, int right);
 // when it saves what is beneath, that is saved first. A window already on top, or one routed to
 // a DOS handle, is only made current.
 void window_activate(int ref);
+// As window_activate, except that a hidden window that keeps an image is put back from it, as it
+// was when it last went under another window or off the screen, rather than drawn fresh.
+void window_reshow(int ref);
 // Takes the window off the screen: what was beneath is put back when it was on top and saved it;
 // otherwise its rectangle is blanked in its attribute and the windows that keep an image are
 // redrawn. The window on top becomes current (the current one stays when no window is shown).
 void window_deactivate(int ref);
+// Takes the window off the screen leaving there only what the windows still shown draw: its
+// rectangle (with the border) goes back to the screen's blanks (attribute 7, as window_clear(-1)
+// leaves the screen) and every shown window that keeps an image is put back from it, bottom to
+// top. Nothing of the window stays, whatever was beneath it when it was shown. The current
+// window is chosen as by window_deactivate.
+void window_withdraw(int ref);
 // Frees the window and its menu items and entry fields; it is not taken off the screen (call
 // window_deactivate first). The base window is never closed. A ref that is no window is error
 // kErrorOverwrittenMemory (fatal). Does nothing while no window is current.
@@ -55,6 +64,9 @@ int window_select(int ref);
 // from that row to its bottom in its attribute (on the screen only: a window routed to a DOS
 // handle writes nothing) and moves its output position to (row, 0); window_clear(0) clears it all.
 void window_clear(int row);
+// Blanks one row of the current window in its attribute (on the screen only, cut at the screen's
+// edges) and leaves the output position as it was.
+void window_clear_row(int row);
 // The title drawn whenever the window is drawn fresh, at (row, col) of the bordered rectangle
 // (row 0 is the top border); col -1 centres it.
 void window_title(int row, int col, const char* text, int32_t attribute);
@@ -72,5 +84,8 @@ int32_t window_attribute(int32_t attribute);
 // Sets the window's height in rows (0 or less leaves it); returns the height in force, -1 when no
 // window is current.
 int window_height(int height);
+// Sets the window's width in columns (0 or less leaves it) and resizes its images; returns the
+// width in force, -1 when no window is current.
+int window_width(int width);
 
 }  // namespace toolkit

@@ -128,7 +128,7 @@ void window_write_attribute(int row, int col, const char* text, int n, int32_t a
 void window_clear(int row) {
     if (row < 0) {
         if (!toolkit_started()) toolkit_start(10);
-        screen_fill(0, 0, kScreenRows, kScreenCols, 7);
+        screen_fill(0, 0, kScreenRows, kScreenCols, kScreenBackground);
         console().update();
         return;
     }
@@ -141,6 +141,13 @@ void window_clear(int row) {
     }
     w->row = row;
     w->col = 0;
+}
+
+void window_clear_row(int row) {
+    Window* w = current_window();
+    if (!w || w->handle >= 0 || row < 0 || row >= w->height) return;
+    screen_fill(w->top + row, w->left, 1, w->width, static_cast<uint8_t>(w->attribute));
+    console().update();
 }
 
 void window_write(int row, int col, const char* text) {

@@ -133,23 +133,25 @@ void move_to_bottom(int ref) {
     link_at_bottom(ref);
 }
 
+// The border's cells that lie beyond the screen's edges are not drawn: a full-width window moved
+// right by one has no right side on the screen, rather than one on the left edge of the next row.
 void draw_border(Window& w) {
     const char* b = w.border_chars;
     uint8_t attr = static_cast<uint8_t>(w.border_attribute);
     int last_row = w.top + w.height - 1;
     int last_col = w.left + w.width - 1;
     for (int c = 1; c < w.width - 1; ++c) {
-        screen_put(w.top, w.left + c, &b[0], 1, attr);
-        screen_put(last_row, w.left + c, &b[1], 1, attr);
+        screen_put_cell(w.top, w.left + c, b[0], attr);
+        screen_put_cell(last_row, w.left + c, b[1], attr);
     }
     for (int r = 1; r < w.height - 1; ++r) {
-        screen_put(w.top + r, w.left, &b[2], 1, attr);
-        screen_put(w.top + r, last_col, &b[3], 1, attr);
+        screen_put_cell(w.top + r, w.left, b[2], attr);
+        screen_put_cell(w.top + r, last_col, b[3], attr);
     }
-    screen_put(w.top, w.left, &b[4], 1, attr);
-    screen_put(w.top, last_col, &b[5], 1, attr);
-    screen_put(last_row, w.left, &b[6], 1, attr);
-    screen_put(last_row, last_col, &b[7], 1, attr);
+    screen_put_cell(w.top, w.left, b[4], attr);
+    screen_put_cell(w.top, last_col, b[5], attr);
+    screen_put_cell(last_row, w.left, b[6], attr);
+    screen_put_cell(last_row, last_col, b[7], attr);
 }
 
 // Clears the (bordered) rectangle, then draws the border and the title. The title is written
@@ -207,7 +209,15 @@ int window_define(int top, int left, int bottom, int right) {
     return ref;
 }
 
-void window_activate(int ref) {
+namespace {
+
+// How a window is shown.
+enum class Showing {
+    kAsSpecified,    // from its kept image when it is being raised, else drawn fresh
+    kFromKeptImage,  // from its kept image also when it was hidden
+};
+
+void show(int ref, Showing showing) {
     ToolkitState& s = toolkit_state();
     ref = resolve(ref);
     Window* found = window_record(ref);
@@ -227,7 +237,7 @@ void window_activate(int ref) {
         grow(w);
     }
     if (w.has_beneath_image) screen_save(w.top, w.left, w.height, w.width, w.beneath_image);
-    bool raised = w.has_kept_image && w.shown;
+    bool raised = w.has_kept_image && (w.shown || showing == Showing::kFromKeptImage);
     if (raised) {
         screen_restore(w.top, w.left, w.height, w.width, w.kept_image);
     } else {
@@ -239,7 +249,25 @@ void window_activate(int ref) {
     console().update();
 }
 
-void window_deactivate(int ref) {
+}  // namespace
+
+void window_activate(int ref) {
+    show(ref, Showing::kAsSpecified);
+}
+
+void window_reshow(int ref) {
+    show(ref, Showing::kFromKeptImage);
+}
+
+namespace {
+
+// How a window taken off the screen leaves its place.
+enum class Leaving {
+    kAsSpecified,       // what was beneath when it was on top and saved it, else its own blanks
+    kOnlyShownWindows,  // the screen's blanks, with the shown windows drawn again over them
+};
+
+void take_off_screen(int ref, Leaving leaving) {
     ToolkitState& s = toolkit_state();
     if (s.current < 0) return;
     int current_before = s.current;
@@ -251,13 +279,15 @@ void window_deactivate(int ref) {
     Window& w = *found;
     w.shown = false;
     move_to_bottom(ref);
-    if (was_top && w.has_beneath_image) {
+    if (leaving == Leaving::kAsSpecified && was_top && w.has_beneath_image) {
         grow(w);
         screen_restore(w.top, w.left, w.height, w.width, w.beneath_image);
         shrink(w);
     } else {
+        uint8_t blank = leaving == Leaving::kAsSpecified ? static_cast<uint8_t>(w.attribute)
+                                                         : kScreenBackground;
         grow(w);
-        screen_fill(w.top, w.left, w.height, w.width, static_cast<uint8_t>(w.attribute));
+        screen_fill(w.top, w.left, w.height, w.width, blank);
         shrink(w);
         for (int r = s.bottom_end; r >= 0; r = s.windows[r].next) {
             Window& other = s.windows[r];
@@ -267,6 +297,16 @@ void window_deactivate(int ref) {
     Window* top = window_record(s.top_end);
     s.current = (top && top->shown) ? s.top_end : current_before;
     console().update();
+}
+
+}  // namespace
+
+void window_deactivate(int ref) {
+    take_off_screen(ref, Leaving::kAsSpecified);
+}
+
+void window_withdraw(int ref) {
+    take_off_screen(ref, Leaving::kOnlyShownWindows);
 }
 
 void window_close(int ref) {
@@ -344,14 +384,27 @@ int32_t window_attribute(int32_t attribute) {
     return w->attribute;
 }
 
-int window_height(int height) {
+namespace {
+
+// Sets the current window's height or width (0 or less leaves it) and resizes its images.
+int set_dimension(int Window::*dimension, int value) {
     Window* w = current_window();
     if (!w) return -1;
-    if (height > 0) {
-        w->height = height;
+    if (value > 0) {
+        w->*dimension = value;
         make_images(*w);
     }
-    return w->height;
+    return w->*dimension;
+}
+
+}  // namespace
+
+int window_height(int height) {
+    return set_dimension(&Window::height, height);
+}
+
+int window_width(int width) {
+    return set_dimension(&Window::width, width);
 }
 
 }  // namespace toolkit

@@ -173,6 +173,131 @@ void change_bytes(const std::string& file, size_t offset, const std::string& byt
     out.write(reinterpret_cast<const char*>(data.data()), long(data.size()));
 }
 
+// An error screen's text with its rows joined and runs of blanks made one: a line the display
+// put on more rows reads whole.
+std::string rows_joined(const std::string& screen) {
+    std::string joined;
+    for (char ch : screen) {
+        if (ch == '\n') ch = ' ';
+        if (ch == ' ' && !joined.empty() && joined.back() == ' ') continue;
+        joined += ch;
+    }
+    return joined;
+}
+
+// The names table's header count lowered by one while the file and its three clean indexes hold
+// the last record: start-up keeps the record and corrects the count, saying so once, and no index
+// is rebuilt over it.
+TEST_F(AccountsTest, ACountLoweredUnderAWholeRecordEveryIndexHoldsIsCorrected) {
+    add_records("HOME33", {{{"ALLNAMES", "Bank"}, {"ACCOUNT", "1"}},
+                           {{"ALLNAMES", "Lodger"}, {"ACCOUNT", "101"}},
+                           {{"ALLNAMES", "Gas"}, {"ACCOUNT", "501"}, {"NOMINAL_NO", "230"}}});
+    std::vector<uint8_t> bytes = test_support::file_bytes("HOME33.DBF");
+    ASSERT_EQ(bytes[4], 3);
+    bytes[4] = 2;
+    {
+        std::ofstream out("HOME33.DBF", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+    ErrorWatcher watcher;
+    watcher.install(screen);
+    EXPECT_EQ(run(), AccountsEnd::kEscape);
+    ASSERT_EQ(watcher.reports.size(), 1u);
+    EXPECT_NE(rows_joined(watcher.reports[0])
+                  .find("HOME33.DBF: 3 records in the file, the header said 2; the count was "
+                        "corrected"),
+              std::string::npos)
+        << watcher.reports[0];
+    EXPECT_TRUE(watcher.menu_seen);
+    const std::vector<uint8_t> after = test_support::file_bytes("HOME33.DBF");
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_EQ(after[4], 3);
+    EXPECT_TRUE(std::equal(after.begin() + 8, after.end(), bytes.begin() + 8));
+}
+
+// A table another tool changed to another layout (a field shortened with the header's record
+// length to match, or stored as a float) is refused at start-up with the table and its first
+// difference named, and is then as good as missing: every main-menu action, the reindex and the
+// pack among them, says so and leaves the file byte for byte as it was.
+TEST_F(AccountsTest, ATableOfAnotherLayoutIsRefusedAsIfMissingAndNeverChanged) {
+    struct Case {
+        const char* file;
+        size_t field;  // the field descriptor changed (1 for the first)
+        char type;     // the new type byte, or 0 to keep it
+        int length;    // the new length, or 0 to keep it
+        const char* line;
+    };
+    const Case cases[] = {
+        {"HOMEACC2.DBF", 2, 0, 1,
+         "not the accounts layout (field 2 is ACC_NO N 1.0, expected ACC_NO N 3.0)"},
+        {"HOMEACC2.DBF", 4, 0, 14,
+         "not the accounts layout (field 4 is DETAILS C 14, expected DETAILS C 15)"},
+        {"HOME30.DBF", 2, 0, 1,
+         "not the accounts layout (field 2 is YOURN C 1, expected YOURN C 15)"},
+        {"HOMEACC2.DBF", 5, 'F', 0,
+         "not the accounts layout (field 5 is NETRECD F 8.2, expected NETRECD N 8.2)"},
+    };
+    const std::vector<int> actions = {'1',
+                                      toolkit::kKeyEnter,
+                                      'X',
+                                      '2',
+                                      toolkit::kKeyEnter,
+                                      'X',
+                                      '5',
+                                      toolkit::kKeyEnter,
+                                      'X',
+                                      '8',
+                                      toolkit::kKeyEnter,
+                                      '9',
+                                      toolkit::kKeyEnter,
+                                      ' ',
+                                      'Q',
+                                      toolkit::kKeyEnter};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        add_records("HOMEACC2", {{{"REF", "R1"}, {"ACC_NO", "1"}, {"DETAILS", "Seeds"}},
+                                 {{"REF", "R2"}, {"ACC_NO", "2"}, {"DETAILS", "Rent"}}});
+        std::vector<uint8_t> bytes = test_support::file_bytes(c.file);
+        const size_t descriptor = 32 * c.field;
+        if (c.type != 0) bytes[descriptor + 11] = uint8_t(c.type);
+        if (c.length != 0) {
+            const int shorter = bytes[descriptor + 16] - c.length;
+            bytes[descriptor + 16] = uint8_t(c.length);
+            const int record_length = (bytes[10] | bytes[11] << 8) - shorter;
+            bytes[10] = uint8_t(record_length);
+            bytes[11] = uint8_t(record_length >> 8);
+        }
+        {
+            std::ofstream out(c.file, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+        }
+        std::vector<std::string> reports;
+        size_t next = 0;
+        screen.set_underflow([&]() -> int {
+            const std::string shown = screen.screen();
+            if (shown.find("Error Number:") != std::string::npos) {
+                reports.push_back(shown);
+                return ' ';
+            }
+            return next < actions.size() ? actions[next++] : toolkit::kKeyEsc;
+        });
+        EXPECT_EQ(run(), AccountsEnd::kQuit);
+        EXPECT_EQ(next, actions.size());
+        ASSERT_FALSE(reports.empty());
+        EXPECT_NE(reports[0].find("File is not a Database"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(c.file), std::string::npos) << reports[0];
+        EXPECT_NE(rows_joined(reports[0]).find(c.line), std::string::npos) << reports[0];
+        if (std::string(c.file) == "HOMEACC2.DBF") {
+            EXPECT_EQ(refs().entries.table, -1);
+        } else {
+            EXPECT_EQ(refs().options.table, -1);
+        }
+        EXPECT_EQ(test_support::file_bytes(c.file), bytes);
+        TearDown();
+        SetUp();
+    }
+}
+
 // A damaged header or an index that is not the program's is shown with the file and what is
 // wrong, the file is left as it is, and the menus still come.
 TEST_F(AccountsTest, StartUpRefusesDamagedHeadersAndForeignIndexesSayingWhy) {

@@ -1,7 +1,8 @@
 // The accounts program under each terminal type a user may have set (TERM), in tmux over the
-// demonstration books: the main menu is drawn with its box, the highlighted bar stands out from
-// the other items (black on grey with colours, reverse without them, where the other items are
-// bold) and follows Down, Up, End and Home; an entry screen shows its fields apart from their
+// demonstration books: the main menu is drawn with its box and hides the cursor, the highlighted
+// bar stands out from the other items and from the panel by more than one rendition (black on
+// grey with colours; reverse without them, where the other items and the panel are bold on black)
+// and follows Down, Up, End and Home; an entry screen shows its fields apart from their
 // labels; PgDn and PgUp page through the entries; Quit ends the program. Skipped without tmux.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/program_terminal.h"
 #include "support/styled_screen.h"
@@ -56,6 +58,18 @@ const TerminalType kTerminalTypes[] = {
 };
 
 const char kMainMenu[] = "9 Pack data awaiting deletion";
+
+// In how many of colour, background, bold, reverse and blink two renditions differ.
+int differences(const CellStyle& a, const CellStyle& b) {
+    return (a.fg != b.fg) + (a.bg != b.bg) + (a.bold != b.bold) + (a.reverse != b.reverse) +
+           (a.blink != b.blink);
+}
+
+// The background a cell shows: its own, or its foreground when reversed (-2: the terminal's
+// default foreground). Of a blank cell of a panel, only this can be seen.
+int shown_background(const CellStyle& s) {
+    return s.reverse ? (s.fg == -1 ? -2 : s.fg) : s.bg;
+}
 const char* const kItems[] = {"1 Names", "2 Enter Accounts", "Q Quit"};
 
 class TerminalTypesJourneyTest : public ::testing::TestWithParam<TerminalType> {
@@ -77,6 +91,33 @@ class TerminalTypesJourneyTest : public ::testing::TestWithParam<TerminalType> {
     std::optional<CellStyle> style(const std::string& text) const {
         return style_of(parse_styled_screen(term_.output("capture-pane -p -e")), text);
     }
+    // The rendition of a screen cell.
+    CellStyle style_at(int row, int col) const {
+        auto rows = parse_styled_screen(term_.output("capture-pane -p -e"));
+        if (row >= int(rows.size()) || col >= int(rows[size_t(row)].styles.size())) return {};
+        return rows[size_t(row)].styles[size_t(col)];
+    }
+    // The highlighted text stands out from the others by more than one of colour, background,
+    // bold, reverse and blink, and from the panel around them (blank cells) by the background
+    // it shows.
+    void stands_out(const std::string& highlighted, const std::vector<std::string>& others,
+                    int panel_row, int panel_col) const {
+        std::optional<CellStyle> bar = style(highlighted);
+        ASSERT_TRUE(bar) << term_.screen();
+        for (const std::string& other : others) {
+            std::optional<CellStyle> item = style(other);
+            ASSERT_TRUE(item) << other;
+            EXPECT_GE(differences(*bar, *item), 2)
+                << highlighted << " " << test_support::describe(*bar) << " against " << other << " "
+                << test_support::describe(*item);
+        }
+        CellStyle panel = style_at(panel_row, panel_col);
+        EXPECT_NE(shown_background(*bar), shown_background(panel))
+            << highlighted << " " << test_support::describe(*bar) << " against the panel "
+            << test_support::describe(panel);
+    }
+    // Whether the terminal shows its cursor (tmux's cursor flag of the pane).
+    bool cursor_shown() const { return term_.output("display -p '#{cursor_flag}'") != "0\n"; }
 
     // Waits until the item is the highlighted one of the main menu and the others are not.
     bool highlights(const std::string& wanted) const {
@@ -114,6 +155,11 @@ TEST_P(TerminalTypesJourneyTest, LooksRightAndEveryKeyWorks) {
     ASSERT_NE(GetParam().highlighted, GetParam().item);
 
     EXPECT_TRUE(highlights("1 Names")) << term_.screen();
+    // The main menu hides the cursor; the bar stands out from the other items and the panel
+    // (column 21 of the row of "1 Names", between the box's side and the item).
+    EXPECT_TRUE(wait_until([&] { return !cursor_shown(); }))
+        << term_.output("display -p '#{cursor_x},#{cursor_y}'");
+    stands_out("1 Names", {"2 Enter Accounts", "Q Quit"}, 7, 21);
     const struct {
         const char* key;
         const char* highlighted;
@@ -131,6 +177,7 @@ TEST_P(TerminalTypesJourneyTest, LooksRightAndEveryKeyWorks) {
     EXPECT_TRUE(wait_until([&] { return style("Help") == GetParam().highlighted; }))
         << term_.screen();
     EXPECT_EQ(style("Modify"), GetParam().item);
+    stands_out("Help", {"Modify", "Exit"}, 0, 0);
     std::optional<CellStyle> label = style("Details");
     std::optional<CellStyle> field = style("Salary");
     ASSERT_TRUE(label && field) << term_.screen();

@@ -177,9 +177,11 @@ class ByNumberPagingTest : public test_support::CashbookReportTest {
     }
 };
 
-// Heading and range 6 lines, the first cashbook's heading 11, its ten entries 21, the second
-// heading 26: the prompt follows the second cashbook's first entry (27 > 23), and no other.
-TEST_F(ByNumberPagingTest, ThePromptFollowsTheSecondCashbooksFirstEntry) {
+// By the line count the page would end after the second cashbook's first entry (27 > 23), but
+// on the screen its heading and first entry would push the report's heading off the top before
+// any prompt (rows 19 to 24 under a report that began on row 0): the prompt comes before that
+// heading, after A09, and no other.
+TEST_F(ByNumberPagingTest, ThePromptComesBeforeAHeadingThatWouldPushLinesOffTheScreen) {
     add_twenty_entries();
     options({{"REPTYPE", "0"}, {"PAGE", "23"}, {"FROM_ACC", "1"}, {"TO_ACC", "2"}});
     run_report(&cashbook::report_by_number, {toolkit::kKeyEnter, toolkit::kKeyEnter});
@@ -187,11 +189,11 @@ TEST_F(ByNumberPagingTest, ThePromptFollowsTheSecondCashbooksFirstEntry) {
     size_t at = shown().find(prompt);
     ASSERT_NE(at, std::string::npos) << spelled(shown());
     EXPECT_EQ(shown().find(prompt, at + 1), std::string::npos) << spelled(shown());
-    const std::string b00 =
-        "\r\n B00    01 Dec 26 2   10" + blanks(24) + "1.00      0.00      1.00    ";
-    ASSERT_GE(at, b00.size());
-    EXPECT_EQ(shown().substr(at - b00.size(), b00.size() + prompt.size() + 7),
-              b00 + prompt + "\r\n B01 ")
+    const std::string a09 =
+        "\r\n A09    01 Dec 26 1   10" + blanks(24) + "1.00      0.00     10.00    ";
+    ASSERT_GE(at, a09.size());
+    EXPECT_EQ(shown().substr(at - a09.size(), a09.size() + prompt.size() + 7),
+              a09 + prompt + "\r\n ====")
         << spelled(shown());
     EXPECT_NE(shown().find("Press return "), std::string::npos);
     EXPECT_EQ(screen.keys_read(), 3);  // X in the review, the page prompt, the end
@@ -203,8 +205,8 @@ TEST_F(ByNumberPagingTest, QAtThePromptEndsTheReport) {
     add_twenty_entries();
     options({{"REPTYPE", "0"}, {"PAGE", "23"}, {"FROM_ACC", "1"}, {"TO_ACC", "2"}});
     run_report(&cashbook::report_by_number, {'q', toolkit::kKeyEnter});
-    std::string tail = shown().substr(shown().find("B00"));
-    EXPECT_EQ(tail.find("B01"), std::string::npos) << spelled(shown());
+    std::string tail = shown().substr(shown().find("A09"));
+    EXPECT_EQ(tail.find("B00"), std::string::npos) << spelled(shown());
     EXPECT_EQ(tail.find("Totals"), std::string::npos) << spelled(shown());
     EXPECT_NE(tail.find("Press Return( Q to Quit) \r\n Press return "), std::string::npos)
         << spelled(shown());

@@ -65,9 +65,9 @@ class LayoutTest : public CashbookTest {
     }
 };
 
-// The window of a layout reaching column 79 grows to the right past the screen when its border is
-// drawn: the last border column falls on the next row (the toolkit's placement of a bordered
-// window at column 0).
+// A layout window reaching column 79 (or, moved right by one because it is defined at column 0,
+// column 78) has its right border beyond the screen: it is not drawn, and nothing of it lands on
+// column 0 of the next row.
 TEST_F(LayoutTest, NamesLayouts) {
     draw(&cashbook::names_edit_layout, refs().names.table, false);
     const std::string edge = "║                                                   ║";
@@ -98,15 +98,14 @@ TEST_F(LayoutTest, NamesLayouts) {
                                         "╚═══════════════════════════════════════════════════╝"}));
 
     draw(&cashbook::names_browse_layout, refs().names.table, true);
-    const std::string side = "║                                                 ║";
+    const std::string side = "                                                  ║";
     std::vector<std::string> lines = {
-        "                                                  ╔═══════ Browse names  ═══════",
-        "╗                                                 ║",
-        "║                                                 ║ Allnames           CB Nom",
-        "║                                                 ║ Bank               1"};
+        "                                                  ╔═══════ Browse names  ═══════", side,
+        "                                                  ║ Allnames           CB Nom",
+        "                                                  ║ Bank               1"};
     while (lines.size() < 24) lines.push_back(side);
     lines.push_back(
-        "║                                                 ╚═════════════════════════════");
+        "                                                  ╚═════════════════════════════");
     EXPECT_EQ(screen.screen(), joined(lines));
 }
 
@@ -117,7 +116,7 @@ TEST_F(LayoutTest, CashbookEditLayoutWithTheNamesBesideTheNumbers) {
         screen.screen(),
         picture(
             {"╔════════════════════════ Use this screen to enter data ════════════════════════",
-             "╗ Date & Time 24/12/26 09:05:07",
+             "║ Date & Time 24/12/26 09:05:07",
              "║",
              "║ Cash Reference     C1",
              "║ Cashbook Number    1                             Bank",
@@ -147,12 +146,12 @@ TEST_F(LayoutTest, CashbookBrowseLayout) {
     draw(&cashbook::cashbook_browse_layout, refs().entries.table, true);
     std::vector<std::string> lines = {
         "╔═════════════════════════════ Browse Cashbook Data ════════════════════════════",
-        "║╗Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
-        "║║Ref   CBNO  Date    Detail           Net recd  Net paid    Analysis      Rec",
-        "║║C1     1   01/12/26 Shop                  .       12.50    12"};
-    while (lines.size() < 24) lines.push_back("║║");
+        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+        "║ Ref   CBNO  Date    Detail           Net recd  Net paid    Analysis      Rec",
+        "║ C1     1   01/12/26 Shop                  .       12.50    12"};
+    while (lines.size() < 24) lines.push_back("║");
     lines.push_back(
-        "╚║══════════════════════════════════════════════════════════════════════════════");
+        "╚═══════════════════════════════════════════════════════════════════════════════");
     EXPECT_EQ(screen_masking_memory(1, 61), joined(lines));
 }
 
@@ -167,7 +166,7 @@ TEST_F(LayoutTest, OptionsLayouts) {
         screen_masking_memory(1, 61),
         picture(
             {"╔═══════════════════ Use this screen to enter or modify data ═══════════════════",
-             "╗ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+             "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
              "║",
              "║ Option             1",
              "║ Your Name          Fifteen letters",
@@ -199,13 +198,12 @@ TEST_F(LayoutTest, OptionsLayouts) {
     // The name's column starts at column 52, one left of its heading.
     std::vector<std::string> lines = {
         "╔════════════════════ There should be only one option entry ════════════════════",
-        "╗ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
+        "║ Date & Time 24/12/26 09:05:07          Unused Memory left  ######",
         "║Opt From Acc  To Acc          Page  Pause  Reptype   Name",
         "║ 1   0        99              23    0      0        Fifteen letters"};
     while (lines.size() < 15) lines.push_back("║");
     lines.push_back(
         "╚═══════════════════════════════════════════════════════════════════════════════");
-    lines.push_back("╝");
     EXPECT_EQ(screen_masking_memory(1, 61), picture(lines));
     // The title blinks: attribute 135 over its whole length.
     const std::string title = " There should be only one option entry ";

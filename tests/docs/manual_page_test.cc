@@ -173,8 +173,9 @@ TEST(HomebooksPage, NamesWhatTheHelpListsAndNothingElse) {
     EXPECT_FALSE(reports["cashbook"].count("selected-balances"));
     PageListing page = read_page(texts.page);
     EXPECT_EQ(page.commands["report"],
-              (std::set<std::string>{"--from", "--to", "--page", "--help"}));
-    EXPECT_EQ(page.reports["accounts"].size(), 9u);
+              (std::set<std::string>{"--from", "--to", "--page", "--period", "--help", "--by",
+                                     "--width", "--csv", "--budget"}));
+    EXPECT_EQ(page.reports["accounts"].size(), 10u);  // the program's nine and monthly
 }
 
 // One change to the help or the page, and a sentence the comparison must then say.
@@ -192,12 +193,12 @@ void PrintTo(const Change& c, std::ostream* out) {
 }
 
 const Change kChanges[] = {
-    {"a new command in the help", "  backup DIR [--to DIR]", "", "", "",
-     "homebooks --help lists the command \"backup\", which homebooks(1) has no section for: add "
-     "\".SS backup\" under COMMANDS in docs/homebooks.1, naming --to"},
-    {"the same command missing from the synopsis", "  backup DIR [--to DIR]", "", "", "",
-     "homebooks --help lists \"backup\", which SYNOPSIS of homebooks(1) does not show (add "
-     "\".B homebooks backup\" there in docs/homebooks.1)"},
+    {"a new command in the help", "  archive DIR [--to DIR]", "", "", "",
+     "homebooks --help lists the command \"archive\", which homebooks(1) has no section for: add "
+     "\".SS archive\" under COMMANDS in docs/homebooks.1, naming --to"},
+    {"the same command missing from the synopsis", "  archive DIR [--to DIR]", "", "", "",
+     "homebooks --help lists \"archive\", which SYNOPSIS of homebooks(1) does not show (add "
+     "\".B homebooks archive\" there in docs/homebooks.1)"},
     {"an option gone from the page", "", "\\-\\-dry\\-run", "", "",
      "homebooks --help lists the option --dry-run of \"import\", which its section of "
      "homebooks(1) (\".SS import\" under COMMANDS in docs/homebooks.1) does not name"},
@@ -209,8 +210,8 @@ const Change kChanges[] = {
      "docs/homebooks.1), which homebooks --help does not list"},
     {"a global option gone from OPTIONS", "", "\\-\\-version", "", "",
      "homebooks --help lists the option --version, which OPTIONS of homebooks(1) does not name"},
-    {"a new report", "", "", "", "    monthly             Monthly Summary",
-     "homebooks report --help lists the report \"monthly\" of accounts, which homebooks(1) does "
+    {"a new report", "", "", "", "    yearly              Yearly Summary",
+     "homebooks report --help lists the report \"yearly\" of accounts, which homebooks(1) does "
      "not name (\".SS accounts\" under REPORTS in docs/homebooks.1)"},
     {"a report gone from the page", "", "trial\\-balance", "", "",
      "homebooks report --help lists the report \"trial-balance\" of accounts, which homebooks(1) "

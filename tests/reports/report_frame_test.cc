@@ -228,7 +228,7 @@ TEST_F(ReportFrameTest, AnUnattendedRunPrintsWithItsOwnPageLengthAndNeverAsks) {
     settings.reptype = reports::kToScreenWithPrompts;
     settings.page = 60;
     settings.pause = 1;
-    const reports::UnattendedRun unattended{.page = 5};
+    const reports::UnattendedRun unattended{.page = 5, .period_line = ""};
     reports::set_unattended_run(&unattended);
     run_report();
     reports::set_unattended_run(nullptr);

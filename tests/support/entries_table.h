@@ -22,9 +22,11 @@ inline std::vector<tables::FieldDef> entries_fields() {
 }
 
 // Selects the table (opening it when it is not open) and opens every index file its
-// description gives, in that order: the table's reference, or -1 when the table or one of its
-// index files did not open.
+// description gives, in that order, telling the table layer first what the table is as the
+// programs' start-up does: the table's reference, or -1 when the table or one of its index files
+// did not open.
 inline int use_described_table(const books::TableSchema& table) {
+    books::expect_table(table);
     const int ref = table_use(table.name.c_str());
     if (ref < 0) return -1;
     for (const books::IndexSchema& index : table.indexes) {

@@ -1,6 +1,8 @@
-// The numbers of field texts: the quick parse of the usual fixed-point text must give exactly
-// what strtod and strtol give for the same text, bit for bit, and anything unusual must still
-// be read as they read it.
+// The numbers of field texts: a text that is a decimal number (blanks, a sign, digits with at
+// most one point, blanks) reads exactly as strtod and strtol read it, bit for bit, whether the
+// quick parse of the usual fixed-point text or the slow way reads it; any other text (an
+// exponent, hexadecimal, "nan", "inf", blanks between the digits, letters) reads as 0, so that no
+// value read from a field is ever infinite or NaN.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,15 +32,34 @@ int32_t reference_int(const std::string& text) {
     return int32_t(std::strtol(copy.c_str(), nullptr, 10));
 }
 
-void expect_same(const std::string& text) {
-    double got = tables::text_value(text.data(), int(text.size()));
-    double want = reference_value(text);
-    EXPECT_EQ(bits(got), bits(want)) << "\"" << text << "\": " << got << " against " << want;
-    EXPECT_EQ(tables::text_int(text.data(), int(text.size())), reference_int(text))
-        << "\"" << text << "\"";
+// Whether strtod, reading the text (to its first NUL) after its blanks, takes only signs,
+// digits and points, at least one digit, and leaves nothing but blanks behind: a decimal number.
+bool decimal_number(const std::string& text) {
+    std::string copy = text.substr(0, 259).c_str();
+    size_t begin = copy.find_first_not_of(' ');
+    if (begin == std::string::npos) return false;
+    const char* start = copy.c_str() + begin;
+    char* end = nullptr;
+    std::strtod(start, &end);
+    std::string taken(start, static_cast<const char*>(end));
+    if (taken.empty() || taken.find_first_not_of("+-.0123456789") != std::string::npos)
+        return false;
+    if (taken.find_first_of("0123456789") == std::string::npos) return false;
+    return std::string(end).find_first_not_of(' ') == std::string::npos;
 }
 
-TEST(NumberTextTest, UsualAndUnusualTextsReadAsStrtodAndStrtolReadThem) {
+void expect_same(const std::string& text) {
+    const bool number = decimal_number(text);
+    double got = tables::text_value(text.data(), int(text.size()));
+    double want = number ? reference_value(text) : 0.0;
+    EXPECT_TRUE(std::isfinite(got)) << "\"" << text << "\"";
+    EXPECT_EQ(bits(got), bits(want)) << "\"" << text << "\": " << got << " against " << want;
+    EXPECT_EQ(tables::text_int(text.data(), int(text.size())), number ? reference_int(text) : 0)
+        << "\"" << text << "\"";
+    EXPECT_EQ(tables::number_text(text.data(), int(text.size())), number) << "\"" << text << "\"";
+}
+
+TEST(NumberTextTest, NumbersReadAsStrtodAndStrtolReadThemAndAnythingElseAsZero) {
     const char* texts[] = {
         "",
         "        ",
@@ -75,6 +96,13 @@ TEST(NumberTextTest, UsualAndUnusualTextsReadAsStrtodAndStrtolReadThem) {
         "inf",
         "-infinity",
         "nan",
+        "     nan",
+        "    -inf",
+        "   1e+05",
+        "  1 2.00",
+        "   1.5E2",
+        " 0x10.00",
+        "12.50   ",
         "********",
         "123456789",
         "1234567890",
@@ -104,7 +132,7 @@ TEST(NumberTextTest, UsualAndUnusualTextsReadAsStrtodAndStrtolReadThem) {
     expect_same(std::string(250, ' ') + "1.25000000");
 }
 
-TEST(NumberTextTest, RandomFieldTextsReadAsStrtodAndStrtolReadThem) {
+TEST(NumberTextTest, RandomFieldTextsReadAsStrtodAndStrtolReadThemOrAsZero) {
     std::mt19937_64 random(20240611);
     char text[64];
     for (int i = 0; i < 200000; ++i) {

@@ -19,6 +19,9 @@ TEST_F(FieldsTest, HandlesNameTableAndField) {
     EXPECT_EQ(rec, FieldHandle(table << 16 | 7));
     EXPECT_EQ(f4ref(" details "), details);  // any case and surrounding blanks
     EXPECT_EQ(field_len(details), 15);
+    EXPECT_EQ(field_offset(ref), 1);  // after the deletion flag
+    EXPECT_EQ(field_offset(date), 1 + 6 + 3);
+    EXPECT_EQ(field_offset(-1), -1);
     EXPECT_EQ(field_type(date), 'D');
     EXPECT_EQ(field_decimals(netrecd), 2);
     EXPECT_STREQ(field_name(nl_no), "NL_NO");
@@ -74,8 +77,19 @@ TEST_F(FieldsTest, ValuesOfFieldTexts) {
     std::memcpy(field_ptr(netrecd), "  -12.75", 8);
     EXPECT_DOUBLE_EQ(field_double(netrecd), -12.75);
     EXPECT_EQ(field_int(netrecd), -12);
+    // A numeric field whose text is not a number reads as 0; a character field gives the number
+    // its text starts with, as VAL() does.
+    for (const char* text : {"     nan", "    -inf", "   1e+05", "  1 2.00", "12abc.00"}) {
+        std::memcpy(field_ptr(netrecd), text, 8);
+        EXPECT_EQ(field_double(netrecd), 0.0) << text;
+        EXPECT_EQ(field_int(netrecd), 0) << text;
+    }
     field_assign_str(ref, "123abc");
     EXPECT_EQ(field_int(ref), 123);
+    field_assign_str(ref, "-1.5e3");
+    EXPECT_EQ(field_double(ref), -1.5);
+    field_assign_str(ref, "nan");
+    EXPECT_EQ(field_double(ref), 0.0);
 }
 
 TEST_F(FieldsTest, StringAssignmentCutsAndPads) {

@@ -81,6 +81,7 @@ void EntriesTest::SetUp() {
 }
 
 void EntriesTest::open_entries() {
+    books::expect_table(books::accounts_schema().entries);
     table = table_use("HOMEACC2");
     by_ref = index_use("HACC2");
     by_acc = index_use("HACC3");

@@ -47,7 +47,8 @@ using test_support::entries_fields;
 class EntriesTest : public TableTest {
   protected:
     void SetUp() override;
-    // Opens HOMEACC2 and its indexes, as SetUp does, into the handles below.
+    // Opens HOMEACC2 and its indexes, as SetUp does, into the handles below, after telling the
+    // table layer what the table is (its fields and index files), as the programs do.
     void open_entries();
     // Appends an entry built from a blank record; returns table_append's result.
     int add(const char* ref, int acc, int nl, double recd = 0, const char* date = "");

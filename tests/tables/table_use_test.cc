@@ -185,15 +185,24 @@ TEST_F(TableUseTest, CloseAllWritesTheChangedRecordAndStampsTheHeader) {
     EXPECT_EQ(std::string(after.begin() + 290, after.begin() + 296), "TWO   ");
 }
 
-TEST_F(TableUseTest, UseCutsOffBytesOfAnAppendThatWasNotCounted) {
-    std::vector<uint8_t> b = file_bytes("HOMEACC2.DBF");
-    b.insert(b.end() - 1, 20, 'x');
-    write_file("HOMEACC2.DBF", b);
-    ASSERT_GE(table_use("HOMEACC2"), 0);
+// A table opened without its lock while another program appends takes in what the other wrote
+// when it takes the lock: its count is read again, and nothing is said or cut.
+TEST_F(TableUseTest, TakingTheLockOfATableOpenedWithoutItReadsItsCountAgain) {
+    ASSERT_GE(table_use_other("HOME3"), 0);
     EXPECT_EQ(table_reccount(), 0);
-    std::vector<uint8_t> after = file_bytes("HOMEACC2.DBF");
-    EXPECT_EQ(after.size(), 290u);
-    EXPECT_EQ(after.back(), 0x1A);
+    {
+        int error = 0;
+        auto other = tables::DbfFile::open("HOME3.DBF", tables::OpenMode::kReadWrite, &error);
+        ASSERT_NE(other, nullptr);
+        const std::string record = " Gas            1 2";
+        ASSERT_EQ(other->append(record.data()), 0);
+        ASSERT_EQ(other->append(record.data()), 0);
+    }
+    ASSERT_GE(table_use("HOME3"), 0);
+    EXPECT_EQ(table_reccount(), 2);
+    EXPECT_TRUE(errors().empty());
+    ASSERT_EQ(table_close_all(), 0);
+    EXPECT_EQ(file_bytes("HOME3.DBF").size(), 129u + 2 * 19 + 1);
 }
 
 TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
@@ -203,77 +212,6 @@ TEST_F(TableUseTest, LockModeReturnsThePreviousMode) {
     EXPECT_EQ(record_lock(-1), 0);
     EXPECT_EQ(record_lock(1), 0);
     EXPECT_EQ(table_unlock(UnlockScope::kAllRecords), 0);
-}
-
-// Bytes past the counted records: at most one record and the end marker (an append cut short)
-// are cut off under the lock; more are reported once and kept, and the count decides the records.
-TEST_F(TableUseTest, BytesPastTheCountAreTrimmedOnlyWhenAnAppendCutShortExplainsThem) {
-    const size_t record = 54;
-    const size_t kMost = tables::kMostRecordsInOneAppend;
-    struct Case {
-        const char* what;
-        size_t after_records;  // bytes after the two counted records, end marker included
-        bool trimmed;
-    };
-    const Case cases[] = {
-        {"the end marker", 1, false},  // nothing to do
-        {"no end marker", 0, false},
-        {"half a record", record / 2, true},
-        {"a record, no marker", record, true},
-        {"a record and the marker", record + 1, true},
-        {"two records and the marker (a cash posting)", 2 * record + 1, true},
-        {"the most one append writes and the marker", kMost * record + 1, true},
-        {"a byte more", kMost * record + 2, false},
-        {"512 records", 512 * record + 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        tables_reset_for_tests();
-        std::remove("T.DBF");
-        create_table("T", entries_fields());
-        {
-            int error = 0;
-            auto dbf = tables::DbfFile::open("T.DBF", tables::OpenMode::kReadWrite, &error);
-            ASSERT_NE(dbf, nullptr);
-            std::string r(record, ' ');
-            ASSERT_EQ(dbf->append(r.data()), 0);
-            ASSERT_EQ(dbf->append(r.data()), 0);
-        }
-        std::vector<uint8_t> bytes = file_bytes("T.DBF");
-        const size_t records_end = 289 + 2 * record;
-        bytes.resize(records_end);
-        for (size_t i = 0; i < c.after_records; ++i) bytes.push_back(i % record == 0 ? ' ' : 'x');
-        if (c.after_records > 0) bytes.back() = 0x1A;
-        write_file("T.DBF", bytes);
-        clear_errors();
-        // Without the lock nothing is written or said: another program may be appending.
-        ASSERT_GE(table_use_other("T"), 0);
-        EXPECT_TRUE(errors().empty());
-        tables_reset_for_tests();
-        ASSERT_GE(table_use("T"), 0);
-        EXPECT_EQ(table_reccount(), 2);
-        const bool reported = c.after_records > kMost * record + 1;
-        if (reported) {
-            ASSERT_EQ(errors().size(), 1u);
-            EXPECT_EQ(errors()[0].number, tables::kErrorNotADatabase);
-            EXPECT_EQ(errors()[0].lines,
-                      (std::vector<std::string>{
-                          "T.DBF", std::to_string(c.after_records) +
-                                       " bytes past the last counted record, more than an "
-                                       "append cut short leaves: the record count may be "
-                                       "wrong"}));
-        } else {
-            EXPECT_TRUE(errors().empty());
-        }
-        ASSERT_EQ(table_close_all(), 0);
-        const std::vector<uint8_t> after = file_bytes("T.DBF");
-        if (c.trimmed) {
-            EXPECT_EQ(after.size(), records_end + 1);
-        } else {
-            EXPECT_EQ(after.size(), bytes.size());
-            EXPECT_TRUE(std::equal(bytes.begin() + 12, bytes.end(), after.begin() + 12));
-        }
-    }
 }
 
 }  // namespace

@@ -179,6 +179,26 @@ TEST_F(BrowseEditTest, AddBlankEditsTheRowAfterTheLastShownRecord) {
     EXPECT_EQ(cursor_browse_row(last()), 3);
 }
 
+// The row hook hears when a blank record is put up for adding, before anything is typed (a hook
+// that shows looked-up names takes them away then), and not when it is written, nor for a copy.
+TEST_F(BrowseEditTest, TheRowHookIsToldOfABlankRecordPutUpForAdding) {
+    static std::vector<bool> told;
+    told.clear();
+    toolkit::browse_set_hook(
+        [](int, int) { told.push_back(toolkit::browse_adding_blank_record()); });
+    add_entries(2);
+    screen.push_key('A');
+    screen.push_text("NEW");
+    run_edit({kCtrlW});
+    // The first screen, the blank record put up, the record before it is written, the screen
+    // after.
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false, false}));
+    EXPECT_FALSE(toolkit::browse_adding_blank_record());
+    told.clear();
+    run_edit({'C', kKeyEsc});
+    EXPECT_EQ(told, (std::vector<bool>{false, false}));
+}
+
 TEST_F(BrowseEditTest, AddOnAFullScreenEditsTheLastRowAndFollowsTheOrder) {
     add_entries(30);
     index_select(by_ref);

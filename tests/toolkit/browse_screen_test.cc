@@ -1,6 +1,8 @@
 // The browse and edit screen: what it shows at the start in both layouts, the command bar, the
 // switch between the layouts, the row hook and the end of the screen.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "browse_fixture.h"
 #include "tables/table_state.h"
@@ -16,15 +18,22 @@ const char kEditModeBar[] = " Help   Modify   Add   Position   Find   Browse   E
 const char kBrowseModeBar[] = " Help   Modify   Add   Position   Find   Edit     Exit";
 const char kEntryScreenBar[] = " Help   Modify   Add   Position   Find   Exit";
 
-// The bar row: the bar window is as wide as its items; the layout's border goes on after it.
-std::string bar_text(const Shot& shot, int width = 55) {
-    return trimmed(shot.rows[0].substr(0, size_t(width)));
+// The bar row, whole: the bar's items and nothing of the layout's title or border beneath.
+std::string bar_text(const Shot& shot) {
+    return trimmed(shot.rows[0]);
 }
 
 // The REF shown on browse row i (window row 3 + i), or "" for a blank row.
 std::string browse_ref(const Shot& shot, int i) {
     const std::string& text = shot.rows[size_t(screen_row(3 + i))];
     return trimmed(text.substr(2, 6));
+}
+
+// A row of a shot (code page 437) as UTF-8.
+std::string utf8(const std::string& cp437) {
+    std::string text;
+    for (char ch : cp437) text += toolkit::cp437_glyph(static_cast<uint8_t>(ch));
+    return text;
 }
 
 class BrowseScreenTest : public BrowseTest {};
@@ -62,7 +71,11 @@ TEST_F(BrowseScreenTest, BarTextsOfBothModesAndTheEntryScreen) {
 
     shots.clear();
     run_entry({});
-    EXPECT_EQ(bar_text(last(), 46), kEntryScreenBar);
+    EXPECT_EQ(bar_text(last()), kEntryScreenBar);
+    // The bar's row is the bar's across the screen.
+    for (int c = 0; c < toolkit::kScreenCols; ++c) {
+        EXPECT_NE(last().attrs[0][size_t(c)], 7) << "column " << c;
+    }
 }
 
 TEST_F(BrowseScreenTest, BarHasNoFindItemWithoutIndexFiles) {
@@ -72,7 +85,7 @@ TEST_F(BrowseScreenTest, BarHasNoFindItemWithoutIndexFiles) {
     tables_reset_for_tests();
     table_use("HOMEACC2");
     run_edit({'S', 'F'});
-    EXPECT_EQ(bar_text(last(), 48), " Help   Modify   Add   Position   Browse   Exit");
+    EXPECT_EQ(bar_text(last()), " Help   Modify   Add   Position   Browse   Exit");
     EXPECT_EQ(shots.size(), 3u);  // S and F opened nothing
     EXPECT_TRUE(errors().empty());
 }
@@ -121,6 +134,90 @@ TEST_F(BrowseScreenTest, HelpAndLayoutSwitchChosenOnTheBar) {
     EXPECT_EQ(browse_ref(last(), 2), "R03");
 }
 
+// While a record is edited the layout has the top row: its border and title, nothing of the bar.
+// After the edit the bar comes back over the whole row and the screen is as before.
+TEST_F(BrowseScreenTest, TheBarGivesTheTopRowToAnEditAndComesBackWhole) {
+    const std::string edit_title_row =
+        "╔════════════════════════ Ue this screen to enter data ═════════════════════════";
+    const std::string browse_title_row =
+        "╔═════════════════════════════ Browse Accounts Data ════════════════════════════";
+    enum class Start { kEdit, kBrowse, kEntryScreen };
+    struct Case {
+        const char* name;
+        Start start;
+        int command;  // the key that starts the edit
+        const std::string& title_row;
+    };
+    const Case cases[] = {
+        {"modify in edit mode", Start::kEdit, 'M', edit_title_row},
+        {"add in edit mode", Start::kEdit, 'A', edit_title_row},
+        {"modify in browse mode", Start::kBrowse, 'M', browse_title_row},
+        {"add in browse mode", Start::kBrowse, 'A', browse_title_row},
+        {"modify on the entry screen", Start::kEntryScreen, 'M', edit_title_row},
+    };
+    make_entries();
+    add_entries(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shots.clear();
+        if (c.start == Start::kEdit) run_edit({c.command, toolkit::kKeyEsc});
+        if (c.start == Start::kBrowse) run_browse({c.command, toolkit::kKeyEsc});
+        if (c.start == Start::kEntryScreen) run_entry({c.command, toolkit::kKeyEsc});
+        ASSERT_EQ(shots.size(), 3u);
+        EXPECT_EQ(utf8(shots[1].rows[0]), c.title_row);
+        EXPECT_EQ(shots[2].rows, shots[0].rows);
+        EXPECT_EQ(shots[2].attrs, shots[0].attrs);
+    }
+}
+
+// Every pop-up of the screen goes without a trace: the help box, the record number and find
+// forms, the ordering menu, a sub-menu of the bar, the end-of-file box of a find.
+TEST_F(BrowseScreenTest, EveryPopUpLeavesTheScreenAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;  // the last leaves the pop-up
+    };
+    const std::vector<Case> cases = {
+        {"help box", {'H', toolkit::kKeyEsc}},
+        {"record number", {'R', toolkit::kKeyEsc}},
+        {"find", {'F', toolkit::kKeyEsc}},
+        {"find past the end", {'F', 'Z', 'Z', toolkit::kKeyEnter, toolkit::kKeyEsc}},
+        {"ordering menu", {'S', toolkit::kKeyEsc}},
+        {"sub-menu", {toolkit::kKeyRight, toolkit::kKeyEnter, toolkit::kKeyEsc, toolkit::kKeyLeft}},
+    };
+    make_entries();
+    add_entries(3);
+    index_select(by_ref);
+    for (bool browse : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (browse ? " in browse mode" : " in edit mode"));
+            shots.clear();
+            for (int key : c.keys) screen.push_key(key);
+            if (browse) {
+                run_browse({});
+            } else {
+                run_edit({});
+            }
+            ASSERT_GE(shots.size(), 2u);
+            EXPECT_EQ(last().rows, shots[0].rows);
+            EXPECT_EQ(last().attrs, shots[0].attrs);
+        }
+    }
+}
+
+TEST_F(BrowseScreenTest, RowsPastTheLastRecordAreBlank) {
+    make_entries();
+    add_entries(3);
+    run_browse({toolkit::kKeyDown, 'D'});
+    for (const Shot& shot : shots) {
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(browse_ref(shot, i), ref_name(i + 1));
+        // No slashes of the blank record's date, no points of its numbers: only the border.
+        for (int i = 3; i < 19; ++i) {
+            EXPECT_EQ(trimmed(shot.rows[size_t(screen_row(3 + i))]), "\xBA") << "row " << i;
+        }
+    }
+}
+
 TEST_F(BrowseScreenTest, EntryScreenIgnoresTheLayoutSwitchKeys) {
     make_entries();
     add_entries(3);
@@ -158,9 +255,11 @@ TEST_F(BrowseScreenTest, EmptyTableShowsBlankRows) {
     make_entries();
     run_browse({'M', 'D', 'U'});
     for (const Shot& shot : shots) {
-        for (int i = 0; i < 19; ++i) EXPECT_EQ(browse_ref(shot, i), "");
-        // The date field of a blank record shows only its slashes.
-        EXPECT_EQ(shot.rows[size_t(screen_row(3))].substr(14, 8), "  /  /  ");
+        // Nothing of the blank record shows on the rows (no slashes of its date, no points of
+        // its numbers): only the window's left border.
+        for (int i = 0; i < 19; ++i) {
+            EXPECT_EQ(trimmed(shot.rows[size_t(screen_row(3 + i))]), "\xBA") << "row " << i;
+        }
     }
     EXPECT_EQ(shots.size(), 4u);  // M, D and U read no keys of their own
     EXPECT_EQ(file_record_count(), 0);

@@ -715,15 +715,21 @@ TEST_F(FormTest, HelpLineShowsEachFieldsMessageAtRow24) {
     get_message("Second");
     one_char(2, 0, &c);
     std::vector<std::string> help;
-    screen.set_on_read([&] { help.push_back(row(24)); });
+    int help_attribute = -1;
+    screen.set_on_read([&] {
+        if (help.empty()) help_attribute = screen.attr_at(24, 0);
+        help.push_back(row(24));
+    });
     screen.push_keys({kKeyEnter, kKeyEnter, kKeyEsc});
     form_read();
     ASSERT_EQ(help.size(), 3u);
     EXPECT_EQ(help[0], "A longer message for the first field");
-    EXPECT_EQ(help[1], "Second");            // no trace of the longer one
-    EXPECT_EQ(help[2], "");                  // a field without message blanks it
-    EXPECT_EQ(screen.attr_at(24, 0), 0x0E);  // the window's item attribute
+    EXPECT_EQ(help[1], "Second");     // no trace of the longer one
+    EXPECT_EQ(help[2], "");           // a field without message takes it away
+    EXPECT_EQ(help_attribute, 0x0E);  // the window's item attribute
+    // What the help covered is back: the blank screen's cells.
     EXPECT_EQ(row(24), "");
+    EXPECT_EQ(screen.attr_at(24, 0), 7);
 }
 
 TEST_F(FormTest, HelpLineIsBlankedWhenTheFormEnds) {

@@ -281,12 +281,18 @@ TEST_F(MenuTest, TheHelpLineLeavesNoTraceOfALongerMessage) {
     menu_item("three");
     n4calc(menu, 2, 2);
     std::vector<std::string> lines;
-    screen.set_on_read([&] { lines.push_back(row(24)); });
+    int help_attribute = -1;
+    screen.set_on_read([&] {
+        if (lines.empty()) help_attribute = screen.attr_at(24, 0);
+        lines.push_back(row(24));
+    });
     screen.push_keys({kKeyDown, kKeyDown, kKeyEsc});
     menu_activate(menu);
     EXPECT_EQ(lines, (std::vector<std::string>{long_message, short_message, ""}));
-    EXPECT_EQ(screen.attr_at(24, 0), 0x0E);
-    EXPECT_EQ(row(24), "");  // ending the menu blanks it
+    EXPECT_EQ(help_attribute, 0x0E);
+    // Ending the menu takes it away: the blank screen's cells are back.
+    EXPECT_EQ(row(24), "");
+    EXPECT_EQ(screen.attr_at(24, 0), 7);
 }
 
 TEST_F(MenuTest, EndingTheMenuPutsBackWhatWasBeneathAndTheCurrentWindow) {

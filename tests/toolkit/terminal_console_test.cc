@@ -116,6 +116,7 @@ struct AttributeCase {
     const char* term;
     uint8_t attr;
     std::set<int> sgr;  // parameters of the select-graphic-rendition sequences sent for the cell
+    std::set<int> not_sent = {};  // parameters that must not be among them
 };
 
 // Every parameter of the "ESC [ ... m" sequences in the bytes.
@@ -153,10 +154,16 @@ TEST_F(TerminalConsoleTest, AttributesAsCgaColoursOrMonochrome) {
         {"xterm", 0x1E, {33, 44, 1}},
         {"xterm", 15, {37, 1}},
         {"xterm", 135, {5}},
-        // No colours: reverse for a background, bold for bright.
-        {"xterm-mono", 0x70, {7}},
-        {"xterm-mono", 0x1E, {1, 7}},
-        {"xterm-mono", 15, {1}},
+        // No colours, as a monochrome adapter shows them: reverse for dark on light grey, bold
+        // for bright, any other background as black. The highlighted item (black on grey) is
+        // then told from the panel (yellow on blue) and the other items (yellow on black) by
+        // reverse and bold both.
+        {"xterm-mono", 0x70, {7}, {1}},
+        {"xterm-mono", 0x1E, {1}, {7}},
+        {"xterm-mono", 0x0E, {1}, {7}},
+        {"xterm-mono", 15, {1}, {7}},
+        {"vt100", 0x70, {7}, {1}},
+        {"vt100", 0x1E, {1}, {7}},
     };
     for (const AttributeCase& c : cases) {
         open_console(c.term);
@@ -165,6 +172,10 @@ TEST_F(TerminalConsoleTest, AttributesAsCgaColoursOrMonochrome) {
         std::set<int> found = sgr_parameters(sent);
         for (int parameter : c.sgr) {
             EXPECT_TRUE(found.count(parameter))
+                << c.term << " attr " << int(c.attr) << " SGR " << parameter;
+        }
+        for (int parameter : c.not_sent) {
+            EXPECT_FALSE(found.count(parameter))
                 << c.term << " attr " << int(c.attr) << " SGR " << parameter;
         }
         EXPECT_TRUE(contains(sent, "Q"));
@@ -220,6 +231,25 @@ TEST_F(TerminalConsoleTest, CursorIsPlacedHiddenShapedAndRestored) {
     // The main screen is kept: no switch back to it that would restore an old screen.
     EXPECT_FALSE(contains(restored, "\x1b[?1049l"));
     EXPECT_EQ(update(), "");  // nothing is drawn once the terminal is given back
+}
+
+// vt100 has no capability that hides the cursor: it is hidden with the DEC private mode its
+// emulators understand, and shown again when placed and when the terminal is given back. (Where
+// it waits meanwhile, the tmux journey of the terminal types reads.)
+TEST_F(TerminalConsoleTest, CursorIsHiddenOnATerminalWithoutTheCapability) {
+    open_console("vt100");
+    buffer().cursor_row = 18;
+    buffer().cursor_col = 56;
+    put(5, 5, "Q", 7);
+    update();
+    buffer().cursor_row = 29;  // below the screen: hidden
+    EXPECT_TRUE(contains(update(), "\x1b[?25l"));
+    buffer().cursor_row = 6;
+    EXPECT_TRUE(contains(update(), "\x1b[?25h"));
+    buffer().cursor_row = 29;
+    update();
+    console_->restore();
+    EXPECT_TRUE(contains(pty_->drain(), "\x1b[?25h"));
 }
 
 TEST_F(TerminalConsoleTest, RawModeWhileInUseAndTheShellsModesAfterRestore) {

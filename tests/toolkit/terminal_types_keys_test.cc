@@ -1,7 +1,7 @@
 // The terminal console under each terminal type a user may have set: with TERM naming a
 // terminal of 16 colours, one of 8 (the Linux console) and one without colours (vt100), the key
 // echo program in tmux gets every key as its DOS code, and its screen shows the box, the colours
-// or, without colours, reverse and bold where the colours would be. Skipped without tmux.
+// or, without colours, reverse for dark on grey and bold for bright. Skipped without tmux.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -54,7 +54,7 @@ const TerminalType kTerminalTypes[] = {
     {"screen-256color", colours(11, 4), colours(0, 7)},
     {"tmux-256color", colours(11, 4), colours(0, 7)},
     {"linux", colours(3, 4, true), colours(0, 7)},
-    {"vt100", monochrome(true, true), monochrome(true, false)},
+    {"vt100", monochrome(false, true), monochrome(true, false)},
 };
 
 class TerminalTypesKeysTest : public ::testing::TestWithParam<TerminalType> {

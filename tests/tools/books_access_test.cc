@@ -189,12 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BooksAccessTest, AReadOnlyFolderIsRefusedByTheCommandsThatWrite) {
     std::string why;
     if (!can_run_unprivileged(&why)) GTEST_SKIP() << why;
+    // A backup in a folder of its own, for the restore.
+    ASSERT_EQ(run_homebooks({"backup", "kept"}).exit_code, 0);
     give_folder_to_user();
     ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
     const auto before = snapshot_directory();
     const std::string refusal = "homebooks: " + std::filesystem::current_path().string() +
                                 ": read-only: nothing was changed\n";
-    for (const std::vector<std::string>& args : {kImport, std::vector<std::string>{"reindex"}}) {
+    for (const std::vector<std::string>& args :
+         {kImport, std::vector<std::string>{"reindex"}, std::vector<std::string>{"backup"},
+          std::vector<std::string>{"restore", "kept"}}) {
         SCOPED_TRACE(args[0]);
         RunResult r = run_unprivileged(args);
         EXPECT_EQ(r.exit_code, 1);

@@ -92,12 +92,19 @@ const Damage kDamage[] = {
      "HOMEACC2.DBF: truncated: the header counts"},
     {"CountFarTooLow",
      [] {
-         // More records past the count than any append leaves cut short.
+         // Records past the count that every index holds: the count is too low.
          std::string dbf = read_file("HOMEACC2.DBF");
          uint32_t count = u32_at(dbf, 4) - 20;
          patch("HOMEACC2.DBF", 4, std::string(reinterpret_cast<const char*>(&count), 4));
      },
-     "past the last counted record, more than an append cut short leaves"},
+     "HOMEACC2.DBF: 20 whole record(s) past the count of "},
+    {"FieldStoredAsFloat", [] { patch("HOMEACC2.DBF", 32 * 5 + 11, "F"); },
+     "HOMEACC2.DBF: field 5 is NETRECD F 8.2, expected NETRECD N 8.2"},
+    {"KeysPerBlockBelowWhatTheKeyLengthGives",
+     [] { patch("HOM31.NDX", 14, std::string("\x02\x00", 2)); },
+     "HOM31.NDX: keys per block 2, expected 31 for key length 8"},
+    {"KeysPerBlockWithABitFlipped", [] { patch("HOM36.NDX", 14, std::string("\x1B\x00", 2)); },
+     "HOM36.NDX: keys per block 27, expected 31 for key length 8"},
     {"IndexMarkedUnique", [] { patch("HACC2.NDX", 23, "\x01"); },
      "HACC2.NDX: marked unique; the program's index allows repeated keys"},
     {"FieldDefinitionChanged", [] { patch("HOMEACC2.DBF", 32 * 5 + 17, "\x01"); },
@@ -187,18 +194,36 @@ TEST_F(CheckSoundTest, MissingEndMarkerIsAccepted) {
     EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
-TEST_F(CheckSoundTest, AppendCutShortBeforeItsCountIsANote) {
-    ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
-    // What an append leaves when the process dies between the record and the count: the new
-    // record and marker written, the header still counting the records before.
-    std::string dbf = read_file("HOMEACC2.DBF");
-    std::string record = dbf.substr(record_offset(1), kEntriesRecord);
-    dbf.pop_back();
-    write_file("HOMEACC2.DBF", dbf + record + "\x1A");
-    RunResult r = run_homebooks({"check"});
-    EXPECT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_NE(r.out.find("HOMEACC2.DBF: note: 55 bytes (1 whole record(s))"), std::string::npos)
-        << r.out;
+// A record past the count, as an append leaves it when the process dies between the record and
+// the count: the new record and marker written, the header still counting the records before.
+// With the indexes marked (the append had begun) it is an append cut short, a note; without,
+// nothing explains it and it is a problem.
+TEST_F(CheckSoundTest, ARecordPastTheCountIsAnAppendCutShortOnlyUnderTheIndexesMarks) {
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "indexes marked" : "indexes clean");
+        ASSERT_EQ(run_homebooks({"init", "accounts", "--demo"}).exit_code, 0);
+        std::string dbf = read_file("HOMEACC2.DBF");
+        std::string record = dbf.substr(record_offset(1), kEntriesRecord);
+        record[1] = 'Z';  // no index holds this one
+        dbf.pop_back();
+        write_file("HOMEACC2.DBF", dbf + record + "\x1A");
+        if (marked) {
+            for (const char* index : {"HACC2.NDX", "HACC3.NDX", "HACC4.NDX"}) {
+                patch(index, 8, "OPEN");
+            }
+        }
+        RunResult r = run_homebooks({"check"});
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        const std::string note =
+            "HOMEACC2.DBF: note: 55 bytes after the last counted record: an "
+            "append cut short before its count was written";
+        const std::string problem =
+            "HOMEACC2.DBF: 55 bytes past the last counted record that no "
+            "append cut short explains: kept as they are";
+        EXPECT_EQ(r.out.find(note) != std::string::npos, marked) << r.out;
+        EXPECT_EQ(r.out.find(problem) != std::string::npos, !marked) << r.out;
+        for (const auto& [name, bytes] : snapshot_directory()) std::remove(name.c_str());
+    }
 }
 
 // Field contents dBASE could not read: each is one line naming record, field and bytes. Offsets

@@ -9,12 +9,17 @@
 // killed at random moments. A HOMEACC2.BAK it leaves is always whole (its draft HOMEACC2.BK_ may
 // be part written); the next opening of the table finishes or discards the pack, removes the
 // draft and leaves no .BAK, so that the next pack is not refused.
+//
+// Crash safety of a reconcile's marks: `homebooks reconcile` killed at random moments leaves
+// all of its marks or none once the next start has taken back a batch cut short.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -244,6 +249,101 @@ TEST_F(CrashTest, APackKilledAnywhereLeavesNoPartialBackupAndTheNextStartClearsU
         EXPECT_EQ(check.exit_code, 0) << check.out;
     }
     EXPECT_GT(packs_seen, 0);
+}
+
+// A reconcile marking 3,000 entries killed with SIGKILL at random moments: the next start through
+// the table layer finds all 3,000 marked or none, every other field as it was, and `homebooks
+// check` finds the books sound.
+TEST_F(CrashTest, AReconcileKilledAnywhereLeavesAllItsMarksOrNone) {
+    ASSERT_EQ(run_homebooks({"init", "accounts"}).exit_code, 0);
+    constexpr int kEntries = 6000;
+    constexpr int kLines = 3000;
+    table_init();
+    ASSERT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
+    std::string statement;
+    for (int i = 1; i <= kEntries; ++i) {
+        char date[16];
+        std::snprintf(date, sizeof date, "202403%02d", i % 28 + 1);
+        char ref[16];
+        std::snprintf(ref, sizeof ref, "R%d", i);
+        record_blank();
+        field_assign_str(f4ref("REF"), ref);
+        field_assign_int(f4ref("REC"), 0);
+        field_assign_int(f4ref("ACC_NO"), 1);
+        field_assign_str(f4ref("DATE"), date);
+        field_assign_str(f4ref("DETAILS"), "Entry");
+        field_assign_double(f4ref("NETPAID"), i / 100.0);
+        field_assign_int(f4ref("NL_NO"), 200);
+        ASSERT_EQ(table_append(), kWriteDone);
+        if (i > kLines) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "2024-03-%02d,ENTRY,-%d.%02d\n", i % 28 + 1, i / 100,
+                      i % 100);
+        statement += line;
+    }
+    ASSERT_EQ(table_close_all(), 0);
+    tables_reset_for_tests();
+    write_file("march.csv", statement);
+    write_file("march.rules", "date=1 format=YYYY-MM-DD description=2 amount=3\nsuspense 999\n");
+    const std::map<std::string, std::string> start = snapshot_directory();
+    bool opened = false;
+    const std::vector<std::string> before = records_of("HOMEACC2.DBF", &opened);
+    ASSERT_TRUE(opened);
+
+    // The kills fall anywhere in the time a whole run takes.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(run_homebooks({"reconcile", "accounts", "--book", "1", "march.csv", "--rules",
+                             "march.rules", "--month", "3", "--closing", "-45015.00"})
+                  .exit_code,
+              0);
+    const auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    std::random_device device;
+    unsigned seed = device();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    int cut_short = 0;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        put_back(start);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const std::string homebooks = std::string(HOMEBOOKS_BIN_DIR) + "/homebooks";
+            std::freopen("/dev/null", "w", stdout);
+            ::execl(homebooks.c_str(), homebooks.c_str(), "reconcile", "accounts", "--book", "1",
+                    "march.csv", "--rules", "march.rules", "--month", "3", "--closing", "0",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(random() % uint64_t(whole_run.count() + 1)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (exists("HOMEACC2.UP$")) ++cut_short;
+
+        table_init();
+        EXPECT_GE(test_support::use_described_table(books::accounts_schema().entries), 0);
+        EXPECT_EQ(table_close_all(), 0);
+        tables_reset_for_tests();
+        EXPECT_FALSE(exists("HOMEACC2.UP$"));
+        std::vector<std::string> now = records_of("HOMEACC2.DBF", &opened);
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(now.size(), before.size());
+        int marked = 0;
+        for (size_t r = 0; r < now.size(); ++r) {
+            if (now[r] != before[r]) {
+                ++marked;
+                now[r].replace(now[r].size() - 2, 2, " 0");
+                EXPECT_EQ(now[r], before[r]) << "record " << r + 1 << " changed beyond its REC";
+            }
+        }
+        EXPECT_TRUE(marked == 0 || marked == kLines) << marked << " marked";
+        RunResult check = run_homebooks({"check"});
+        EXPECT_EQ(check.exit_code, 0) << check.out;
+    }
+    std::printf("[ kills    ] reconcile: %d of 10 cut a batch short\n", cut_short);
 }
 
 }  // namespace

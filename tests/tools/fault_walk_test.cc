@@ -246,15 +246,17 @@ TEST_P(FaultWalkTest, EveryFaultIsReportedAndLosesNothingConfirmed) {
     EXPECT_GT(points, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operations, FaultWalkTest,
-    ::testing::Values(Operation{"Append", nullptr, append_one},
-                      Operation{"RecordWrite", nullptr, write_with_new_keys},
-                      Operation{"Posting", nullptr, post_two}, Operation{"Pack", mark_some, pack},
-                      Operation{"CopyThroughBackup", mark_some_and_filter, copy_through_backup},
-                      Operation{"Reindex", nullptr, reindex_all},
-                      Operation{"Close", append_unflushed, close_all}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operations, FaultWalkTest,
+                         ::testing::Values(Operation{"Append", nullptr, append_one},
+                                           Operation{"RecordWrite", nullptr, write_with_new_keys},
+                                           Operation{"Posting", nullptr, post_two},
+                                           Operation{"ChangeBatch", nullptr, write_change_batch},
+                                           Operation{"Pack", mark_some, pack},
+                                           Operation{"CopyThroughBackup", mark_some_and_filter,
+                                                     copy_through_backup},
+                                           Operation{"Reindex", nullptr, reindex_all},
+                                           Operation{"Close", append_unflushed, close_all}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tool_tests

@@ -17,48 +17,18 @@
 
 #include "support/files.h"
 #include "support/program_terminal.h"
+#include "support/readme_sections.h"
 #include "tables/dbf.h"
 
 namespace {
 
+using test_support::fenced_blocks;
+using test_support::readme_section;
 using test_support::shell_quoted;
 
 const char kFirstSteps[] = "## First steps";
 const std::string kBuildDir = std::string(HOMEBOOKS_BIN_DIR) + "/..";
 const std::string kEndOfJob = "<end of job>\n";
-
-// The lines of README.md from the heading that starts with the title to the next heading of the
-// same level; none when there is no such heading.
-std::vector<std::string> readme_section(const std::string& title) {
-    std::vector<std::string> lines =
-        test_support::file_lines(std::string(HOMEBOOKS_SOURCE_DIR) + "/README.md");
-    std::vector<std::string> section;
-    bool inside = false;
-    for (const std::string& line : lines) {
-        if (line.rfind("## ", 0) == 0) {
-            if (inside) break;
-            inside = line.rfind(title, 0) == 0;
-            continue;
-        }
-        if (inside) section.push_back(line);
-    }
-    return section;
-}
-
-// The lines of the section's fenced blocks, in their order.
-std::vector<std::vector<std::string>> fenced_blocks(const std::vector<std::string>& section) {
-    std::vector<std::vector<std::string>> blocks;
-    bool inside = false;
-    for (const std::string& line : section) {
-        if (line.rfind("```", 0) == 0) {
-            inside = !inside;
-            if (inside) blocks.emplace_back();
-            continue;
-        }
-        if (inside) blocks.back().push_back(line);
-    }
-    return blocks;
-}
 
 // Whether the picture's lines stand on the screen, one under the other, from its left edge.
 bool screen_shows_picture(const std::string& screen, const std::vector<std::string>& picture) {

@@ -14,6 +14,7 @@
 #include "books/table_set.h"
 #include "tables/dbf.h"
 #include "tables/file.h"
+#include "tables/record_batch.h"
 #include "tables/tables.h"
 
 namespace tool_tests {
@@ -126,6 +127,7 @@ void put_back(const std::map<std::string, std::string>& files) {
 
 void open_the_accounts_set() {
     table_init();
+    books::expect_tables(books::accounts_schema());
     for (const books::TableSchema* table : books::accounts_schema().tables()) {
         if (!tables::file_system().exists(table->name + ".DBF")) continue;
         if (table_use(table->name.c_str()) < 0) continue;
@@ -133,6 +135,26 @@ void open_the_accounts_set() {
             if (tables::file_system().exists(index.name + ".NDX")) index_use(index.name.c_str());
         }
     }
+}
+
+int write_change_batch() {
+    for (int recno : {3, 8, 21}) {
+        if (table_go(recno) != kMoveDone) return -1;
+        field_assign_int(f4ref("REC"), 12);
+        record_stage_change();
+    }
+    if (table_go(7) != kMoveDone) return -1;
+    field_assign_str(f4ref("REF"), "MOVED");
+    field_assign_int(f4ref("NL_NO"), 770);
+    record_stage_change();
+    for (const char* reference : {"BATCH1", "BATCH2"}) {
+        record_blank();
+        field_assign_str(f4ref("REF"), reference);
+        field_assign_int(f4ref("ACC_NO"), 1);
+        field_assign_double(f4ref("NETPAID"), 9.99);
+        record_stage();
+    }
+    return table_write_batch();
 }
 
 std::vector<std::string> entries_on_disk() {

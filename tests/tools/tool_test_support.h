@@ -33,9 +33,14 @@ std::map<std::string, std::string> snapshot_directory();
 // Makes the current directory hold exactly these files with these bytes.
 void put_back(const std::map<std::string, std::string>& files);
 // Opens every table of the accounts set that is there with its indexes through the table layer,
-// as the program's start does (finishing a rewrite cut short, cutting bytes past the count,
-// rebuilding marked indexes).
+// as the program's start does (telling the layer the set's tables first; then finishing a
+// rewrite cut short, taking back a batch cut short, settling bytes past the count, rebuilding
+// marked indexes).
 void open_the_accounts_set();
+// A batch of the entries of the accounts set, as one unit (record_batch.h): REC 12 for records 3,
+// 8 and 21, record 7 moved to other keys (REF MOVED, NL_NO 770), and two new entries (BATCH1,
+// BATCH2). The table must be selected; table_write_batch's result.
+int write_change_batch();
 // The entries table's records as the file holds them (its count decides); none when it does
 // not open.
 std::vector<std::string> entries_on_disk();

@@ -1,10 +1,11 @@
-// The order of writes: every index file is marked "not closed cleanly" on disk before its table
-// holds anything the index does not, so that a run stopped dead at any moment leaves each index
-// whole or marked, and the next start rebuilds a marked one. Each operation below is stopped
-// after its first change to the files, then after its second, and so on until it runs through;
-// after each stop the next start (opening every table and index as the programs do) must find
-// every record confirmed before the operation once, the operation's records all there or none of
-// them (all of them once it had returned), and files that `homebooks check` finds consistent.
+// The order of writes: every index file is marked "not closed cleanly" on disk (and a batch's
+// journal written) before its table holds anything the index does not, so that a run stopped dead
+// at any moment leaves each index whole or marked, and the next start rebuilds a marked one. Each
+// operation below is stopped after its first change to the files, then after its second, and so on
+// until it runs through; after each stop the next start (opening every table and index as the
+// programs do) must find every record confirmed before the operation once, the operation's records
+// all there or none of them (all of them once it had returned), and files that `homebooks check`
+// finds consistent.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -69,6 +70,30 @@ int append_one() {
     return table_append();
 }
 
+// The entries of one posting (a cash posting's two and a third), staged and appended as one unit.
+void stage_entries(int n, const char* prefix) {
+    table_use("HOMEACC2");
+    for (int i = 1; i <= n; ++i) {
+        record_blank();
+        field_assign_str(f4ref("REF"), (prefix + std::to_string(i)).c_str());
+        field_assign_int(f4ref("ACC_NO"), i % 90 + 1);
+        field_assign_int(f4ref("NL_NO"), 880);
+        field_assign_double(f4ref("NETPAID"), i);
+        record_stage();
+    }
+}
+
+int post_three() {
+    stage_entries(3, "P");
+    return table_append_staged();
+}
+
+// An import's lines: a batch under its journal.
+int import_batch() {
+    stage_entries(40, "IMP");
+    return table_append_batch("import", nullptr) == kBatchAppended ? 0 : -1;
+}
+
 // Record 7 moved to other keys in all three indexes, as the browse screen's Modify does.
 int modify_keys() {
     table_use("HOMEACC2");
@@ -77,6 +102,11 @@ int modify_keys() {
     field_assign_int(f4ref("ACC_NO"), 77);
     field_assign_int(f4ref("NL_NO"), 770);
     return record_write(7);
+}
+
+int change_batch() {
+    table_use("HOMEACC2");
+    return write_change_batch();
 }
 
 void mark_some_for_deletion() {
@@ -188,7 +218,10 @@ TEST_P(WriteOrderStopTest, EveryStopLeavesIndexesWholeOrMarkedAndTheRecordsWhole
 INSTANTIATE_TEST_SUITE_P(
     Operations, WriteOrderStopTest,
     ::testing::Values(StopCase{"Append", nullptr, append_one, true},
+                      StopCase{"PostingOfThree", nullptr, post_three, true},
+                      StopCase{"ImportBatch", nullptr, import_batch, true},
                       StopCase{"ModifyChangingKeys", nullptr, modify_keys, true},
+                      StopCase{"ChangeBatch", nullptr, change_batch, true},
                       StopCase{"Pack", mark_some_for_deletion, pack_entries, true},
                       StopCase{"IndexReindex", nullptr, rebuild_entries_indexes, true},
                       StopCase{"IndexRecreate", nullptr, recreate_reference_index, true},
@@ -197,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // `homebooks init accounts` stopped dead after any change: every file under one of the set's
 // names is whole (its indexes hold its table's records), so that check finds nothing wrong but
-// the files not made yet; the drafts left behind go with the next init.
+// the files not made yet and the init's journal, which says the next init completes the set
+// (init_stop_test.cc runs that next init).
 TEST_F(TempDirTest, InitStoppedAnywhereLeavesOnlyWholeFilesUnderTheSetsNames) {
     int stops = 0;
     for (int nth = 1; nth < 2000; ++nth) {
@@ -226,8 +260,14 @@ TEST_F(TempDirTest, InitStoppedAnywhereLeavesOnlyWholeFilesUnderTheSetsNames) {
         } else if (missing == 0) {
             EXPECT_EQ(report.code, 0) << report.text;
         } else {
-            // Only the files not made yet are problems.
-            EXPECT_NE(report.text.find("inconsistent: " + std::to_string(missing) + " problem"),
+            // A set part way in place is one under the init's journal: the files not in place
+            // yet and the journal are the problems.
+            EXPECT_TRUE(tables::file_system().exists("ACCOUNTS.IN$"));
+            EXPECT_NE(report.text.find("inconsistent: " + std::to_string(missing + 1) + " problem"),
+                      std::string::npos)
+                << report.text;
+            EXPECT_NE(report.text.find("ACCOUNTS.IN$: an init of accounts was cut short: "
+                                       "homebooks init accounts completes its files"),
                       std::string::npos)
                 << report.text;
         }

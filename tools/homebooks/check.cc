@@ -10,7 +10,9 @@
 #include "tables/dbf.h"
 #include "tables/file.h"
 #include "tables/ndx.h"
+#include "tables/table_tail.h"
 #include "tools/homebooks/index_build.h"
+#include "tools/homebooks/init_journal.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 
@@ -86,8 +88,7 @@ bool check_header(const books::TableSchema& table, tables::DbfFile& dbf, const s
     for (size_t i = 0; i < std::min(fields.size(), table.fields.size()); ++i) {
         const auto& got = fields[i];
         const auto& want = table.fields[i];
-        if (got.name != want.name || got.type != want.type || got.length != want.length ||
-            (want.type == 'N' && got.decimals != want.decimals)) {
+        if (!tables::same_field(got, want)) {
             problems.add(path, "field " + std::to_string(i + 1) + " is " +
                                    books::describe_field(got) + ", expected " +
                                    books::describe_field(want));
@@ -109,7 +110,8 @@ bool check_header(const books::TableSchema& table, tables::DbfFile& dbf, const s
 }
 
 // The file size against the record count: header + count records, then 0x1A or nothing.
-bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problems) {
+bool check_size(const books::TableSchema& table, tables::DbfFile& dbf, const std::string& path,
+                Problems& problems) {
     int64_t size = dbf.file().size();
     uint64_t count = dbf.record_count();
     uint64_t record_length = static_cast<uint64_t>(dbf.record_length());
@@ -138,17 +140,35 @@ bool check_size(tables::DbfFile& dbf, const std::string& path, Problems& problem
         }
         return true;
     }
-    // More than one record and the end marker is no append cut short: the count may be wrong.
-    if (std::string tail = dbf.tail_problem(); !tail.empty()) {
-        problems.add(path, tail);
-        return true;
+    // Bytes past the count: judged as the table layer judges them when a program next opens the
+    // table (only evidence of an append cut short has them cut off).
+    std::vector<std::string> index_files;
+    for (const books::IndexSchema& index : table.indexes)
+        index_files.push_back(index.name + ".NDX");
+    const tables::TailVerdict verdict = tables::judge_tail(dbf, path, &index_files);
+    const uint64_t extra = actual - expected;
+    switch (verdict.kind) {
+        case tables::TailKind::kCutAppend:
+            problems.note(path, std::to_string(extra) +
+                                    " bytes after the last counted record: an append cut short "
+                                    "before its count was written (its indexes are marked); the "
+                                    "count decides, the bytes are ignored and cut off when a "
+                                    "program next opens the table");
+            break;
+        case tables::TailKind::kCountedOut:
+            problems.add(path, std::to_string(verdict.whole_records) +
+                                   " whole record(s) past the count of " + std::to_string(count) +
+                                   " that every index holds: the header's count is too low (a "
+                                   "program corrects it to " +
+                                   std::to_string(count + verdict.whole_records) +
+                                   " when it next opens the table)");
+            break;
+        case tables::TailKind::kUnexplained:
+            problems.add_line(path, verdict.line);
+            break;
+        case tables::TailKind::kNone:
+            break;
     }
-    uint64_t extra = actual - expected;
-    problems.note(path, std::to_string(extra) + " bytes (" +
-                            std::to_string((extra - 1) / record_length) +
-                            " whole record(s)) after the last counted record: an append cut short "
-                            "before its count was written; the count decides, the bytes are "
-                            "ignored and cut off when a program next opens the table");
     return true;
 }
 
@@ -328,6 +348,14 @@ bool check_index_header(const books::IndexSchema& index, tables::NdxIndex& ndx,
                                std::to_string(index.key_length));
         ok = false;
     }
+    // dBASE fills a block with as many keys as fit: (512 - 8) / group length.
+    const int keys_per_block = (512 - 8) / ndx.group_length();
+    if (ndx.keys_per_block() != keys_per_block) {
+        problems.add(path, "keys per block " + std::to_string(ndx.keys_per_block()) +
+                               ", expected " + std::to_string(keys_per_block) + " for key length " +
+                               std::to_string(ndx.key_length()));
+        ok = false;
+    }
     return ok;
 }
 
@@ -450,7 +478,7 @@ void check_table(const books::TableSchema& table, Problems& problems, uint64_t* 
     if (dbf) {
         bool header_ok = check_header(table, *dbf, path, problems);
         check_update_date(*dbf, path, problems);
-        bool size_ok = check_size(*dbf, path, problems);
+        bool size_ok = check_size(table, *dbf, path, problems);
         // Damaged contents do not stop the check: the indexes are still compared with the
         // records, as long as the records are where the program's layout puts them.
         if (size_ok) check_records(*dbf, path, problems);
@@ -496,7 +524,18 @@ int check_files(std::ostream& out) {
         for (const auto& name : program->file_names()) {
             if (!tables::file_system().exists(name)) missing.push_back(name);
         }
-        if (missing.size() == program->file_names().size()) continue;
+        const std::string init_journal = init_journal_name(*program);
+        const bool init_cut_short = tables::file_system().exists(init_journal);
+        if (missing.size() == program->file_names().size() && !init_cut_short) continue;
+        if (init_cut_short && !missing.empty()) {
+            problems.add(init_journal, "an init of " + program->program +
+                                           " was cut short: homebooks init " + program->program +
+                                           " completes its files");
+        } else if (init_cut_short) {
+            problems.note(init_journal,
+                          "left by an init that put every file in place; the next "
+                          "init removes it");
+        }
         int index_problems = 0;
         for (const auto& name : missing) {
             problems.add(name, "missing (" + program->program + ")");

@@ -13,13 +13,19 @@
 // damaged, missing or out of step, the report says how to write them anew: the program's reindex
 // item of its main menu, or `homebooks reindex`.
 //
-// A table file longer than its record count says is the trace of an append cut short before
-// the count was written (the count is rewritten after every append, so such a record was never
-// reported as written). The count decides, as in the table layer, which ignores those bytes and
-// cuts them off when it next opens the table with its lock; check reports them as a note and
-// counts the table consistent. A missing 0x1A end marker is accepted. An interrupted pack (its
-// rewrite journal still there) is a problem: the program finishes it when it next opens the
-// table, and until then the table may hold only part of its records.
+// Field definitions are compared with the program's by name, type byte (a float field "F" where
+// the program has "N" is a difference), length and decimals; an index header's keys per block
+// must be what its key length gives, (512 - 8) / group length.
+//
+// Bytes past a table's record count are judged as the table layer judges them when a program
+// next opens the table (tables/table_tail.h): under an index of the table marked "not closed
+// cleanly" they are an append cut short, a note (the count decides, and the program cuts them
+// off); whole records that every index holds are a problem (the count is too low; the program
+// corrects it); anything else is a problem, kept as it is. A missing 0x1A end marker is accepted.
+// An interrupted pack (its rewrite journal still there) is a problem: the program finishes it when
+// it next opens the table, and until then the table may hold only part of its records. So is an
+// init cut short (its journal, ACCOUNTS.IN$ or CASHBOOK.IN$, with files of the set missing):
+// the next init completes the set.
 //
 // The files are opened read-only and without the whole-file lock, so check never waits. Books a
 // program has open (a table's lock held by another process) are not checked at all: their

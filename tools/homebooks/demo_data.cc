@@ -259,10 +259,12 @@ void demo_entries(const books::ProgramSchema& program, const RecordSink& sink) {
 }
 
 void synthetic_entries(const books::ProgramSchema& program, uint64_t count, uint64_t seed,
-                       const RecordSink& sink) {
+                       const RecordSink& sink, bool (*stop)()) {
+    constexpr uint64_t kEntriesBetweenStopQuestions = 4096;
     bool accounts = is_accounts(program);
     RecordBuilder r(program.entries);
     for (uint64_t i = 0; i < count; ++i) {
+        if (stop != nullptr && i % kEntriesBetweenStopQuestions == 0 && stop()) return;
         SyntheticEntry e = synthetic_entry(seed, i, accounts ? 999 : 9, accounts ? 999 : 99);
         r.clear();
         r.set_text("REF", e.ref);

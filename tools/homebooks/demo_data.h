@@ -21,8 +21,9 @@ void options_record(const books::ProgramSchema& program, bool demo, const Record
 void demo_names(const books::ProgramSchema& program, const RecordSink& sink);
 // A year (2024) of that household's entries.
 void demo_entries(const books::ProgramSchema& program, const RecordSink& sink);
-// count synthetic entries (synthetic.h) for the seed.
+// count synthetic entries (synthetic.h) for the seed; fewer when stop (asked every few thousand
+// entries) says to stop.
 void synthetic_entries(const books::ProgramSchema& program, uint64_t count, uint64_t seed,
-                       const RecordSink& sink);
+                       const RecordSink& sink, bool (*stop)() = nullptr);
 
 }  // namespace homebooks

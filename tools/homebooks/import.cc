@@ -1,27 +1,26 @@
 #include "tools/homebooks/import.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
-#include "tables/error_hook.h"
 #include "tables/tables.h"
 #include "tools/homebooks/book_names.h"
 #include "tools/homebooks/books_reading.h"
 #include "tools/homebooks/date_text.h"
+#include "tools/homebooks/entries_writing.h"
 #include "tools/homebooks/export.h"
 #include "tools/homebooks/fitid_store.h"
+#include "tools/homebooks/import_reading.h"
 #include "tools/homebooks/message_text.h"
 #include "tools/homebooks/open_failure.h"
 #include "tools/homebooks/records.h"
 #include "tools/homebooks/statement.h"
+#include "tools/homebooks/stop_signals.h"
 #include "tools/homebooks/stored_text.h"
 #include "tools/homebooks/text_encoding.h"
 #include "tools/homebooks/write_access.h"
@@ -30,67 +29,7 @@ namespace homebooks {
 
 namespace {
 
-constexpr size_t kDetailsWidth = 15;
-constexpr size_t kReferenceWidth = 6;
-
-int current_year() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
-}
-
-// A statement line as the entry it becomes.
-struct ImportLine {
-    const StatementLine* source = nullptr;
-    const Statement* statement = nullptr;
-    std::string date;  // CCYYMMDD
-    int64_t cents = 0;
-    std::string details;    // code page 437, cut to the field
-    std::string reference;  // code page 437, cut to the field
-    int nominal = 0;
-    const MatchRule* rule = nullptr;  // null: the suspense nominal
-    bool replaced = false;            // a character with no code page 437 byte was stored as "?"
-};
-
 enum class Fate { kAdd, kAlreadyThere, kZero };
-
-// What makes a line the same as an entry: date, amount and details as stored.
-std::string match_key(const std::string& date, int64_t cents, const std::string& details) {
-    return date + "|" + std::to_string(cents) + "|" + details;
-}
-
-std::string fitid_key(const std::string& account, const std::string& fitid) {
-    return account + "\t" + fitid;
-}
-
-// Text from the statement as stored: blanks at the ends removed, cut at width.
-std::string stored_field(const std::string& utf8, size_t width, bool* replaced) {
-    std::string stored = utf8_to_stored(utf8, replaced);
-    size_t begin = stored.find_first_not_of(' ');
-    stored = begin == std::string::npos ? "" : stored.substr(begin);
-    if (stored.size() > width) stored.resize(width);
-    while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-    return stored;
-}
-
-ImportLine import_line(const Statement& statement, const StatementLine& line,
-                       const ImportRules& rules) {
-    ImportLine made;
-    made.source = &line;
-    made.statement = &statement;
-    made.date = line.date;
-    made.cents = line.cents;
-    made.rule = rule_for(rules, {folded_text(line.details), folded_text(line.memo)});
-    made.nominal = made.rule != nullptr ? made.rule->nominal : rules.suspense;
-    const bool own_details = made.rule != nullptr && made.rule->sets_details;
-    const bool own_reference = made.rule != nullptr && made.rule->sets_reference;
-    made.details = stored_field(own_details ? made.rule->details : line.details, kDetailsWidth,
-                                &made.replaced);
-    made.reference = stored_field(own_reference ? made.rule->reference : line.reference,
-                                  kReferenceWidth, &made.replaced);
-    return made;
-}
 
 // What the book holds that the lines are matched against.
 struct BookEntries {
@@ -208,105 +147,14 @@ Decision decide(const std::vector<std::vector<ImportLine>>& files, int book,
     return decision;
 }
 
-// A program opening the books while the import waits for their lock: the import gives way at
-// once (it has written nothing yet).
-void give_way_to_program(const std::string& file_name, bool waiting) {
-    if (!waiting) return;
-    std::cerr << "homebooks: " << file_name << ": " << in_use_text() << "; nothing imported\n";
-    std::fflush(nullptr);
-    std::_Exit(kExitInUse);
-}
-
-// Opens the entries table with its indexes through the table layer, the lock held.
-bool open_entries(const books::ProgramSchema& program, std::string* error) {
-    tables::set_wait_notice(give_way_to_program);
-    table_init();
-    if (table_use(program.entries.name.c_str()) < 0) {
-        *error = program.entries.name + ".DBF: cannot be opened; nothing imported";
-        return false;
-    }
-    for (const books::IndexSchema& index : program.entries.indexes) {
-        if (index_use_expecting(index.name.c_str(), index.expression.c_str(), false) < 0) {
-            *error = index.name +
-                     ".NDX: cannot be used (homebooks reindex rebuilds it); nothing imported";
-            return false;
-        }
-    }
-    return true;
-}
-
 // Stages each new line as an entry and appends them all as one unit.
 bool append_lines(const books::ProgramSchema& program, int book,
                   const std::vector<const ImportLine*>& lines) {
-    FieldHandle ref = f4ref("REF");
-    FieldHandle book_no = f4ref(program.entries_book_field.c_str());
-    FieldHandle date = f4ref("DATE");
-    FieldHandle details = f4ref("DETAILS");
-    FieldHandle received = f4ref("NETRECD");
-    FieldHandle paid = f4ref("NETPAID");
-    FieldHandle nominal = f4ref("NL_NO");
-    FieldHandle rec = f4ref("REC");
     for (const ImportLine* line : lines) {
-        record_blank();
-        field_assign_str(ref, line->reference.c_str());
-        field_assign_int(book_no, book);
-        field_assign_str(date, line->date.c_str());
-        field_assign_str(details, line->details.c_str());
-        field_assign_double(received,
-                            line->cents > 0 ? static_cast<double>(line->cents) / 100.0 : 0);
-        field_assign_double(paid, line->cents < 0 ? static_cast<double>(-line->cents) / 100.0 : 0);
-        field_assign_int(nominal, line->nominal);
-        field_assign_int(rec, 0);
-        if (record_stage() != kWriteDone) return false;
+        if (!stage_new_entry(program, book, *line, 0)) return false;
     }
-    return table_append_staged() == kWriteDone;
-}
-
-// Reads the rules file, refusing text that is not UTF-8 (UTF-16, NUL bytes) by name.
-bool read_rules(const ImportRequest& request, ImportRules* rules, std::string* error) {
-    std::string bytes;
-    if (!read_statement_input(request.rules_path, &bytes, error)) {
-        *error = request.rules_path + ": " + *error;
-        return false;
-    }
-    size_t first_nul = 0;
-    if (BytesLook look = look_of_bytes(bytes, &first_nul); look != BytesLook::kText) {
-        *error = request.rules_path + ": " + bytes_look_text(look, first_nul, false);
-        return false;
-    }
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);
-    const int max_nominal = request.program->program == "accounts" ? 999 : 99;
-    if (!parse_import_rules(bytes, max_nominal, kDetailsWidth, kReferenceWidth, rules, error)) {
-        *error = request.rules_path + ": " + *error;
-        return false;
-    }
-    return true;
-}
-
-bool read_statements(const ImportRequest& request, const ImportRules& rules,
-                     std::vector<Statement>* statements, std::string* error) {
-    const int year = current_year();
-    for (const std::string& path : request.statement_paths) {
-        const std::string name = statement_file_name(path);
-        std::string bytes;
-        Statement statement;
-        if (!read_statement_input(path, &bytes, error)) {
-            *error = name + ": " + *error;
-            return false;
-        }
-        // The rules' CSV layout is theirs to be told about.
-        if (statement_kind_of(bytes, rules.encoding) == StatementKind::kCsv &&
-            !check_csv_layout(rules, error)) {
-            *error = request.rules_path + ": " + *error + " (" + name + " is a CSV file)";
-            return false;
-        }
-        if (!read_statement_bytes(name, bytes, rules, year, &statement, error)) {
-            *error = name + ": " + *error + "; nothing imported";
-            return false;
-        }
-        statements->push_back(std::move(statement));
-    }
-    return true;
+    // Under the batch journal: a stop signal, a refused write or a kill takes the batch back whole.
+    return table_append_batch("import", stop_requested) == kBatchAppended;
 }
 
 const char* book_word(const books::ProgramSchema& program) {
@@ -543,7 +391,7 @@ std::vector<const ImportLine*> lines_to_add(const std::vector<std::vector<Import
 int write_import(const ImportRequest& request, const std::vector<std::vector<ImportLine>>& files,
                  BookEntries* entries, Decision* decision, std::string* error) {
     const books::ProgramSchema& program = *request.program;
-    if (!open_entries(program, error)) {
+    if (!open_entries_for_writing(program, true, "nothing imported", error)) {
         table_close_all();
         return 1;
     }
@@ -589,9 +437,12 @@ int import_statement(const ImportRequest& request, std::ostream& out, std::ostre
                      std::string* error) {
     const books::ProgramSchema& program = *request.program;
     ImportRules rules;
-    if (!read_rules(request, &rules, error)) return 1;
+    if (!read_rules(request.rules_path, program, &rules, error)) return 1;
     std::vector<Statement> statements;
-    if (!read_statements(request, rules, &statements, error)) return 1;
+    if (!read_statements(request.statement_paths, request.rules_path, rules, "nothing imported",
+                         &statements, error)) {
+        return 1;
+    }
     std::vector<std::vector<ImportLine>> files;
     for (const Statement& statement : statements) {
         std::vector<ImportLine> lines;

@@ -146,9 +146,12 @@ class JournalWriter {
 
     void write_heading() {
         buffer_ += "; The " + program_.program +
-                   " books as a journal, written by homebooks export --journal.\n"
-                   "; Books and ledger accounts: received minus paid; nominal accounts: paid "
-                   "minus received.\n\n";
+                   " books as a journal, written by homebooks export --journal.\n";
+        if (options_.period)
+            buffer_ += "; Only the entries dated " + options_.period->text() + ".\n";
+        buffer_ +=
+            "; Books and ledger accounts: received minus paid; nominal accounts: paid "
+            "minus received.\n\n";
         if (options_.commodity.empty()) {
             buffer_ += "commodity 1000.00\n";
         } else {
@@ -285,12 +288,15 @@ class JournalWriter {
     uint32_t first_undated_ = 0;
 };
 
-int survey_entries(tables::DbfFile& entries, const EntryFields& fields, EntriesSurvey* survey,
-                   std::string* error) {
+// The entries written: those not marked for deletion, and of the period when there is one (an
+// entry without a date of the calendar is in no period).
+int survey_entries(tables::DbfFile& entries, const EntryFields& fields,
+                   const std::optional<Period>& period, EntriesSurvey* survey, std::string* error) {
     return for_each_record(
         entries,
         [&](uint32_t recno, const char* record) {
             if (record[0] == '*') return;
+            if (period && !period->contains(record + fields.date->offset)) return;
             survey->nominal_balances[whole_number(*fields.nominal, record)] +=
                 cents(*fields.paid, record) - cents(*fields.received, record);
             survey->books.insert(whole_number(*fields.book, record));
@@ -352,7 +358,8 @@ int export_journal(const books::ProgramSchema* program, const JournalOptions& op
 
     EntryFields fields = entry_fields(*program);
     EntriesSurvey survey;
-    if (int result = survey_entries(*entries, fields, &survey, error); result != 0) return result;
+    if (int result = survey_entries(*entries, fields, options.period, &survey, error); result != 0)
+        return result;
     // Date order; equal dates in record order.
     std::sort(survey.order.begin(), survey.order.end());
 

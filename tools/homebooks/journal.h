@@ -42,10 +42,12 @@
 // true) and is dated 1900-01-01, with its stored date in a comment below the transaction line.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "books/table_set.h"
+#include "tools/homebooks/period.h"
 
 namespace homebooks {
 
@@ -56,6 +58,10 @@ struct JournalOptions {
     // The commodity of every amount: "" none, a code of letters (GBP, written after the
     // amount), or one currency symbol (£, written before it).
     std::string commodity;
+    // Only the entries dated within it, as if the others were not in the table (an entry
+    // without a date of the calendar is in no period): each nominal account's type then
+    // follows its balance over the period, and the heading says which period.
+    std::optional<Period> period;
 };
 
 // Whether text may be the journal's commodity: 1 to 10 ASCII letters, or one currency symbol

@@ -78,4 +78,17 @@ std::string money_text(int64_t cents) {
     return text;
 }
 
+std::string grouped_money_text(int64_t cents) {
+    const std::string plain = money_text(cents);
+    const size_t begin = plain[0] == '-' ? 1 : 0;
+    const size_t point = plain.size() - 3;  // money_text always ends in ".dd"
+    std::string grouped = plain.substr(0, begin);
+    for (size_t i = begin; i < point; ++i) {
+        if (i > begin && (point - i) % 3 == 0) grouped += ',';
+        grouped += plain[i];
+    }
+    grouped.append(plain, point, std::string::npos);
+    return grouped;
+}
+
 }  // namespace homebooks

@@ -20,5 +20,7 @@ std::string counted(uint64_t n, const std::string& singular, const std::string& 
 
 // An amount in cents as "-1234.56".
 std::string money_text(int64_t cents);
+// The same with its thousands grouped by commas: "-1,234.56".
+std::string grouped_money_text(int64_t cents);
 
 }  // namespace homebooks

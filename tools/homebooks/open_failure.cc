@@ -10,6 +10,7 @@
 #include "tables/file.h"
 #include "tables/process_state.h"
 #include "tables/rewrite_journal.h"
+#include "tables/update_journal.h"
 #include "tools/homebooks/index_build.h"
 
 namespace homebooks {
@@ -92,10 +93,15 @@ std::string in_use_text() {
 }
 
 bool pack_pending(const std::string& path) {
-    return tables::rewrite_pending(path);
+    return tables::rewrite_pending(path) || tables::update_pending(path);
 }
 
 std::string pack_pending_text(const std::string& table_name) {
+    if (tables::update_pending(table_name + ".DBF")) {
+        return "an interrupted change of several records of " + table_name + " is pending (" +
+               tables::update_journal_name(table_name + ".DBF") +
+               "): start the program to take it back";
+    }
     return "an interrupted pack of " + table_name + " is pending: start the program to finish it";
 }
 

@@ -1,8 +1,9 @@
 // Why a table file would not open, in words for the user: missing, truncated (the header
 // counts more records than the file holds), or not a dBASE table at all; and whether a pack of
 // the table was cut short (its rewrite journal, or a side file or marker of the earlier protocol,
-// is still there), in which case the table may hold only part of its records until a program
-// opens it and finishes the pack.
+// is still there) or a batch of record changes was (its update journal is there), in which case
+// the table may hold only part of its records, or of the batch, until a program opens it and
+// finishes the pack or takes the batch back.
 #pragma once
 
 #include <string>
@@ -42,9 +43,10 @@ std::string in_use_text();
 constexpr int kExitInUse = 2;
 
 // True when an interrupted pack (or rewrite through the .BAK) of the table file at path is
-// pending.
+// pending, or an interrupted batch of record changes (its update journal is there): the
+// program's next opening of the table finishes the one or takes back the other.
 bool pack_pending(const std::string& path);
-// The words for it, without the file name.
+// The words for it (which of the two), without the file name.
 std::string pack_pending_text(const std::string& table_name);
 
 }  // namespace homebooks

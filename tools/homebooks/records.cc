@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tables/expression.h"
 #include "tables/ndx.h"
 
 namespace homebooks {
@@ -56,13 +57,7 @@ std::string field_text(const tables::FieldDef& field, const char* record) {
 }
 
 double field_number(const tables::FieldDef& field, const char* record) {
-    char text[64];
-    size_t n = std::min(static_cast<size_t>(field.length), sizeof text - 1);
-    std::memcpy(text, record + field.offset, n);
-    text[n] = '\0';
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    return end == text ? 0.0 : value;
+    return tables::text_value(record + field.offset, field.length);
 }
 
 bool record_key(const books::TableSchema& table, const books::IndexSchema& index,

@@ -37,7 +37,8 @@ void format_number(double value, int width, int decimals, char* out);
 // The field's value as text without its padding (C: trailing blanks removed; N, D, L: blanks on
 // both sides removed).
 std::string field_text(const tables::FieldDef& field, const char* record);
-// The numeric value of an N field's text (blank gives 0).
+// The numeric value of an N field's text as the table layer reads it (blank, and a text that is
+// not a decimal number, give 0).
 double field_number(const tables::FieldDef& field, const char* record);
 // The key an index of `table` holds for `record`: key_length bytes written to out. False when
 // the index keys on a field the table lacks.

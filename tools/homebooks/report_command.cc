@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -247,18 +248,32 @@ class HeadlessRun {
     toolkit::DosWriter writer_before_ = nullptr;
 };
 
-// The program's start-up on the books, the report, and the tables let go of. The table layer's
+// The program's start-up on the books, the work, and the tables let go of. The table layer's
 // close stamps each table's header with the date of the last update, a write; this command
 // writes nothing, so the tables are dropped (their files closed) without that close.
-void run_in_program(const books::ProgramSchema& program, void (*report)()) {
+void run_in_program(const books::ProgramSchema& program,
+                    const std::function<void(const books::BookRefs&)>& work) {
     table_init();
     if (is_accounts(program)) {
         accounts::accounts_start();
+        work(accounts::refs());
     } else {
         cashbook::cashbook_start();
+        work(cashbook::refs());
     }
-    report();
     table_release_all();
+}
+
+// The report with only the entries of the period walked.
+void run_over_period(const ReportRequest& request, const books::BookRefs& refs) {
+    PeriodFilter filter;
+    if (request.period) {
+        filter.period = *request.period;
+        filter.date_offset = field_offset(refs.entries.date);
+        table_walk_filter(refs.entries.table, {&keeps_entry_in_period, &filter});
+    }
+    request.report->run();
+    table_walk_filter(refs.entries.table, {});
 }
 
 }  // namespace
@@ -284,6 +299,7 @@ std::string report_names_text() {
             name.resize(20, ' ');
             text += "    " + name + entry.title + "\n";
         }
+        text += "    monthly             Months side by side, and against a budget (homebooks)\n";
     }
     return text;
 }
@@ -293,7 +309,18 @@ int highest_range_limit(const books::ProgramSchema& program) {
 }
 
 int run_report(const ReportRequest& request, std::ostream& out, std::string* error) {
-    int refused = check_books_free(*request.program, error);
+    reports::UnattendedRun unattended{
+        .from_acc = request.from, .to_acc = request.to, .page = request.page, .period_line = ""};
+    if (request.period) unattended.period_line = "Period " + request.period->text();
+    return run_on_books(
+        *request.program, unattended, out,
+        [&](const books::BookRefs& refs) { run_over_period(request, refs); }, error);
+}
+
+int run_on_books(const books::ProgramSchema& program, const reports::UnattendedRun& unattended,
+                 std::ostream& out, const std::function<void(const books::BookRefs&)>& work,
+                 std::string* error) {
+    int refused = check_books_free(program, error);
     if (refused != 0) return refused;
     bool pinned = false;
     if (!take_clock_setting(&pinned, error)) return 1;
@@ -303,10 +330,8 @@ int run_report(const ReportRequest& request, std::ostream& out, std::string* err
     run.errors = 0;
     forget_open_failures();
     {
-        const reports::UnattendedRun unattended{
-            .from_acc = request.from, .to_acc = request.to, .page = request.page};
         HeadlessRun headless(unattended, pinned);
-        run_in_program(*request.program, request.report->run);
+        run_in_program(program, work);
     }
     run.out = nullptr;
 

@@ -13,11 +13,16 @@
 // reports' heading.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 
+#include "books/book_refs.h"
 #include "books/table_set.h"
+#include "reports/report_frame.h"
+#include "tools/homebooks/period.h"
 
 namespace homebooks {
 
@@ -32,7 +37,8 @@ struct ReportEntry {
 std::span<const ReportEntry> reports_of(const books::ProgramSchema& program);
 // The report of that name; null when the program has none.
 const ReportEntry* find_report(const books::ProgramSchema& program, const std::string& name);
-// Every program's reports, a program to a paragraph, for the help and for an unknown name.
+// Every program's reports, a program to a paragraph, for the help and for an unknown name; each
+// paragraph ends with the monthly table of homebooks itself (monthly.h).
 std::string report_names_text();
 
 // The highest account (accounts) or cashbook number (cashbook) a range limit may be.
@@ -46,6 +52,9 @@ struct ReportRequest {
     int from = -1;
     int to = -1;
     int page = -1;
+    // Only the entries dated within it are walked (the others as if they were not in the
+    // table), and the heading says which; none: every entry.
+    std::optional<Period> period;
 };
 
 // Runs the report in the current directory, its printed text to out. 0; 1 when the table layer
@@ -54,5 +63,12 @@ struct ReportRequest {
 // the last three; kExitInUse (2) with *error set, and nothing run, when a program has the
 // books open.
 int run_report(const ReportRequest& request, std::ostream& out, std::string* error);
+
+// Runs work on the program's references after its start-up on the books of the current
+// directory, headless and read-only as a report runs (above), the printer going to out. The
+// results as run_report's.
+int run_on_books(const books::ProgramSchema& program, const reports::UnattendedRun& unattended,
+                 std::ostream& out, const std::function<void(const books::BookRefs&)>& work,
+                 std::string* error);
 
 }  // namespace homebooks

@@ -166,11 +166,6 @@ char* field_ptr(FieldHandle field) {
     return f.def == nullptr ? nullptr : f.table->record.data() + f.def->offset;
 }
 
-int field_offset(FieldHandle field) {
-    FieldAt f = resolve(field);
-    return f.def == nullptr ? -1 : f.def->offset;
-}
-
 void field_changed(FieldHandle field) {
     FieldAt f = resolve(field);
     if (f.def != nullptr) f.table->changed = true;

@@ -99,6 +99,7 @@ PassResult table_ordered_pass(int table_ref, std::span<const int> index_refs, Pa
     // key is the field's number, which its plain text spells (the value the index builds from it).
     int32_t record_keys[kMostIndexes];
     const uint64_t length = uint64_t(t->dbf->record_length());
+    const WalkFilter filter = t->walk_filter;
     for (uint32_t recno = 1; recno <= records; ++recno) {
         const char* record = first + uint64_t(recno - 1) * length;
         for (size_t k = 0; k < n; ++k) {
@@ -110,6 +111,8 @@ PassResult table_ordered_pass(int table_ref, std::span<const int> index_refs, Pa
             }
             record_keys[k] = number;
         }
+        // The walk steps over the records its filter refuses, and so does the pass.
+        if (filter.keeps != nullptr && !filter.keeps(record, filter.context)) continue;
         if (!visit(context, record, recno, record_keys)) return PassResult::kRefused;
     }
     return PassResult::kDone;

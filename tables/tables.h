@@ -243,7 +243,6 @@ char field_type(FieldHandle field);     // 'C', 'N', 'D', 'L', 'M' or 'F'; 0 for
 int field_decimals(FieldHandle field);  // -1 for a bad handle
 const char* field_name(FieldHandle field);
 char* field_ptr(FieldHandle field);     // the field's bytes in the record buffer, null if bad
-int field_offset(FieldHandle field);    // where they are in a record (after its flag), -1 if bad
 void field_changed(FieldHandle field);  // marks the field's table's current record changed
 
 // --- Expressions and dates --------------------------------------------------------------------

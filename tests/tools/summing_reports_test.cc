@@ -5,6 +5,7 @@
 // start-up cannot see, where the pass must not be taken. The walk is what the reports do on a file
 // system without mappings (the fault file system with nothing armed), where no pass is made; the
 // pass is taken on the real files wherever its proof holds (tests/tables/table_pass_test.cc).
+// With a period the walks step over the entries outside it, and so does the pass.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "tables/ndx.h"
 #include "tables/process_state.h"
 #include "tools/homebooks/init.h"
+#include "tools/homebooks/period.h"
 #include "tools/homebooks/report_command.h"
 #include "tools/tool_test_support.h"
 
@@ -109,10 +111,17 @@ struct Settings {
     int from;
     int to;
     int page;
+    const char* period = nullptr;  // the entries walked, none for every entry
 };
 
-const Settings kSettings[] = {{-1, -1, -1}, {-1, -1, 7}, {3, 6, -1},
-                              {6, 3, 12},   {1, 1, 5},   {0, 0, -1}};
+const Settings kSettings[] = {{-1, -1, -1},
+                              {-1, -1, 7},
+                              {3, 6, -1},
+                              {6, 3, 12},
+                              {1, 1, 5},
+                              {0, 0, -1},
+                              {-1, -1, -1, "2024-Q2"},
+                              {2, 7, 9, "2024-03-05..2024-08-20"}};
 
 std::string report_text(const Program& p, const char* report, const Settings& s, bool walk) {
     reset_process_state_for_tests();
@@ -123,6 +132,12 @@ std::string report_text(const Program& p, const char* report, const Settings& s,
                                      .from = s.from,
                                      .to = s.to,
                                      .page = s.page};
+    if (s.period != nullptr) {
+        homebooks::Period period;
+        std::string problem;
+        EXPECT_TRUE(homebooks::parse_period(s.period, &period, &problem)) << problem;
+        request.period = period;
+    }
     std::ostringstream out;
     std::string error;
     const int status = homebooks::run_report(request, out, &error);
@@ -156,7 +171,7 @@ TEST_P(SummingReports, WriteTheBytesOfTheWalkFromThePass) {
             for (const Settings& s : kSettings) {
                 SCOPED_TRACE(std::string(damage.what) + ", " + report + ", from " +
                              std::to_string(s.from) + " to " + std::to_string(s.to) + " page " +
-                             std::to_string(s.page));
+                             std::to_string(s.page) + " period " + (s.period ? s.period : "-"));
                 const std::string walked = report_text(p, report, s, true);
                 EXPECT_EQ(report_text(p, report, s, false), walked);
                 EXPECT_GT(walked.size(), 200u);

@@ -4,6 +4,7 @@
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
+#include "reports/group_sums.h"
 #include "toolkit/window_output.h"
 
 namespace accounts {
@@ -96,15 +97,55 @@ Flow walk_group(Report& report, BalancesWalk& walk, int highest) {
     return Flow::kGoOn;
 }
 
+// The same from the accounts' sums, taken in the order of their numbers from `next` on.
+Flow group_from_sums(Report& report, BalancesWalk& walk, const reports::GroupSums& accounts,
+                     size_t& next, int highest) {
+    bool line_started = false;
+    AccountLine line;
+    for (; next < accounts.size() && accounts[next].number <= highest; ++next) {
+        const reports::GroupSum& account = accounts[next];
+        reports::enter_group(account);
+        if (!line_started) {
+            if (walk.first_line) {
+                report.uncounted_line(1, "");
+                walk.first_line = false;
+            }
+            account_name_line();
+            line_started = true;
+        } else {
+            complete_account_line(report.totals, line, report.counted_this_row());
+            report.totals.clear_account();
+            line.rec_diff = 0;
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+            account_name_line();
+        }
+        report.totals.add(account.received, account.paid);
+        line.rec_diff += account.reconciled;
+        line.account = account.number;
+    }
+    if (line_started) complete_account_line(report.totals, line, reports::this_row());
+    return Flow::kGoOn;
+}
+
+constexpr int kGroupHighest[] = {99, 499, 999};
+
 Flow balances_body(Report& report) {
     const AccountsRefs& r = refs();
     BalancesWalk walk;
     // Without the entries table or its index there is nothing to report: the frame only.
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
-    walk.position = table_top();
-    for (int highest : {99, 499, 999}) {
+    const reports::GroupBy by_account[] = {reports::GroupBy::kBook};
+    const auto sums = reports::entry_sums(r.entries, by_account);
+    size_t next_account = 0;
+    if (!sums) walk.position = table_top();
+    for (int highest : kGroupHighest) {
         if (balances_heading(report) == Flow::kStopped) return Flow::kStopped;
-        if (walk_group(report, walk, highest) == Flow::kStopped) return Flow::kStopped;
+        const Flow listed =
+            sums ? group_from_sums(report, walk, sums->front(), next_account, highest)
+                 : walk_group(report, walk, highest);
+        if (listed == Flow::kStopped) return Flow::kStopped;
+        // The walk stops at the first entry above the last group.
+        if (sums && highest == kGroupHighest[2]) reports::leave_at_number(highest + 1);
         const auto figures =
             reports::report_figures(reports::Side::kReceivedLessPaid, report.totals);
         if (reports::write_totals(report, kGroupTotals, figures) == Flow::kStopped) {

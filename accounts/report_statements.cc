@@ -99,7 +99,7 @@ void entry_line(Report& report) {
     };
     const int row = report.counted_row();
     report.totals.add_entry(r.entries);
-    reports::write_cells(row, cells, r.entries, reports::Side::kReceivedLessPaid, report.totals);
+    reports::write_cells(report, row, cells, r.entries, reports::Side::kReceivedLessPaid);
 }
 
 // On the screen every statement begins with a prompt; on the printer every statement after the

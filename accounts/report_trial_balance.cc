@@ -1,9 +1,12 @@
 // Trial Balance (every nominal account's balance, then the bank/cash, sales and purchase
 // balances of the accounts, debits and credits totalled) and Selected Account Balances (the
 // accounts of the report range with their balance and RECONCILED? figure).
+#include <algorithm>
+
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
+#include "reports/group_sums.h"
 #include "toolkit/window_output.h"
 
 namespace accounts {
@@ -15,10 +18,12 @@ using reports::Flow;
 using reports::Report;
 
 // Every nominal account's line, paid over received a debit, received over paid a credit; the
-// last line is counted and the page checked as every other.
-Flow nominal_part(Report& report, reports::DebitCredit& sides) {
-    const reports::GroupLines lines = nominal_lines(reports::LineEnd::kDebitOrCredit, {26, 36, 0},
-                                                    &sides, reports::LastLine::kCounted);
+// last line is counted and the page checked as every other. The sums are the nominal accounts'
+// when a pass found them, else they are walked.
+Flow nominal_part(Report& report, reports::DebitCredit& sides, const reports::GroupSums* sums) {
+    reports::GroupLines lines = nominal_lines(reports::LineEnd::kDebitOrCredit, {26, 36, 0}, &sides,
+                                              reports::LastLine::kCounted);
+    lines.sums = sums;
     reports::GroupLinesResult walked = reports::group_lines(report, lines);
     if (!walked.walked) return Flow::kGoOn;
     if (walked.flow == Flow::kStopped) return Flow::kStopped;
@@ -30,21 +35,32 @@ struct GroupBalances {
 };
 
 // The ranges are tested in this order, so account 500 counts as sales here.
-GroupBalances account_groups() {
+void add_to_group(GroupBalances& groups, int account, Cents balance) {
+    if (account >= 0 && account <= 99) {
+        groups.bank += balance;
+    } else if (account >= 100 && account <= 500) {
+        groups.sales += balance;
+    } else if (account >= 501 && account <= 1000) {
+        groups.purchase += balance;
+    }
+}
+
+// From the accounts' sums when a pass found them, else by a walk over every entry.
+GroupBalances account_groups(const reports::GroupSums* sums) {
     const AccountsRefs& r = refs();
     GroupBalances groups;
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return groups;
-    for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
-        int account = field_int(r.entries.book);
-        Cents balance =
-            reports::stored_cents(r.entries.received) - reports::stored_cents(r.entries.paid);
-        if (account >= 0 && account <= 99) {
-            groups.bank += balance;
-        } else if (account >= 100 && account <= 500) {
-            groups.sales += balance;
-        } else if (account >= 501 && account <= 1000) {
-            groups.purchase += balance;
+    if (sums != nullptr) {
+        for (const reports::GroupSum& account : *sums) {
+            add_to_group(groups, account.number, account.received - account.paid);
         }
+        reports::leave_after_every_group();
+        return groups;
+    }
+    for (int position = table_top(); reports::walk_on(position); position = table_skip(1)) {
+        add_to_group(
+            groups, field_int(r.entries.book),
+            reports::stored_cents(r.entries.received) - reports::stored_cents(r.entries.paid));
     }
     return groups;
 }
@@ -70,9 +86,14 @@ Flow trial_balance_body(Report& report) {
     if (!reports::grouped_entries_open(r.entries)) return Flow::kGoOn;
     reports::DebitCredit totals;
     report.counted_lines(1, kTrialBalanceHeading);
-    if (nominal_part(report, totals) == Flow::kStopped) return Flow::kStopped;
+    // Both walks' sums from one pass where it stands for them.
+    const reports::GroupBy groupings[] = {reports::GroupBy::kNominal, reports::GroupBy::kBook};
+    const auto sums = reports::entry_sums(r.entries, groupings);
+    if (nominal_part(report, totals, sums ? &(*sums)[0] : nullptr) == Flow::kStopped) {
+        return Flow::kStopped;
+    }
     toolkit::window_write(reports::this_row() + 2, 1, "Account Balances");
-    GroupBalances groups = account_groups();
+    GroupBalances groups = account_groups(sums ? &(*sums)[1] : nullptr);
     if (groups.bank > 0) {
         totals.debit += groups.bank;
         if (group_line(report, "Bank/Cash A/cs 0-99", 26, groups.bank) == Flow::kStopped) {
@@ -118,6 +139,36 @@ void complete_account_line(Report& report, reports::DebitCredit& sides, const Ac
     }
     if (line.account > 99 && line.rec_diff != 0) reports::write_money(row, 62, line.rec_diff);
     totals.clear_account();
+}
+
+// The same from the accounts' sums: the accounts of the range in the order of their numbers, as
+// the walk meets them from the seek of from - 1 (or the first entry) to the first above the range.
+Flow selected_from_sums(Report& report, reports::DebitCredit& sides,
+                        const reports::GroupSums& accounts) {
+    const reports::ReportSettings& settings = report.settings();
+    bool in_range_seen = false;
+    AccountLine line;
+    for (const reports::GroupSum& account : accounts) {
+        if (account.number < settings.from_acc) continue;
+        if (account.number > settings.to_acc) break;
+        reports::enter_group(account);
+        if (!in_range_seen) {
+            in_range_seen = true;
+            account_name_line();
+        } else {
+            complete_account_line(report, sides, line, report.counted_this_row());
+            if (report.page_check() == Flow::kStopped) return Flow::kStopped;
+            line.rec_diff = 0;
+            account_name_line();
+        }
+        report.totals.add(account.received, account.paid);
+        line.rec_diff += account.reconciled;
+        line.account = account.number;
+    }
+    const int seek_start = settings.from_acc - 1 > 0 ? settings.from_acc - 1 : settings.to_acc + 1;
+    reports::leave_at_number(std::max(settings.to_acc + 1, seek_start));
+    complete_account_line(report, sides, line, report.counted_this_row());
+    return report.page_check();
 }
 
 Flow selected_walk(Report& report, reports::DebitCredit& sides) {
@@ -174,7 +225,11 @@ Flow selected_balances_body(Report& report) {
     toolkit::window_write(row, 50, "To Account ");
     toolkit::window_write_int(row, reports::this_col(), static_cast<int16_t>(settings.to_acc), 3);
     report.counted_lines(1, kSelectedHeading);
-    if (selected_walk(report, sides) == Flow::kStopped) return Flow::kStopped;
+    const reports::GroupBy by_account[] = {reports::GroupBy::kBook};
+    const auto sums = reports::entry_sums(r.entries, by_account);
+    const Flow walked =
+        sums ? selected_from_sums(report, sides, sums->front()) : selected_walk(report, sides);
+    if (walked == Flow::kStopped) return Flow::kStopped;
     const Cents figures[] = {sides.debit, sides.credit};
     return reports::write_totals(report, reports::debit_credit_totals(26), figures);
 }

@@ -1,11 +1,11 @@
-// Each cashbook report printed to a file over N synthetic entries (the rows of
-// `homebooks init cashbook --entries N`, with a names record for every cashbook and nominal
-// number), side by side with SQLite 3 computing the same figures on the same rows: GROUP BY for
-// the summaries and the trial balance, an ORDER BY walk returning the same columns for the
-// listings. The report is timed from its call to its end (the options review left at once),
-// after the tables were opened as start-up opens them. Run by hand:
-// build/bin/cashbook_reports_bench [ENTRIES]. One result line per report and engine, in the
-// format of bench_support.h, plus the ratio to SQLite.
+// Each cashbook report over N synthetic entries (the rows of `homebooks init cashbook --entries
+// N`, with a names record for every cashbook and nominal number), measured as
+// report_bench_support.h says: the whole process of `homebooks report`, the report alone in this
+// process, the sequential reference for the summing reports, and SQLite 3 computing the same
+// figures on the same rows (GROUP BY for the summaries and the trial balance, an ORDER BY walk
+// returning the same columns for the listings) with its default and tuned settings and both
+// plans. Run by hand: build/bin/cashbook_reports_bench [ENTRIES]; REPORTS, REPEAT and KEEP as for
+// reports_bench.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -85,15 +85,25 @@ void make_books(long n) {
     reset_everything();
 }
 
+// The program's start-up on the in-memory console.
+void start_program(toolkit::MemoryConsole& screen) {
+    toolkit::set_console(&screen);
+    toolkit::toolkit_attach_to_tables();
+    table_init();
+    cashbook::cashbook_start();
+}
+
+void start_up_only() {
+    static toolkit::MemoryConsole screen;
+    start_program(screen);
+}
+
 // One report on the in-memory console over the books opened as start-up opens them: X leaves
 // the options review, the report prints to the file of HOMEBOOKS_PRINTER.
 double time_report(void (*report)()) {
     std::filesystem::remove("report.txt");
     toolkit::MemoryConsole screen;
-    toolkit::set_console(&screen);
-    toolkit::toolkit_attach_to_tables();
-    table_init();
-    cashbook::cashbook_start();
+    start_program(screen);
     screen.push_keys({'X'});
     bench::Stopwatch clock;
     report();
@@ -133,51 +143,85 @@ sqlite3* sqlite_books(long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "start-up")
+        return bench::start_up_child(&start_up_only);
     long n = bench::entry_count(argc, argv);
+    const std::string self = std::filesystem::absolute(argv[0]).string();
     std::string dir = bench::enter_fresh_directory("cashbook_reports_bench");
     setenv("HOMEBOOKS_PRINTER", (dir + "/report.txt").c_str(), 1);
     make_books(n);
     sqlite3* db = sqlite_books(n);
+    sqlite3_close(db);
     const char* by_cashbook =
         "SELECT cb_no, SUM(netrecd), SUM(netpaid), SUM(netrecd - netpaid) FROM entries "
         "GROUP BY cb_no";
     const char* by_nominal =
         "SELECT nl_no, SUM(netpaid), SUM(netrecd), SUM(netpaid - netrecd) FROM entries "
         "GROUP BY nl_no";
+    // The listings' goals: half their ratio to SQLite default before the lines were laid out
+    // from the records' bytes.
     const std::vector<bench::ReportCase> cases = {
-        {"by_number",
-         &cashbook::report_by_number,
-         {"SELECT ref, date, cb_no, nl_no, details, netrecd, netpaid, rec FROM entries "
-          "ORDER BY cb_no"},
-         0.5},
-        {"cashbook_summary", &cashbook::report_cashbook_summary, {by_cashbook}, 0.25},
-        {"nominal_analysis",
-         &cashbook::report_nominal_analysis,
-         {"SELECT ref, date, cb_no, nl_no, details, netpaid, netrecd, rec FROM entries "
-          "ORDER BY nl_no"},
-         0.5},
-        {"nominal_summary", &cashbook::report_nominal_summary, {by_nominal}, 0.25},
-        {"by_reference",
-         &cashbook::report_by_reference,
-         {"SELECT ref, cb_no, date, netrecd, netpaid, nl_no, details, rec FROM entries "
-          "ORDER BY ref"},
-         0.5},
-        {"trial_balance", &cashbook::report_trial_balance, {by_nominal, by_cashbook}, 0.25},
-        {"names",
-         &cashbook::report_names_list,
-         {"SELECT allnames, cashb_no, nominal_no FROM names ORDER BY allnames",
-          "SELECT allnames, cashb_no, nominal_no FROM names WHERE cashb_no > 0 ORDER BY cashb_no",
-          "SELECT allnames, cashb_no, nominal_no FROM names WHERE nominal_no > 0 "
-          "ORDER BY nominal_no"},
-         0.5},
-        {"outstanding",
-         &cashbook::report_outstanding,
-         {"SELECT ref, date, cb_no, nl_no, details, netrecd, netpaid, rec FROM entries "
-          "WHERE rec <= 0 ORDER BY cb_no"},
-         0.5},
+        {.name = "by_number",
+         .command = "by-number",
+         .report = &cashbook::report_by_number,
+         .queries = {"SELECT ref, date, cb_no, nl_no, details, netrecd, netpaid, rec FROM entries "
+                     "ORDER BY cb_no"},
+         .goal = 0.13},
+        {.name = "cashbook_summary",
+         .command = "cashbook-summary",
+         .report = &cashbook::report_cashbook_summary,
+         .queries = {by_cashbook},
+         .reference_keys = "CB_NO",
+         .goal = 3},
+        {.name = "nominal_analysis",
+         .command = "nominal-analysis",
+         .report = &cashbook::report_nominal_analysis,
+         .queries = {"SELECT ref, date, cb_no, nl_no, details, netpaid, netrecd, rec FROM entries "
+                     "ORDER BY nl_no"},
+         .goal = 0.13},
+        {.name = "nominal_summary",
+         .command = "nominal-summary",
+         .report = &cashbook::report_nominal_summary,
+         .queries = {by_nominal},
+         .reference_keys = "NL_NO",
+         .goal = 3},
+        {.name = "by_reference",
+         .command = "by-reference",
+         .report = &cashbook::report_by_reference,
+         .queries = {"SELECT ref, cb_no, date, netrecd, netpaid, nl_no, details, rec FROM entries "
+                     "ORDER BY ref"},
+         .goal = 0.1},
+        {.name = "trial_balance",
+         .command = "trial-balance",
+         .report = &cashbook::report_trial_balance,
+         .queries = {by_nominal, by_cashbook},
+         .reference_keys = "NL_NO,CB_NO",
+         .goal = 3},
+        {.name = "names",
+         .command = "names",
+         .report = &cashbook::report_names_list,
+         .queries = {"SELECT allnames, cashb_no, nominal_no FROM names ORDER BY allnames",
+                     "SELECT allnames, cashb_no, nominal_no FROM names WHERE cashb_no > 0 "
+                     "ORDER BY cashb_no",
+                     "SELECT allnames, cashb_no, nominal_no FROM names WHERE nominal_no > 0 "
+                     "ORDER BY nominal_no"},
+         .goal = 0.5},
+        {.name = "outstanding",
+         .command = "outstanding",
+         .report = &cashbook::report_outstanding,
+         .queries = {"SELECT ref, date, cb_no, nl_no, details, netrecd, netpaid, rec FROM entries "
+                     "WHERE rec <= 0 ORDER BY cb_no"},
+         .goal = 0.13},
     };
-    bench::run_report_cases("cashbook_reports", n, db, cases, &time_report);
-    sqlite3_close(db);
+    const bench::BenchRun run = {.engine = "cashbook_reports",
+                                 .program = "cashbook",
+                                 .entries = "HOMECB.DBF",
+                                 .sqlite_path = "entries.sqlite",
+                                 .n = n,
+                                 .bin_dir = bench::program_directory(self.c_str()),
+                                 .time_report = &time_report};
+    if (bench::report_wanted("start_up")) bench::run_start_up(run, self);
+    bench::run_report_cases(run, cases);
     if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
     return 0;
 }

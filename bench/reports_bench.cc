@@ -1,13 +1,12 @@
-// Each accounts report printed to a file over N synthetic entries (the rows of
-// `homebooks init accounts --entries N`, with a names record for every account and nominal
-// number), side by side with SQLite 3 computing the same figures on the same rows: GROUP BY for
-// the balances, the summary and the trial balance, an ORDER BY walk writing the same columns
-// for the listings. Run by hand: build/bin/reports_bench [ENTRIES]. One result line per report
-// and engine, in the format of bench_support.h, plus the ratio to SQLite. A report is timed from
-// its menu item's call to its end, after the program's start-up (timed on its own line,
-// phase=start_up), as SQLite's queries are timed on a database already open. REPORTS=a,b runs
-// only the reports so named (for profiling one of them). Each report and its queries run REPEAT
-// times (3 when not set), alternately, and the best time of each is reported.
+// Each accounts report over N synthetic entries (the rows of `homebooks init accounts --entries
+// N`, with a names record for every account and nominal number), measured as
+// report_bench_support.h says: the whole process of `homebooks report`, the report alone in this
+// process, the sequential reference for the summing reports, and SQLite 3 computing the same
+// figures on the same rows (GROUP BY for the balances, the summary and the trial balance, an
+// ORDER BY walk writing the same columns for the listings) with its default and tuned settings
+// and both plans. Run by hand: build/bin/reports_bench [ENTRIES]; REPORTS=a,b runs only those
+// reports, REPEAT=N takes every measure N times (7 when not set, at least 5), KEEP=1 keeps the
+// files. One result line per measure and ratio, and a goal line per report and for the start-up.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -46,7 +45,7 @@ void reset_everything() {
 }
 
 // The program's start-up on the in-memory console: the tables and index files opened, the fields
-// bound. Timed on its own: SQLite's figures do not include opening its database either.
+// bound.
 double start_program(toolkit::MemoryConsole& screen) {
     toolkit::set_console(&screen);
     toolkit::toolkit_attach_to_tables();
@@ -54,6 +53,11 @@ double start_program(toolkit::MemoryConsole& screen) {
     table_init();
     accounts::accounts_start();
     return clock.seconds();
+}
+
+void start_up_only() {
+    static toolkit::MemoryConsole screen;
+    start_program(screen);
 }
 
 void end_program() {
@@ -100,12 +104,16 @@ sqlite3* sqlite_books(long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "start-up")
+        return bench::start_up_child(&start_up_only);
     long n = bench::entry_count(argc, argv);
+    const std::string self = std::filesystem::absolute(argv[0]).string();
     std::string dir = bench::enter_fresh_directory("reports_bench");
     setenv("HOMEBOOKS_PRINTER", (dir + "/report.txt").c_str(), 1);
     bench::make_accounts_books(n, "reports_bench");
     reset_everything();
     sqlite3* db = sqlite_books(n);
+    sqlite3_close(db);
     const char* by_account =
         "SELECT acc_no, SUM(netrecd), SUM(netpaid), SUM(netrecd - netpaid), "
         "SUM(CASE WHEN rec <> 0 THEN netrecd - netpaid ELSE 0 END) FROM entries GROUP BY acc_no";
@@ -115,44 +123,77 @@ int main(int argc, char** argv) {
     const char* walk_by_account =
         "SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
         "ORDER BY acc_no";
+    // The listings' goals: half their ratio to SQLite default before the lines were laid out
+    // from the records' bytes (0.38, 0.97, 0.16 and 0.26 at 1,000,000 entries, the names 0.12).
     const std::vector<bench::ReportCase> cases = {
-        {"statements",
-         &accounts::report_statements,
-         {"SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
-          "WHERE rec <= 0 ORDER BY acc_no"},
-         0.5},
-        {"history", &accounts::report_account_history, {walk_by_account}, 0.5},
-        {"balances", &accounts::report_account_balances, {by_account}, 0.25},
-        {"nominal_analysis",
-         &accounts::report_nominal_analysis,
-         {"SELECT ref, date, acc_no, nl_no, details, rec, netpaid, netrecd FROM entries "
-          "ORDER BY nl_no"},
-         0.5},
-        {"nominal_summary", &accounts::report_nominal_summary, {by_nominal}, 0.25},
-        {"by_reference",
-         &accounts::report_by_reference,
-         {"SELECT ref, acc_no, date, details, netrecd, netpaid, nl_no, rec FROM entries "
-          "ORDER BY ref"},
-         0.5},
-        {"names",
-         &accounts::report_names_list,
-         {"SELECT allnames, account, nominal_no FROM names ORDER BY allnames",
-          "SELECT allnames, account, nominal_no FROM names WHERE account > 0 ORDER BY account",
-          "SELECT allnames, account, nominal_no FROM names WHERE nominal_no > 0 "
-          "ORDER BY nominal_no"},
-         0.5},
-        {"trial_balance", &accounts::report_trial_balance, {by_nominal, by_account}, 0.25},
-        {"selected_balances", &accounts::report_selected_balances, {by_account}, 0.25},
+        {.name = "statements",
+         .command = "statements",
+         .report = &accounts::report_statements,
+         .queries = {"SELECT date, acc_no, ref, nl_no, details, rec, netrecd, netpaid FROM entries "
+                     "WHERE rec <= 0 ORDER BY acc_no"},
+         .goal = 0.5},
+        {.name = "history",
+         .command = "account-history",
+         .report = &accounts::report_account_history,
+         .queries = {walk_by_account},
+         .goal = 0.2},
+        {.name = "balances",
+         .command = "account-balances",
+         .report = &accounts::report_account_balances,
+         .queries = {by_account},
+         .reference_keys = "ACC_NO",
+         .reference_flag = "REC",
+         .goal = 3},
+        {.name = "nominal_analysis",
+         .command = "nominal-analysis",
+         .report = &accounts::report_nominal_analysis,
+         .queries = {"SELECT ref, date, acc_no, nl_no, details, rec, netpaid, netrecd FROM entries "
+                     "ORDER BY nl_no"},
+         .goal = 0.13},
+        {.name = "nominal_summary",
+         .command = "nominal-summary",
+         .report = &accounts::report_nominal_summary,
+         .queries = {by_nominal},
+         .reference_keys = "NL_NO",
+         .goal = 3},
+        {.name = "by_reference",
+         .command = "by-reference",
+         .report = &accounts::report_by_reference,
+         .queries = {"SELECT ref, acc_no, date, details, netrecd, netpaid, nl_no, rec FROM entries "
+                     "ORDER BY ref"},
+         .goal = 0.1},
+        {.name = "names",
+         .command = "names",
+         .report = &accounts::report_names_list,
+         .queries = {"SELECT allnames, account, nominal_no FROM names ORDER BY allnames",
+                     "SELECT allnames, account, nominal_no FROM names WHERE account > 0 "
+                     "ORDER BY account",
+                     "SELECT allnames, account, nominal_no FROM names WHERE nominal_no > 0 "
+                     "ORDER BY nominal_no"},
+         .goal = 0.5},
+        {.name = "trial_balance",
+         .command = "trial-balance",
+         .report = &accounts::report_trial_balance,
+         .queries = {by_nominal, by_account},
+         .reference_keys = "NL_NO,ACC_NO",
+         .goal = 3},
+        {.name = "selected_balances",
+         .command = "selected-balances",
+         .report = &accounts::report_selected_balances,
+         .queries = {by_account},
+         .reference_keys = "ACC_NO",
+         .reference_flag = "REC",
+         .goal = 3},
     };
-    {
-        bench::MemorySampler memory;
-        toolkit::MemoryConsole screen;
-        double seconds = start_program(screen);
-        end_program();
-        bench::report("reports", "start_up", n, n, seconds, memory.peak_kib());
-    }
-    bench::run_report_cases("reports", n, db, cases, &time_report);
-    sqlite3_close(db);
+    const bench::BenchRun run = {.engine = "reports",
+                                 .program = "accounts",
+                                 .entries = "HOMEACC2.DBF",
+                                 .sqlite_path = "entries.sqlite",
+                                 .n = n,
+                                 .bin_dir = bench::program_directory(self.c_str()),
+                                 .time_report = &time_report};
+    if (bench::report_wanted("start_up")) bench::run_start_up(run, self);
+    bench::run_report_cases(run, cases);
     if (!std::getenv("KEEP")) std::filesystem::remove_all(dir);
     return 0;
 }

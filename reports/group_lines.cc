@@ -30,6 +30,28 @@ bool last_line_counts(LastLine last_line, int begun) {
            (last_line == LastLine::kCountedWhenBegun && begun > 0);
 }
 
+// The lines from the groups' sums, in the order and with the page checks of the walk: each group
+// is begun on one of its entries, as the walk begins it on its first.
+GroupLinesResult lines_from_sums(Report& report, const GroupLines& lines, const GroupSums& groups) {
+    RunningTotals& totals = report.totals;
+    totals.clear_account();
+    int begun = 0;
+    for (const GroupSum& group : groups) {
+        enter_group(group);
+        if (begun > 0) {
+            complete_group_line(totals, lines, report.counted_this_row());
+            if (report.page_check() == Flow::kStopped) return {true, begun, Flow::kStopped};
+        }
+        lines.begin_line();
+        ++begun;
+        totals.add(group.received, group.paid);
+    }
+    leave_after_every_group();
+    const bool counted = last_line_counts(lines.last_line, begun);
+    complete_group_line(totals, lines, counted ? report.counted_this_row() : this_row());
+    return {true, begun, Flow::kGoOn};
+}
+
 }  // namespace
 
 TotalsBlock debit_credit_totals(int debit_col) {
@@ -44,6 +66,11 @@ GroupLinesResult group_lines(Report& report, const GroupLines& lines) {
     const books::EntriesRefs& entries = lines.entries;
     if (!select_ordered(entries.table, group_index(entries, lines.group))) {
         return {false, 0, Flow::kGoOn};
+    }
+    if (lines.sums != nullptr) return lines_from_sums(report, lines, *lines.sums);
+    const GroupBy groupings[] = {lines.group};
+    if (const auto sums = entry_sums(entries, groupings)) {
+        return lines_from_sums(report, lines, sums->front());
     }
     const FieldHandle key = group_key(entries, lines.group);
     RunningTotals& totals = report.totals;

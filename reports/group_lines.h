@@ -1,9 +1,10 @@
 // One line per group (book or nominal account) over every entry, in the order of its index:
-// the walk shared by the summaries and by the passes of the trial balance. A line is begun (the
-// group's number and name on the next row) at the first entry of the walk and at each change of
-// number; before a new line begins, the one before is completed, counted, and the page checked,
-// so that a page ends between whole lines only. The last line is completed and counted as the
-// walk is told (last_line), but never checked: what follows the walk does that.
+// the walk shared by the summaries and by the passes of the trial balance, whose lines are
+// written from the groups' sums where a pass in record order stands for the walk (group_sums.h). A
+// line is begun (the group's number and name on the next row) at the first entry of the walk and at
+// each change of number; before a new line begins, the one before is completed, counted, and the
+// page checked, so that a page ends between whole lines only. The last line is completed and
+// counted as the walk is told (last_line), but never checked: what follows the walk does that.
 //
 // A line is completed in one of two ways: a summary's three amounts (the group's first and
 // second sums in the side's order and its balance), or a trial balance's one amount, the
@@ -11,6 +12,7 @@
 // that is above zero, nothing when it is zero.
 #pragma once
 
+#include "reports/group_sums.h"
 #include "reports/report_lines.h"
 
 namespace reports {
@@ -44,6 +46,9 @@ struct GroupLines {
     std::array<int, 3> cols;
     DebitCredit* sides = nullptr;  // kDebitOrCredit: where the amounts are added
     LastLine last_line = LastLine::kUncounted;
+    // The groups' sums when a pass over the entries found them before (for several groupings at
+    // once, group_sums.h); null: found here by a pass of their own, or walked.
+    const GroupSums* sums = nullptr;
 };
 
 // What the walk did: whether the table and its index opened (nothing is written when not),

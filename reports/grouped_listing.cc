@@ -35,7 +35,7 @@ void entry_line(Report& report, const GroupedListing& listing) {
     const int row = report.counted_row();
     // The running balance includes this entry; the amounts are written after the texts.
     report.totals.add_entry(listing.entries);
-    write_cells(row, listing.line, listing.entries, side_of(listing.group), report.totals);
+    write_cells(report, row, listing.line, listing.entries, side_of(listing.group));
 }
 
 Flow walk(Report& report, const GroupedListing& listing) {

@@ -24,8 +24,7 @@ Flow write_section(Report& report, const NamesListing& listing, const Section& s
     }
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
         if (listed(section)) {
-            write_cells(report.counted_row(), listing.line, {}, Side::kReceivedLessPaid,
-                        report.totals);
+            write_cells(report, report.counted_row(), listing.line, {}, Side::kReceivedLessPaid);
         }
         if (report.page_check() == Flow::kStopped) return Flow::kStopped;
     }

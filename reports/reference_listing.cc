@@ -24,8 +24,7 @@ Flow reference_listing(Report& report, const ReferenceListing& listing) {
     if (!select_ordered(entries.table, entries.by_reference)) return Flow::kGoOn;
     for (const char* row : listing.heading) report.counted_line(0, row);
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        write_cells(report.counted_row(), listing.line, entries, Side::kReceivedLessPaid,
-                    report.totals);
+        write_cells(report, report.counted_row(), listing.line, entries, Side::kReceivedLessPaid);
         if (page_end(report, listing) == Flow::kStopped) return Flow::kStopped;
     }
     return Flow::kGoOn;

@@ -1,5 +1,6 @@
 #include "reports/report.h"
 
+#include "reports/line_plan.h"
 #include "reports/printer_job.h"
 #include "reports/report_text.h"
 #include "toolkit/console.h"
@@ -32,6 +33,13 @@ void RunningTotals::add_entry(const books::EntryFields& money) {
 Report::Report(const ReportTexts& texts, const ReportSettings& settings, int window)
     : texts_(texts), settings_(settings), window_(window) {
     mark_page_start();
+}
+
+Report::~Report() = default;
+
+LinePlans& Report::line_plans() {
+    if (!line_plans_) line_plans_ = std::make_unique<LinePlans>();
+    return *line_plans_;
 }
 
 void Report::counted_line(int col, const char* text) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -94,6 +95,8 @@ struct RunningTotals {
     void clear() { *this = RunningTotals{}; }
 };
 
+class LinePlans;
+
 class Report {
   public:
     // A report writing through `window`, whose output is already routed; its first page begins
@@ -101,6 +104,7 @@ class Report {
     Report(const ReportTexts& texts, const ReportSettings& settings, int window);
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
+    ~Report();
 
     const ReportSettings& settings() const { return settings_; }
     bool to_printer() const { return settings_.reptype == kToPrinter; }
@@ -157,12 +161,17 @@ class Report {
 
     RunningTotals totals;
 
+    // The plans of the listing lines this report writes (line_plan.h), made as they are first
+    // written.
+    LinePlans& line_plans();
+
   private:
     void mark_page_start();
     void eject_page();
 
     const ReportTexts& texts_;
     const ReportSettings settings_;
+    std::unique_ptr<LinePlans> line_plans_;
     int window_;
     int line_count_ = 1;
     bool ended_ = false;

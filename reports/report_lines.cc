@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "reports/line_plan.h"
 #include "toolkit/window_output.h"
 
 namespace reports {
@@ -82,12 +83,23 @@ void write_rule(Report& report, const TotalsRule& rule) {
 }  // namespace
 
 // The cells are laid out in one line of text (the gaps as blanks, which is what the stream
-// writes between two texts) and written at once: one write per line, not one per cell.
-void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
-                 Side side, const RunningTotals& totals) {
+// writes between two texts) and written at once: one write per line, not one per cell. The
+// report's plan lays it out from the record's bytes; a line it cannot lay out is made here cell
+// by cell, written in pieces where a cell goes back over the line.
+void write_cells(Report& report, int row, std::span<const LineCell> cells,
+                 const books::EntryFields& money, Side side) {
+    const RunningTotals& totals = report.totals;
+    char laid_out[LinePlans::kLineRoom];
+    int start = -1;
+    const int n =
+        report.line_plans().lay_out(cells, money, side, totals, this_col(), laid_out, &start);
+    if (n >= 0) {
+        if (start >= 0) toolkit::window_write_len(row, start, laid_out, n);
+        return;
+    }
     static std::string line;
     line.clear();
-    int start = -1;
+    start = -1;
     for (const LineCell& cell : cells) {
         int end = start < 0 ? this_col() : start + static_cast<int>(line.size());
         int col = cell.place.at_column ? cell.place.n : end + cell.place.n;

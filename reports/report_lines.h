@@ -76,9 +76,10 @@ int group_index(const books::EntriesRefs& entries, GroupBy group);
 FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group);
 
 // Writes the cells in order on the row; the money cells read the current entry (its amounts in
-// `money`) and the running balance of the group in `totals`.
-void write_cells(int row, std::span<const LineCell> cells, const books::EntryFields& money,
-                 Side side, const RunningTotals& totals);
+// `money`) and the running balance of the group in the report's totals. The line is laid out
+// from the record's bytes through the report's plan of it (line_plan.h).
+void write_cells(Report& report, int row, std::span<const LineCell> cells,
+                 const books::EntryFields& money, Side side);
 
 // A rule of a totals block: its text at a column, rows_down rows below the current one, counted
 // or not.

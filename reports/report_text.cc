@@ -87,9 +87,39 @@ bool plain_cents(const char* text, int length, Cents* cents) {
 Cents stored_cents(FieldHandle field) {
     const char* text = field_ptr(field);
     int length = field_len(field);
-    Cents cents = 0;
-    if (text && length > 0 && plain_cents(text, length, &cents)) return cents;
-    return field_cents(field);
+    if (!text || length <= 0) return field_cents(field);
+    return text_cents(text, length);
+}
+
+namespace {
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+// The plain form read in one sweep: blanks, an optional minus sign, at least one digit up to the
+// point three places from the end, and the two decimals.
+Cents text_cents(const char* text, int length) {
+    int at = 0;
+    while (at < length && text[at] == ' ') ++at;
+    if (at == length) return 0;
+    const bool negative = text[at] == '-';
+    if (negative) ++at;
+    const int point = length - 3;
+    if (point > at && point - at <= 15 && text[point] == '.' && digit(text[point + 1]) &&
+        digit(text[point + 2])) {
+        Cents units = 0;
+        int i = at;
+        for (; i < point && digit(text[i]); ++i) units = units * 10 + (text[i] - '0');
+        if (i == point) {
+            const Cents cents =
+                units * 100 + (text[point + 1] - '0') * 10 + (text[point + 2] - '0');
+            return negative ? -cents : cents;
+        }
+    }
+    return cents_of(tables::text_value(text, length));
 }
 
 // The text window_write_double gives for cents / 100 in 10 columns with 2 decimals, made from
@@ -97,14 +127,27 @@ Cents stored_cents(FieldHandle field) {
 // digit, the point, two decimals; all "*" when the digits and the sign do not fit. (The double
 // of a sum of cents this size reads back as exactly that sum, so the two texts are the same.)
 void money_text(Cents value, char (&out)[kMoneyWidth]) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     bool negative = value < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     std::memset(out, ' ', sizeof out);
-    out[9] = static_cast<char>('0' + magnitude % 10);
-    out[8] = static_cast<char>('0' + magnitude / 10 % 10);
+    const char* cents = kPairs + 2 * (magnitude % 100);
+    out[8] = cents[0];
+    out[9] = cents[1];
     out[7] = '.';
     uint64_t whole = magnitude / 100;
     int at = 6;
+    // Two digits at a time while two more fit, then the last one or two.
+    while (whole >= 100 && at >= 1) {
+        const char* pair = kPairs + 2 * (whole % 100);
+        out[at] = pair[1];
+        out[at - 1] = pair[0];
+        at -= 2;
+        whole /= 100;
+    }
     do {
         if (at < 0) break;
         out[at--] = static_cast<char>('0' + whole % 10);

@@ -19,6 +19,9 @@ Cents field_cents(FieldHandle field);
 // the plain form ("  -12.34": blanks, an optional sign, digits, a point, two digits), else
 // through field_double; a blank field is 0.
 Cents stored_cents(FieldHandle field);
+// The same for an amount field's stored text (length bytes), wherever it is: the plain form read
+// as it stands, anything else through its value as field_double reads it.
+Cents text_cents(const char* text, int length);
 // The same reading of a field's stored bytes: false when they are not the plain form (blanks
 // alone give 0).
 bool plain_cents(const char* text, int length, Cents* cents);

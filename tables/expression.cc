@@ -112,7 +112,11 @@ bool plain_decimal(const char* text, int length, double* out) {
 bool plain_integer(const char* text, int length, int32_t* out) {
     int i = 0;
     while (i < length && text[i] == ' ') ++i;
-    if (i < length && std::isspace(static_cast<unsigned char>(text[i]))) return false;
+    const bool sign_or_digit =
+        i < length && (text[i] == '-' || text[i] == '+' || (text[i] >= '0' && text[i] <= '9'));
+    if (i < length && !sign_or_digit && std::isspace(static_cast<unsigned char>(text[i]))) {
+        return false;
+    }
     bool negative = false;
     if (i < length && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     int32_t value = 0;

@@ -57,6 +57,26 @@ class File {
         (void)size;
         return nullptr;
     }
+    // The time of the file's last change of content (its modification time), in nanoseconds
+    // since the epoch; < 0 when the file system cannot say. Every write and truncation moves it
+    // to the time of that change.
+    virtual int64_t modified_ns() { return -1; }
+    // Sets the modification time. 0, or < 0 where it cannot be set (the default).
+    virtual int set_modified_ns(int64_t ns) {
+        (void)ns;
+        return -1;
+    }
+    // A small named value kept with the file but outside its bytes (an extended attribute):
+    // read_note gives its length, read into buffer when it fits in size, or < 0 when the file has
+    // no such value or the file system keeps none (the default); write_note sets it, 0 or < 0.
+    virtual int64_t read_note(const char* name, void* buffer, size_t size) {
+        (void)name, (void)buffer, (void)size;
+        return -1;
+    }
+    virtual int write_note(const char* name, const void* data, size_t n) {
+        (void)name, (void)data, (void)n;
+        return -1;
+    }
 };
 
 enum class OpenMode {

@@ -1,13 +1,15 @@
 // POSIX files for the table layer: pread/pwrite, open-file-description locks (so that a lock
 // belongs to one open file, not to the whole process, and closing another descriptor of the same
 // file cannot drop it), room made with posix_fallocate, a shared read-only mapping for walks and
-// a shared writable one for index blocks changed in place. Every mapping is listed with the
-// mapping guard (mapping_guard.h), which ends the process cleanly when one of them faults. Only
-// regular files are opened: a FIFO, device or directory is refused at once (EISDIR for a
-// directory, ENODEV for the others).
+// a shared writable one for index blocks changed in place, the modification time (fstat,
+// futimens) and notes as extended attributes in the "user." namespace. Every mapping is listed
+// with the mapping guard (mapping_guard.h), which ends the process cleanly when one of them
+// faults. Only regular files are opened: a FIFO, device or directory is refused at once (EISDIR
+// for a directory, ENODEV for the others).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +181,33 @@ class PosixFile : public File {
         writable_size_ = size;
         list_mapping(write_range_, writable_, writable_size_, fd_, path_.c_str());
         return writable_;
+    }
+
+    int64_t modified_ns() override {
+        struct stat st;
+        if (::fstat(fd_, &st) != 0) return -errno;
+        return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+
+    int set_modified_ns(int64_t ns) override {
+        if (ns < 0) return -EINVAL;
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT;  // the access time stays
+        times[1].tv_sec = time_t(ns / 1000000000);
+        times[1].tv_nsec = long(ns % 1000000000);
+        return ::futimens(fd_, times) == 0 ? 0 : -errno;
+    }
+
+    int64_t read_note(const char* name, void* buffer, size_t size) override {
+        const std::string key = std::string("user.") + name;
+        ssize_t got = ::fgetxattr(fd_, key.c_str(), buffer, size);
+        return got < 0 ? -errno : int64_t(got);
+    }
+
+    int write_note(const char* name, const void* data, size_t n) override {
+        const std::string key = std::string("user.") + name;
+        return ::fsetxattr(fd_, key.c_str(), data, n, 0) == 0 ? 0 : -errno;
     }
 
   private:

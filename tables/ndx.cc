@@ -71,6 +71,17 @@ struct NdxIndex::Impl {
         return result;
     }
 
+    // The key count after an insert or removal: moved by one when it was made, as it was when it
+    // was refused before any change, unknown after any other failure (which may have stopped
+    // part way).
+    void count_change(int result, bool refused, int added) {
+        if (result == 0) {
+            blocks->count_keys(added);
+        } else if (!refused) {
+            blocks->set_key_count(-1);
+        }
+    }
+
     // --- Nodes --------------------------------------------------------------------------------
 
     // First index in [0, n) whose key is >= k (strict: > k) over len bytes; n when none.
@@ -579,7 +590,9 @@ int NdxIndex::insert(const uint8_t* key, uint32_t recno) {
     // this layer walks when the depth is not known yet).
     int depth = x.leaf_depth >= 0 ? x.leaf_depth + 1 : kMaxDepth;
     if (int r = x.blocks->reserve(uint64_t(depth) + 2); r != 0) return x.change_failed(r);
-    return x.change_failed(x.insert(key, recno));
+    const int r = x.insert(key, recno);
+    x.count_change(r, r == kErrorKeyNotUnique, 1);
+    return x.change_failed(r);
 }
 
 int NdxIndex::remove(const uint8_t* key, uint32_t recno) {
@@ -587,7 +600,9 @@ int NdxIndex::remove(const uint8_t* key, uint32_t recno) {
     if (!x.blocks->writable()) return kErrorWritingFile;
     x.blocks->begin_operation();
     if (int r = x.blocks->mark_changing(); r != 0) return r;
-    return x.change_failed(x.remove(key, recno));
+    const int r = x.remove(key, recno);
+    x.count_change(r, r == 1, -1);
+    return x.change_failed(r);
 }
 
 bool NdxIndex::not_closed_cleanly() const {
@@ -711,10 +726,20 @@ bool NdxIndex::for_each(const std::function<void(const uint8_t* key, uint32_t re
     return ndx_internal::visit_entries(*impl_->blocks, visit);
 }
 
+bool NdxIndex::for_each_leaf(const std::function<bool(const uint8_t*, int)>& visit) {
+    impl_->blocks->begin_operation();
+    return ndx_internal::visit_leaves(*impl_->blocks, visit);
+}
+
 int64_t NdxIndex::key_count() {
-    int64_t count = 0;
-    if (!for_each([&count](const uint8_t*, uint32_t) { ++count; })) return -1;
-    return count;
+    impl_->blocks->begin_operation();
+    const int64_t keys = ndx_internal::count_entries(*impl_->blocks);
+    if (keys >= 0) impl_->blocks->set_key_count(keys);
+    return keys;
+}
+
+int64_t NdxIndex::known_key_count() const {
+    return impl_->blocks->known_key_count();
 }
 
 void NdxIndex::set_sort_run_bytes(size_t bytes) {

@@ -126,9 +126,18 @@ class NdxIndex {
     bool verify(std::string* problem);
     // Every (key, recno) in key order; false on a read failure.
     bool for_each(const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
+    // The leaves in key order, each as its first entry and its number of entries: entry i is
+    // group_length() bytes after entry i - 1, its record number (u32) 4 bytes into it and its key
+    // 8 bytes into it (ndx_node.h). The entries are where the file's mapping holds them when it
+    // has one, valid until visit returns. True when every leaf was visited; false on a read
+    // failure, a damaged tree or keys out of order, or when visit returned false.
+    bool for_each_leaf(const std::function<bool(const uint8_t* entries, int count)>& visit);
     // The number of entries in the tree (a walk of every leaf); -1 on a read failure or a
     // damaged tree.
     int64_t key_count();
+    // The number of entries without a walk, where it is known: from the note the file carried
+    // when it was opened (ndx_count_note.h), or counted or kept up to date since. -1 otherwise.
+    int64_t known_key_count() const;
 
     // Tuning, mainly for tests: the bytes of pairs a rebuild sorts in memory before it spills a
     // run to a temporary file (default 16 MiB), and the number of 512-byte blocks the cache

@@ -38,9 +38,11 @@
 // the largest insertion, so no pointer into it is held across a remap. The room is made on the
 // disk before the mapping reaches it (File::reserve, which allocates): a store into a sparse
 // block of a full disk cannot fail softly (it raises SIGBUS), while a failed reservation is an
-// ordinary kErrorWritingFile before the operation has changed anything. Otherwise blocks are read
-// through a cache of 512-byte buffers (clock eviction, write-back of changed blocks); misses are
-// copied from the file's read-only mapping when there is one.
+// ordinary kErrorWritingFile before the operation has changed anything. Otherwise the nodes are
+// read in place from the file's read-only mapping when there is one (each checked the first time),
+// until the first change; from then on, and without a mapping, blocks go through a cache of
+// 512-byte buffers (clock eviction, write-back of changed blocks), misses copied from the mapping
+// or read from the file.
 //
 // The "not closed cleanly" mark: changed blocks wait in the cache until a flush (mapped, the
 // header waits), so a process killed in between leaves a file whose tree may not match its header
@@ -57,6 +59,7 @@
 #include <cstring>
 
 #include "tables/error_numbers.h"
+#include "tables/ndx_count_note.h"
 
 namespace tables::ndx_internal {
 
@@ -98,6 +101,11 @@ std::unique_ptr<NdxBlocks> NdxBlocks::open(const std::string& path, OpenMode mod
         return nullptr;
     }
     blocks->map_or_cache();
+    // A marked file is rebuilt whatever its note says.
+    if (!blocks->stale_) {
+        blocks->known_keys_ = noted_key_count(*blocks->file_);
+        blocks->note_current_ = blocks->known_keys_ >= 0;
+    }
     return blocks;
 }
 
@@ -122,13 +130,15 @@ std::unique_ptr<NdxBlocks> NdxBlocks::create(const std::string& path, const NdxH
         return nullptr;
     }
     blocks->mark_on_disk_ = true;
+    blocks->known_keys_ = 0;
     blocks->room_end_ = sizeof first_two;
     blocks->map_or_cache();
     return blocks;
 }
 
+// The note goes last: cutting the file back changes it.
 NdxBlocks::~NdxBlocks() {
-    if (file_ && flush() == 0) trim();
+    if (file_ && flush_changes() == 0 && trim() == 0) write_count_note();
 }
 
 // --- Header -------------------------------------------------------------------------------------
@@ -230,6 +240,8 @@ void NdxBlocks::set_root(uint32_t block) {
 // --- The "not closed cleanly" mark --------------------------------------------------------------
 
 int NdxBlocks::write_mark(const uint8_t bytes[4]) {
+    stop_reading_in_place();
+    note_current_ = false;
     map_stale_ = true;
     map_ = nullptr;
     return file_->write_at(8, bytes, 4) == 0 ? 0 : kErrorWritingFile;
@@ -250,9 +262,15 @@ int NdxBlocks::mark_out_of_step() {
 
 // --- Flushing -----------------------------------------------------------------------------------
 
+int NdxBlocks::flush() {
+    int r = flush_changes();
+    if (r == 0) write_count_note();
+    return r;
+}
+
 // Changed blocks in block order, then the header, which clears the mark (unless the file was
 // found marked: then only a rebuild clears it).
-int NdxBlocks::flush() {
+int NdxBlocks::flush_changes() {
     if (!writable_) return 0;
     std::vector<Slot*> dirty;
     for (Slot& s : slots_) {
@@ -274,6 +292,7 @@ int NdxBlocks::flush() {
             return r;
         }
         header_dirty_ = false;
+        note_current_ = false;
         mark_on_disk_ = stale_;
     } else if (mark_on_disk_ && !stale_) {
         int r = write_mark(kNoMark);
@@ -281,6 +300,15 @@ int NdxBlocks::flush() {
         mark_on_disk_ = false;
     }
     return 0;
+}
+
+// The count of a file left clean, once per state of the file: a change since, or a note not
+// believed when the file was opened, writes it anew. Only a file that cannot lag behind its
+// writer is noted: not marked, nothing waiting for a flush, the count known.
+void NdxBlocks::write_count_note() {
+    if (!writable_ || note_current_ || stale_ || mark_on_disk_ || known_keys_ < 0) return;
+    if (has_unwritten_changes()) return;
+    note_current_ = note_key_count(*file_, known_keys_) == 0;
 }
 
 void NdxBlocks::close_without_writing() {
@@ -305,6 +333,7 @@ int NdxBlocks::trim() {
     map_ = nullptr;
     map_stale_ = true;
     shared_ = nullptr;  // the file's truncate ends the mapping
+    note_current_ = false;
     if (file_->truncate(end) != 0) return kErrorWritingFile;
     room_end_ = end;
     return 0;
@@ -321,9 +350,29 @@ bool NdxBlocks::map_in_place() {
 }
 
 // In place when the file can be mapped, else through the cache, whose slots are reserved so that
-// they never move while an operation holds them.
+// they never move while an operation holds them, reading in place from the read-only mapping
+// until the first change.
 void NdxBlocks::map_or_cache() {
-    if (!map_in_place()) slots_.reserve(cache_capacity_);
+    if (map_in_place()) return;
+    slots_.reserve(cache_capacity_);
+    read_in_place_ = true;
+}
+
+// Whether the block is read in place from the read-only mapping, which is taken at the first
+// read (as far as the file reaches then: one cut short before is read with read_at, which
+// reports the missing blocks).
+bool NdxBlocks::in_read_map(uint32_t block) {
+    if (!read_in_place_) return false;
+    if (map_stale_) refresh_map();
+    return map_ != nullptr && uint64_t(block + 1) * kBlockSize <= map_size_;
+}
+
+// The first change ends the reads in place: changed blocks live in the cache, and a write may
+// end the read-only mapping's validity.
+void NdxBlocks::stop_reading_in_place() {
+    if (!read_in_place_) return;
+    read_in_place_ = false;
+    checked_.clear();
 }
 
 // Mapped or cached, the room is made before the operation changes anything, so that running out
@@ -352,6 +401,7 @@ int NdxBlocks::make_room(uint64_t end) {
     uint64_t ahead = std::max<uint64_t>(256, header_.block_count / 8) * kBlockSize;
     // A file system may make the room by writing, which ends the file's read-only view: it is
     // taken anew before the next read through it.
+    note_current_ = false;  // the file grows
     if (file_->reserve(room_end_, end + ahead - room_end_) == 0) {
         room_end_ = end + ahead;
         map_stale_ = true;
@@ -366,6 +416,7 @@ int NdxBlocks::make_room(uint64_t end) {
 }
 
 void NdxBlocks::go_on_through_cache() {
+    read_in_place_ = false;
     shared_ = nullptr;
     checked_.clear();
     slots_.reserve(cache_capacity_);
@@ -373,6 +424,20 @@ void NdxBlocks::go_on_through_cache() {
 
 uint8_t* NdxBlocks::node_in_place(uint32_t block, int* error) {
     uint8_t* node = shared_ + uint64_t(block) * kBlockSize;
+    if (block < checked_.size() && checked_[block]) return node;
+    if (!header_.shape.sane(node, block, header_.block_count)) {
+        *error = kErrorNotAnIndex;
+        return nullptr;
+    }
+    if (block >= checked_.size())
+        checked_.resize(std::max<size_t>(block + 1, header_.block_count), false);
+    checked_[block] = true;
+    return node;
+}
+
+// A node of the read-only mapping, checked the first time it is read there.
+const uint8_t* NdxBlocks::node_read_in_place(uint32_t block, int* error) {
+    const uint8_t* node = map_ + uint64_t(block) * kBlockSize;
     if (block < checked_.size() && checked_[block]) return node;
     if (!header_.shape.sane(node, block, header_.block_count)) {
         *error = kErrorNotAnIndex;
@@ -396,9 +461,12 @@ void NdxBlocks::refresh_map() {
     map_stale_ = false;
 }
 
+// While nodes are read in place the mapping is never taken anew (pointers into it are held): a
+// block beyond it is read with read_at.
 int NdxBlocks::read_from_file(uint32_t block, uint8_t* out) {
     uint64_t offset = uint64_t(block) * kBlockSize;
-    if (map_stale_ || (map_ != nullptr && offset + kBlockSize > map_size_)) refresh_map();
+    const bool beyond = map_ != nullptr && offset + kBlockSize > map_size_;
+    if (map_stale_ || (beyond && !read_in_place_)) refresh_map();
     if (map_ != nullptr && offset + kBlockSize <= map_size_) {
         std::memcpy(out, map_ + offset, kBlockSize);
         return 0;
@@ -408,6 +476,8 @@ int NdxBlocks::read_from_file(uint32_t block, uint8_t* out) {
 }
 
 int NdxBlocks::write_to_file(uint32_t block, const uint8_t* data) {
+    stop_reading_in_place();
+    note_current_ = false;
     map_stale_ = true;
     map_ = nullptr;
     uint64_t offset = uint64_t(block) * kBlockSize;
@@ -499,6 +569,7 @@ int NdxBlocks::use_cache(size_t blocks) {
     int r = flush();
     if (r != 0) return r;
     drop_cache();
+    stop_reading_in_place();
     shared_ = nullptr;  // from now on through the cache, even on a file that could be mapped
     checked_.clear();
     cache_capacity_ = std::max(blocks, kMinCacheBlocks);
@@ -514,6 +585,7 @@ uint8_t* NdxBlocks::bring_in(uint32_t block, int* error) {
         return nullptr;
     }
     if (shared_ != nullptr) return node_in_place(block, error);
+    if (in_read_map(block)) return const_cast<uint8_t*>(node_read_in_place(block, error));
     if (Slot* s = cached(block)) {
         s->referenced = true;
         s->pin = epoch_;
@@ -536,6 +608,7 @@ uint8_t* NdxBlocks::bring_in(uint32_t block, int* error) {
 }
 
 uint8_t* NdxBlocks::changed_node(uint32_t block, int* error) {
+    stop_reading_in_place();  // a changed block lives in the cache
     uint8_t* n = node(block, error);
     if (n != nullptr && shared_ == nullptr) slots_[slot_of_[block]].dirty = true;
     return n;
@@ -555,6 +628,7 @@ uint8_t* NdxBlocks::new_node(uint32_t* block, int* error) {
         std::memset(n, 0, kBlockSize);
         return n;
     }
+    stop_reading_in_place();
     Slot* s = nullptr;
     int r = take_slot(&s);
     if (r != 0) {
@@ -569,26 +643,30 @@ uint8_t* NdxBlocks::new_node(uint32_t* block, int* error) {
     return s->data;
 }
 
-int NdxBlocks::copy_node(uint32_t block, uint8_t* out) {
+const uint8_t* NdxBlocks::node_for_walk(uint32_t block, uint8_t* scratch, int* error) {
     const uint32_t count = header_.block_count;
-    if (block == 0 || block >= count) return kErrorNotAnIndex;
-    if (shared_ != nullptr) {
-        std::memcpy(out, shared_ + uint64_t(block) * kBlockSize, kBlockSize);
-        return header_.shape.sane(out, block, count) ? 0 : kErrorNotAnIndex;
+    if (block == 0 || block >= count) {
+        *error = kErrorNotAnIndex;
+        return nullptr;
     }
-    if (const Slot* s = cached(block)) {
-        std::memcpy(out, s->data, kBlockSize);
-        return 0;
+    if (shared_ != nullptr) return node_in_place(block, error);
+    if (in_read_map(block)) return node_read_in_place(block, error);
+    if (const Slot* s = cached(block)) return s->data;
+    if (int r = read_from_file(block, scratch); r != 0) {
+        *error = r;
+        return nullptr;
     }
-    int r = read_from_file(block, out);
-    if (r != 0) return r;
-    return header_.shape.sane(out, block, count) ? 0 : kErrorNotAnIndex;
+    if (!header_.shape.sane(scratch, block, count)) {
+        *error = kErrorNotAnIndex;
+        return nullptr;
+    }
+    return scratch;
 }
 
 const uint8_t* NdxBlocks::node_in_memory(uint32_t block) const {
-    if (shared_ != nullptr) {
+    if (shared_ != nullptr || read_in_place_) {
         if (block < checked_.size() && checked_[block])
-            return shared_ + uint64_t(block) * kBlockSize;
+            return (shared_ != nullptr ? shared_ : map_) + uint64_t(block) * kBlockSize;
         return nullptr;
     }
     const Slot* s = cached(block);
@@ -599,7 +677,10 @@ const uint8_t* NdxBlocks::node_in_memory(uint32_t block) const {
 
 int NdxBlocks::begin_rewrite() {
     // The old tree is abandoned: its cached blocks are not written back.
+    stop_reading_in_place();
     drop_cache();
+    note_current_ = false;
+    known_keys_ = -1;  // the rewrite says how many it wrote
     map_ = nullptr;
     map_stale_ = true;
     rewrite_in_place_ = shared_ != nullptr;

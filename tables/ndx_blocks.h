@@ -1,6 +1,7 @@
 // The block store of an index file (.NDX): the file's 512-byte blocks, worked on in place through
-// a shared writable mapping when the file system offers one and the index is writable, otherwise
-// through a cache of block buffers; the header block; the "not closed cleanly" mark; flushing.
+// a shared writable mapping when the file system offers one and the index is writable, read in
+// place from the file's read-only mapping while nothing has been changed, otherwise through a
+// cache of block buffers; the header block; the "not closed cleanly" mark; flushing.
 // The header layout and the rules of the mark are drawn in ndx_blocks.cc, the node layout in
 // ndx_node.h. The store knows nothing of the tree: it hands out nodes by block number, each
 // checked (NodeShape::sane) when it is first brought in.
@@ -62,9 +63,11 @@ class NdxBlocks {
     // A new zeroed block at the end of the file (the header's block count grows). Mapped, the
     // block must have been reserved.
     uint8_t* new_node(uint32_t* block, int* error);
-    // A copy of a node, for whole-tree walks: the cache is not filled with it. 0,
-    // kErrorReadingFile or kErrorNotAnIndex.
-    int copy_node(uint32_t block, uint8_t* out);
+    // A node for a whole-tree walk, checked, without filling the cache: in place in a mapping
+    // when there is one, else the cached block, else a copy read into scratch (kBlockSize
+    // bytes). Valid until the next change or the next call that reads into the same scratch.
+    // Null with *error set (kErrorReadingFile, kErrorNotAnIndex) on failure.
+    const uint8_t* node_for_walk(uint32_t block, uint8_t* scratch, int* error);
     // The node in block when it is in memory already and checked, else null. Reads nothing.
     const uint8_t* node_in_memory(uint32_t block) const;
     // Before an operation that may allocate up to blocks new blocks: room is made for them on the
@@ -84,7 +87,8 @@ class NdxBlocks {
     bool not_closed_cleanly() const { return stale_; }
 
     // Writes the changed blocks in block order, then the header, which clears the mark (unless
-    // the file is not closed cleanly). 0 or kErrorWritingFile.
+    // the file is not closed cleanly); a file left clean whose key count is known gets the note
+    // of its count (ndx_count_note.h). 0 or kErrorWritingFile.
     int flush();
     // True while a changed block or the header waits for a flush.
     bool has_unwritten_changes() const;
@@ -92,6 +96,15 @@ class NdxBlocks {
     void close_without_writing();
     // The file's size on disk (< 0 when it cannot be had).
     int64_t file_size_on_disk() { return file_->size(); }
+
+    // The number of keys in the tree when it is known (from the file's note when it was opened,
+    // or counted or kept up to date since), else -1. The tree's user says how each change moved
+    // it (a key added or removed, a rebuild's count), or that it is not known any more.
+    int64_t known_key_count() const { return known_keys_; }
+    void count_keys(int64_t added) {
+        if (known_keys_ >= 0) known_keys_ += added;
+    }
+    void set_key_count(int64_t keys) { known_keys_ = keys; }
 
     // Flushes, empties the cache and goes on through a cache of that many block buffers (at least
     // 64), even on a file that could be mapped. 0 or kErrorWritingFile.
@@ -136,6 +149,12 @@ class NdxBlocks {
     void go_on_through_cache();
     int rewrite_failed(int error);
     uint8_t* node_in_place(uint32_t block, int* error);
+    const uint8_t* node_read_in_place(uint32_t block, int* error);
+    bool in_read_map(uint32_t block);
+    void stop_reading_in_place();
+
+    int flush_changes();
+    void write_count_note();
 
     void refresh_map();
     int read_from_file(uint32_t block, uint8_t* out);
@@ -180,6 +199,13 @@ class NdxBlocks {
     // check: from then on this store's user alone changes it, keeping it sane.
     uint8_t* shared_ = nullptr;
     std::vector<bool> checked_;
+    // Without the writable mapping, the nodes are read in place from the read-only one (map_,
+    // taken at the first read and then never anew) until the first change: checked_ says which
+    // blocks have passed the node check there. A change goes on through the cache.
+    bool read_in_place_ = false;
+    int64_t known_keys_ = -1;
+    // The file's note names known_keys_ and is believed: nothing was written since it was.
+    bool note_current_ = false;
 };
 
 // The hot path: a node already checked in the mapping, or in the cache. Everything else (range
@@ -195,6 +221,8 @@ inline uint8_t* NdxBlocks::node(uint32_t block, int* error) {
             s.referenced = true;
             s.pin = epoch_;
             return s.data;
+        } else if (read_in_place_ && block < checked_.size() && checked_[block]) {
+            return const_cast<uint8_t*>(map_) + uint64_t(block) * kBlockSize;
         }
     }
     return bring_in(block, error);

@@ -1,6 +1,7 @@
-// Whole-tree walks of an index file (.NDX): the structural checker and the walk in key order.
-// Both go depth first from the root over copies of the nodes (the cache is not filled with them)
-// and never visit a block twice. The rules checked, over the layouts drawn in ndx_blocks.cc (the
+// Whole-tree walks of an index file (.NDX): the structural checker, the walk in key order and the
+// count of the keys. Each goes depth first from the root over the nodes as the block store has
+// them for a walk (in place in a mapping, or copied; the cache is not filled with them) and never
+// visits a block twice. The rules checked, over the layouts drawn in ndx_blocks.cc (the
 // header) and ndx_node.h (the nodes):
 //
 //   header      root inside the file; the file (once flushed) at least block count x 512 long
@@ -35,7 +36,9 @@ struct Walk {
     std::string problem;
     bool have_last = false;
     uint8_t last[kMaxKeyLength];
+    int64_t keys = 0;  // the leaf entries walked
     const std::function<void(const uint8_t*, uint32_t)>* visit = nullptr;
+    const std::function<bool(const uint8_t*, int)>* visit_leaf = nullptr;
 };
 
 bool fail(Walk& w, const std::string& what, uint32_t block) {
@@ -43,7 +46,8 @@ bool fail(Walk& w, const std::string& what, uint32_t block) {
     return false;
 }
 
-// Visits the leaf entries of node (block), checking and passing them on.
+// Visits the leaf entries of node (block), checking and passing them on. Each key is compared
+// with the one before it: in the leaf, or the last of the leaf before for its first.
 bool walk_leaf(Walk& w, const uint8_t* node, uint32_t block, int depth, bool* has_keys, uint8_t* lo,
                uint8_t* hi) {
     const NodeShape& s = w.shape;
@@ -53,14 +57,17 @@ bool walk_leaf(Walk& w, const uint8_t* node, uint32_t block, int depth, bool* ha
     for (int i = 0; i < n; ++i) {
         if (w.check && s.child(node, i) != 0) return fail(w, "leaf entry with a child", block);
         if (w.check && s.recno(node, i) == 0) return fail(w, "leaf entry with record 0", block);
-        if (w.have_last && s.compare(s.key(node, i), w.last, s.key_length) < 0) {
+        const uint8_t* before = i > 0 ? s.key(node, i - 1) : w.have_last ? w.last : nullptr;
+        if (before != nullptr && s.compare(s.key(node, i), before, s.key_length) < 0) {
             return fail(w, "keys out of order", block);
         }
-        std::memcpy(w.last, s.key(node, i), s.key_length);
-        w.have_last = true;
         if (w.visit) (*w.visit)(s.key(node, i), s.recno(node, i));
     }
+    if (w.visit_leaf && !(*w.visit_leaf)(node + 4, n)) return fail(w, "walk stopped", block);
+    w.keys += n;
     if (n > 0) {
+        std::memcpy(w.last, s.key(node, n - 1), s.key_length);
+        w.have_last = true;
         *has_keys = true;
         std::memcpy(lo, s.key(node, 0), s.key_length);
         std::memcpy(hi, s.key(node, n - 1), s.key_length);
@@ -77,10 +84,11 @@ bool walk(Walk& w, uint32_t block, int depth, bool* has_keys, uint8_t* lo, uint8
     if (block == 0 || block >= block_count) return fail(w, "block number out of range", block);
     if (w.seen[block]) return fail(w, "block reached twice", block);
     w.seen[block] = true;
-    uint8_t node[kBlockSize];
-    int r = w.blocks->copy_node(block, node);
+    uint8_t scratch[kBlockSize];
+    int r = 0;
+    const uint8_t* node = w.blocks->node_for_walk(block, scratch, &r);
     if (r == kErrorReadingFile) return fail(w, "block cannot be read", block);
-    if (r != 0) return fail(w, "bad key count or child block", block);
+    if (node == nullptr) return fail(w, "bad key count or child block", block);
     *has_keys = false;
     if (NodeShape::is_leaf(node)) return walk_leaf(w, node, block, depth, has_keys, lo, hi);
     const int n = NodeShape::count(node);
@@ -155,6 +163,20 @@ bool visit_entries(NdxBlocks& blocks,
     w.blocks = &blocks;
     w.visit = &visit;
     return walk_tree(w);
+}
+
+bool visit_leaves(NdxBlocks& blocks,
+                  const std::function<bool(const uint8_t* entries, int count)>& visit) {
+    Walk w;
+    w.blocks = &blocks;
+    w.visit_leaf = &visit;
+    return walk_tree(w);
+}
+
+int64_t count_entries(NdxBlocks& blocks) {
+    Walk w;
+    w.blocks = &blocks;
+    return walk_tree(w) ? w.keys : -1;
 }
 
 }  // namespace tables::ndx_internal

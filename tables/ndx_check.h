@@ -17,5 +17,12 @@ bool verify_tree(NdxBlocks& blocks, std::string* problem);
 // tree (the walk stops there).
 bool visit_entries(NdxBlocks& blocks,
                    const std::function<void(const uint8_t* key, uint32_t recno)>& visit);
+// Calls visit with the entries of each leaf in key order (the first entry and how many there
+// are, one group length apart), walked as visit_entries walks them. False on a read failure, a
+// damaged tree, or when visit returns false (the walk stops there).
+bool visit_leaves(NdxBlocks& blocks,
+                  const std::function<bool(const uint8_t* entries, int count)>& visit);
+// The number of entries in the tree, walked as visit_entries walks it; -1 where it would fail.
+int64_t count_entries(NdxBlocks& blocks);
 
 }  // namespace tables::ndx_internal

@@ -47,6 +47,15 @@ inline void put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
+// A numeric key's value (the little-endian IEEE double it holds).
+inline double key_double(const uint8_t* key) {
+    uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | key[i];
+    double value = 0;
+    std::memcpy(&value, &bits, 8);
+    return value;
+}
+
 // Key length + 8 rounded up to a multiple of 4.
 inline int group_length_for(int key_length) {
     return (key_length + 8 + 3) / 4 * 4;

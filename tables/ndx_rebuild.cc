@@ -57,7 +57,10 @@ int rebuild_tree(NdxBlocks& blocks, uint32_t count,
     tree.numeric = node.numeric;
     TreeResult result;
     r = write_tree(blocks.file(), sorter, tree, &result);
-    if (r == 0) *depth = result.depth;
+    if (r == 0) {
+        *depth = result.depth;
+        blocks.set_key_count(int64_t(result.keys));
+    }
     return blocks.end_rewrite(r, result.root, result.block_count);
 }
 

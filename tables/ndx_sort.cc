@@ -400,7 +400,8 @@ void put_entry(uint8_t* node, int i, const TreeShape& shape, uint32_t child, uin
     std::memcpy(e + 8, key, shape.key_length);
 }
 
-int write_leaves(BlockWriter& out, PairSorter& sorted, const TreeShape& shape, Level* leaves) {
+int write_leaves(BlockWriter& out, PairSorter& sorted, const TreeShape& shape, Level* leaves,
+                 uint64_t* keys) {
     const size_t kl = shape.key_length;
     uint8_t key[128];
     uint8_t previous[128];
@@ -430,6 +431,7 @@ int write_leaves(BlockWriter& out, PairSorter& sorted, const TreeShape& shape, L
         }
         put_entry(node, n, shape, 0, recno, key);
         ++n;
+        ++*keys;
         put16(node, n);
         std::memcpy(&leaves->max_keys[(leaves->blocks.size() - 1) * kl], key, kl);
     }
@@ -477,7 +479,8 @@ int write_interior_level(BlockWriter& out, const Level& below, const TreeShape& 
 int write_tree(File& file, PairSorter& sorted, const TreeShape& shape, TreeResult* result) {
     BlockWriter out(file);
     Level level;
-    int r = write_leaves(out, sorted, shape, &level);
+    uint64_t keys = 0;
+    int r = write_leaves(out, sorted, shape, &level, &keys);
     if (r != 0) return r;
     int depth = 0;
     while (level.blocks.size() > 1) {
@@ -492,6 +495,7 @@ int write_tree(File& file, PairSorter& sorted, const TreeShape& shape, TreeResul
     result->root = level.blocks[0];
     result->block_count = out.blocks_used();
     result->depth = depth;
+    result->keys = keys;
     return 0;
 }
 

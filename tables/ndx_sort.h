@@ -62,7 +62,8 @@ struct TreeShape {
 struct TreeResult {
     uint32_t root = 1;
     uint32_t block_count = 2;
-    int depth = 0;  // levels below the root
+    int depth = 0;      // levels below the root
+    uint64_t keys = 0;  // the entries in the leaves
 };
 
 // Writes the tree built from the sorted pairs into blocks 1, 2, ... of file (leaves first, full,
@@ -72,7 +73,7 @@ int write_tree(File& file, PairSorter& sorted, const TreeShape& shape, TreeResul
 
 // Rebuilds the tree in blocks from produce as NdxIndex::rebuild describes, sorting runs of
 // run_bytes. *depth is set to the new tree's leaf depth once the tree is written (even when the
-// final flush fails). 0 or an error number.
+// final flush fails), and the blocks' key count to the keys written. 0 or an error number.
 int rebuild_tree(NdxBlocks& blocks, uint32_t count,
                  const std::function<bool(uint32_t, uint8_t*)>& produce, size_t run_bytes,
                  int* depth);

@@ -120,12 +120,16 @@ std::string expectation_problem(const NdxIndex& ndx, const IndexExpectation& exp
 // An index that was not open while its table changed holds fewer (or more) keys than the table
 // has records; one whose tree cannot be walked is damaged. Checked for the indexes a program opens
 // as its own (index_use_expecting), where every record has its key; only a non-unique index has
-// one key per record. The walk is done with the table's lock held, when no other program can be
-// changing either file. The error number to report (with *problem), or kErrorNone when in step.
+// one key per record. The count is the one the file's note vouches for (ndx_count_note.h: the
+// keys this layer counted in exactly these bytes) when that is the table's; otherwise the keys are
+// counted by a walk of the tree, whose count is then the one compared. Checked with the table's
+// lock held, when no other program can be changing either file. The error number to report (with
+// *problem), or kErrorNone when in step.
 int key_count_problem(TableSlot& t, NdxIndex& ndx, std::string* problem) {
     if (!t.locked || ndx.unique()) return kErrorNone;
-    const int64_t keys = ndx.key_count();
     const int64_t records = int64_t(t.dbf->record_count());
+    if (ndx.known_key_count() == records) return kErrorNone;
+    const int64_t keys = ndx.key_count();
     if (keys == records) return kErrorNone;
     if (keys < 0) {
         *problem = "its tree could not be read: rebuilt from the table";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace toolkit {
@@ -51,6 +52,31 @@ constexpr std::pair<char32_t, uint8_t> kAliases[] = {
     {0x2126, 0xEA},  // ohm sign for capital omega
     {0x2208, 0xEE},  // element of for epsilon
 };
+
+// The UTF-8 of every byte as a length and up to three bytes, made once at compile time: the table
+// the streams' conversion reads.
+struct Utf8Glyph {
+    uint8_t length;
+    char bytes[3];
+};
+
+constexpr Utf8Glyph utf8_glyph(char32_t cp) {
+    if (cp < 0x80) return {1, {static_cast<char>(cp), 0, 0}};
+    if (cp < 0x800) {
+        return {2, {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}};
+    }
+    return {3,
+            {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (cp & 0x3F))}};
+}
+
+constexpr std::array<Utf8Glyph, 256> make_glyphs() {
+    std::array<Utf8Glyph, 256> glyphs{};
+    for (int ch = 0; ch < 256; ++ch) glyphs[size_t(ch)] = utf8_glyph(kUnicode[ch]);
+    return glyphs;
+}
+
+constexpr std::array<Utf8Glyph, 256> kGlyphs = make_glyphs();
 
 void append_utf8(char32_t cp, std::string& out) {
     if (cp < 0x80) {
@@ -112,16 +138,28 @@ int unicode_to_cp437(char32_t code_point) {
 
 std::string cp437_text_to_utf8(const char* data, size_t n) {
     std::string out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t ch = static_cast<uint8_t>(data[i]);
-        if (ch < 0x80) {
-            out += static_cast<char>(ch);
-        } else {
-            out += tables().utf8[ch];
+    cp437_append_utf8(data, n, out);
+    return out;
+}
+
+// Runs of bytes below 0x80 are copied as they are; each byte above through the table.
+void cp437_append_utf8(const char* data, size_t n, std::string& out) {
+    out.reserve(out.size() + n);
+    const char* end = data + n;
+    while (data < end) {
+        const char* run = data;
+        // Eight bytes at a time while none has its top bit set.
+        for (uint64_t word = 0; end - data >= 8; data += 8) {
+            std::memcpy(&word, data, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) break;
+        }
+        while (data < end && static_cast<uint8_t>(*data) < 0x80) ++data;
+        out.append(run, static_cast<size_t>(data - run));
+        for (; data < end && static_cast<uint8_t>(*data) >= 0x80; ++data) {
+            const Utf8Glyph& glyph = kGlyphs[static_cast<uint8_t>(*data)];
+            out.append(glyph.bytes, glyph.length);
         }
     }
-    return out;
 }
 
 int utf8_decode(const uint8_t* bytes, size_t n, char32_t* code_point) {

@@ -25,6 +25,8 @@ int unicode_to_cp437(char32_t code_point);
 // (line ends, form feeds and other control bytes included) pass unchanged; the upper half becomes
 // the UTF-8 of its glyph.
 std::string cp437_text_to_utf8(const char* data, size_t n);
+// The same conversion, appended to out.
+void cp437_append_utf8(const char* data, size_t n, std::string& out);
 
 // Decodes one UTF-8 character at the start of bytes: returns its length (1-4) and sets
 // *code_point; 0 when the bytes are a valid beginning but n is too short; -1 when they are not

@@ -58,40 +58,38 @@ void stream_out(int handle, const char* data, size_t n) {
     toolkit_dos_write(handle, data, n);
 }
 
-// Brings the stream to (row, col): a form feed first when that lies before the remembered
-// position, then line ends down to the row and blanks across to the column.
-void position_stream(Window& w, int row, int col) {
+// Appends to out what brings the stream to (row, col): a form feed first when that lies before
+// the remembered position, then line ends down to the row and blanks across to the column.
+void position_stream(Window& w, int row, int col, std::string& out) {
     fold_column(w, row, col);
     if (row < w.row || (row == w.row && col < w.col)) {
-        stream_out(w.handle, "\f", 1);
+        out += '\f';
         w.row = 0;
         w.col = 0;
     }
-    while (w.row < row) {
-        stream_out(w.handle, "\r\n", 2);
-        ++w.row;
+    if (w.row < row) {
+        for (int rows = row - w.row; rows > 0; --rows) out += "\r\n";
+        w.row = row;
         w.col = 0;
     }
-    static const char kBlanks[81] =
-        "                                                                                ";
-    while (w.col < col) {
-        int run = std::min(80, col - w.col);
-        stream_out(w.handle, kBlanks, static_cast<size_t>(run));
-        w.col += run;
+    if (w.col < col) {
+        out.append(static_cast<size_t>(col - w.col), ' ');
+        w.col = col;
     }
 }
 
+// A write's bytes, positioning and text, go to the handle as one piece, gathered in a buffer kept
+// for the run (the writers of the handles never write into a window).
 void write_stream(Window& w, int row, int col, const char* text, int n) {
+    static std::string out;
+    out.clear();
     fold_column(w, row, col);
     int width = w.width > 0 ? w.width : 1;
-    if (n == 0) {
-        position_stream(w, row, col);
-        return;
-    }
+    if (n == 0) position_stream(w, row, col, out);
     while (n > 0) {
         int run = std::min(n, width - col);
-        position_stream(w, row, col);
-        stream_out(w.handle, text, static_cast<size_t>(run));
+        position_stream(w, row, col, out);
+        out.append(text, static_cast<size_t>(run));
         w.col += run;
         text += run;
         n -= run;
@@ -101,6 +99,7 @@ void write_stream(Window& w, int row, int col, const char* text, int n) {
             ++row;
         }
     }
+    if (!out.empty()) stream_out(w.handle, out.data(), out.size());
 }
 
 void write_window(Window& w, int row, int col, const char* text, int n, int32_t attribute) {

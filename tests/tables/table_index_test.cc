@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "table_fixture_support.h"
 #include "tables/dbf.h"
@@ -245,6 +246,33 @@ TEST_F(IndexTest, AProgramsIndexThatMissedChangesToItsTableIsRebuiltOnOpening) {
     ASSERT_GE(by_nl, 0);
     EXPECT_EQ(entry_count(by_nl), 0u);
     EXPECT_EQ(errors().size(), 1u);
+}
+
+// The count an index's note vouches for stands for a walk only while nobody else wrote the file:
+// here another program puts back HACC3's bytes of five entries under the note of six, which
+// would pass for the table's six records if the note were believed.
+TEST_F(IndexTest, AnIndexWhoseBytesAnotherProgramWroteHasItsKeysCountedAgain) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(add("R", i, i), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    const std::vector<uint8_t> five = file_bytes("HACC3.NDX");
+    tables_reset_for_tests();
+    open_entries();
+    ASSERT_EQ(add("R", 5, 5), 0);
+    ASSERT_EQ(table_close_all(), 0);
+    {
+        std::ofstream out("HACC3.NDX", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(five.data()), std::streamsize(five.size()));
+    }
+    tables_reset_for_tests();
+    table = table_use("HOMEACC2");
+    by_ref = index_use_expecting("HACC2", "REF", false);
+    by_acc = index_use_expecting("HACC3", "ACC_NO", false);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0].number, tables::kErrorIndexOutOfDate);
+    EXPECT_EQ(errors()[0].lines, (std::vector<std::string>{
+                                     "HACC3.NDX", "5 keys for 6 records: rebuilt from the table"}));
+    EXPECT_EQ(entry_count(by_acc), 6u);
+    EXPECT_EQ(tables::index_at(by_ref)->ndx->known_key_count(), 6);  // believed: no walk
 }
 
 // Letting go of the books after a run that only read: nothing is written, neither the edit

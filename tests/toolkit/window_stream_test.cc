@@ -62,10 +62,8 @@ TEST_F(WindowStreamTest, TheSameRowAndColumnAfterSixFromFourGivesSixBlanks) {
 TEST_F(WindowStreamTest, ALongTextBreaksAtTheWindowWidthAndGoesOnOnTheNextRow) {
     std::string text(100, 'x');
     window_write(0, 0, text.c_str());
-    ASSERT_EQ(dos_writes().size(), 3u);
-    EXPECT_EQ(dos_writes()[0].bytes, std::string(80, 'x'));
-    EXPECT_EQ(dos_writes()[1].bytes, "\r\n");
-    EXPECT_EQ(dos_writes()[2].bytes, std::string(20, 'x'));
+    ASSERT_EQ(dos_writes().size(), 1u);
+    EXPECT_EQ(dos_writes()[0].bytes, std::string(80, 'x') + "\r\n" + std::string(20, 'x'));
     EXPECT_EQ(window_row(), 1);
     EXPECT_EQ(window_col(), 20);
 }
@@ -78,15 +76,13 @@ TEST_F(WindowStreamTest, RowsNeverWrapAndTheScreenIsNotTouched) {
     EXPECT_EQ(screen.screen(), std::string(24, '\n'));
 }
 
-TEST_F(WindowStreamTest, BlanksGoOutAtMostEightyAtATime) {
+// A write's line ends, blanks and text reach the handle as one piece, however many blanks.
+TEST_F(WindowStreamTest, AWritesPositioningAndTextGoOutAsOnePiece) {
     Window* w = current_window();
     w->width = 200;
-    window_write(0, 170, "x");
-    ASSERT_EQ(dos_writes().size(), 4u);
-    EXPECT_EQ(dos_writes()[0].bytes.size(), 80u);
-    EXPECT_EQ(dos_writes()[1].bytes.size(), 80u);
-    EXPECT_EQ(dos_writes()[2].bytes.size(), 10u);
-    EXPECT_EQ(dos_writes()[3].bytes, "x");
+    window_write(2, 170, "x");
+    ASSERT_EQ(dos_writes().size(), 1u);
+    EXPECT_EQ(dos_writes()[0].bytes, "\r\n\r\n" + std::string(170, ' ') + "x");
 }
 
 TEST_F(WindowStreamTest, EjectWritesAFormFeedAndResetsThePosition) {

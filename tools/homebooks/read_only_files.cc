@@ -28,6 +28,13 @@ class ReadOnlyFile : public tables::File {
     int locked_elsewhere() override { return base_->locked_elsewhere(); }
     const uint8_t* map() override { return base_->map(); }
     uint8_t* map_writable(uint64_t) override { return nullptr; }
+    // The modification time and the notes are read; neither is ever set.
+    int64_t modified_ns() override { return base_->modified_ns(); }
+    int set_modified_ns(int64_t) override { return -EROFS; }
+    int64_t read_note(const char* name, void* buffer, size_t size) override {
+        return base_->read_note(name, buffer, size);
+    }
+    int write_note(const char*, const void*, size_t) override { return -EROFS; }
 
   private:
     std::unique_ptr<tables::File> base_;

@@ -1,9 +1,10 @@
 // A file system for the table layer that reads the books and never writes them: every file is
 // opened read-only, and every write, truncation, creation, rename and removal is refused with
-// EROFS (the table layer reports the failure as it would any other). The whole-file lock is
-// taken as a shared lock, which a read-only file can hold: asking for it succeeds while no
-// other process holds the lock and fails at once otherwise, so that nothing waits; a program
-// asking for it meanwhile waits until it is let go.
+// EROFS, and so is setting a file's modification time or a note (the table layer reports the
+// failure as it would any other). The whole-file lock is taken as a shared lock, which a
+// read-only file can hold: asking for it succeeds while no other process holds the lock and fails
+// at once otherwise, so that nothing waits; a program asking for it meanwhile waits until it is
+// let go.
 #pragma once
 
 #include <memory>

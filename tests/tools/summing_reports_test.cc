@@ -57,7 +57,8 @@ void write_field(const Program& p, uint32_t recno, const char* field, const std:
     ASSERT_NE(dbf, nullptr);
     const int index = dbf->field_index(field);
     ASSERT_GE(index, 0);
-    const tables::FieldDef& def = dbf->fields()[size_t(index)];
+    // A copy: the table's description goes with it below.
+    const tables::FieldDef def = dbf->fields()[size_t(index)];
     std::string bytes = text;
     bytes.insert(0, size_t(def.length) - std::min(size_t(def.length), bytes.size()), ' ');
     const uint64_t at = uint64_t(dbf->header_length()) +

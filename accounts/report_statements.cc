@@ -5,6 +5,7 @@
 #include "accounts/report_program.h"
 #include "accounts/reports.h"
 #include "accounts/start.h"
+#include "reports/line_plan.h"
 #include "reports/report_lines.h"
 #include "toolkit/window_output.h"
 
@@ -23,11 +24,12 @@ using reports::Report;
 // The walk of Statements. A statement walks back and forth over its account's entries and
 // leaves the walk on the entry it stopped at, with that entry's account read.
 struct StatementsWalk {
-    int cur_acc = 0;             // the account of the entry read last
-    int prev_acc = 0;            // the account of the entry walked before it
-    bool in_range_seen = false;  // an entry of the range has been walked
-    bool any_printed = false;    // a statement has been printed
-    int last_account = 0;        // the account of the last statement printed
+    int cur_acc = 0;                    // the account of the entry read last
+    int prev_acc = 0;                   // the account of the entry walked before it
+    bool in_range_seen = false;         // an entry of the range has been walked
+    bool any_printed = false;           // a statement has been printed
+    int last_account = 0;               // the account of the last statement printed
+    reports::LinePlan* line = nullptr;  // the entry line's plan
 };
 
 // A statement's and a history's header counts as this many lines of its page.
@@ -83,8 +85,8 @@ void entry_columns() {
         "--------- --- ---------- --------------- --- --------- --------- --------- ");
 }
 
-// The entry line of both reports, with its totals; the balance includes the entry.
-void entry_line(Report& report) {
+// The plan of the entry line of both reports, kept for the report's walk.
+reports::LinePlan& entry_line_plan(Report& report) {
     const AccountsRefs& r = refs();
     const reports::LineCell cells[] = {
         reports::date_cell(at(1), r.entries.date, "DD MMM YY", 9),
@@ -97,9 +99,14 @@ void entry_line(Report& report) {
         reports::money_cell(CellKind::kPaid, at(55)),
         reports::money_cell(CellKind::kBalance, at(65)),
     };
+    return report.line_plans().plan(cells, r.entries);
+}
+
+// The entry line, with its totals; the balance includes the entry.
+void entry_line(Report& report, reports::LinePlan& line) {
     const int row = report.counted_row();
-    report.totals.add_entry(r.entries);
-    reports::write_cells(report, row, cells, r.entries, reports::Side::kReceivedLessPaid);
+    const reports::EntryAmounts amounts = report.totals.add_entry(refs().entries);
+    reports::write_cells(report, row, line, reports::Side::kReceivedLessPaid, &amounts);
 }
 
 // On the screen every statement begins with a prompt; on the printer every statement after the
@@ -155,7 +162,7 @@ Flow statement_print(Report& report, StatementsWalk& walk) {
         walk.cur_acc = field_int(r.entries.book);
         if (walk.cur_acc != walk.prev_acc) break;
         if (field_int(r.entries.reconciled) <= 0) {
-            entry_line(report);
+            entry_line(report, *walk.line);
             if (report.page_check() == Flow::kStopped) return Flow::kStopped;
         }
     }
@@ -168,6 +175,7 @@ Flow statements_body(Report& report) {
     const reports::ReportSettings& settings = report.settings();
     StatementsWalk walk;
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
+    walk.line = &entry_line_plan(report);
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
     bool ran_off_the_end = true;
@@ -246,6 +254,7 @@ Flow history_body(Report& report) {
     const AccountsRefs& r = refs();
     const reports::ReportSettings& settings = report.settings();
     if (!reports::select_ordered(r.entries.table, r.entries.by_book)) return Flow::kGoOn;
+    reports::LinePlan& line = entry_line_plan(report);
     bool in_range_seen = false;
     int previous = 0;
     int position = table_top();
@@ -260,7 +269,7 @@ Flow history_body(Report& report) {
             history_header(report, account, first_in_range) == Flow::kStopped) {
             return Flow::kStopped;
         }
-        entry_line(report);
+        entry_line(report, line);
         if (report.page_check() == Flow::kStopped) return Flow::kStopped;
         previous = account;
     }

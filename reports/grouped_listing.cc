@@ -1,5 +1,6 @@
 #include "reports/grouped_listing.h"
 
+#include "reports/line_plan.h"
 #include "toolkit/window_output.h"
 
 namespace reports {
@@ -31,16 +32,17 @@ void group_heading(Report& report, const GroupedListing& listing) {
     report.totals.clear_account();
 }
 
-void entry_line(Report& report, const GroupedListing& listing) {
+void entry_line(Report& report, const GroupedListing& listing, LinePlan& line) {
     const int row = report.counted_row();
     // The running balance includes this entry; the amounts are written after the texts.
-    report.totals.add_entry(listing.entries);
-    write_cells(report, row, listing.line, listing.entries, side_of(listing.group));
+    const EntryAmounts amounts = report.totals.add_entry(listing.entries);
+    write_cells(report, row, line, side_of(listing.group), &amounts);
 }
 
 Flow walk(Report& report, const GroupedListing& listing) {
     const ReportSettings& settings = report.settings();
     const FieldHandle key = group_key(listing.entries, listing.group);
+    LinePlan& line = report.line_plans().plan(listing.line, listing.entries);
     int previous = 0;
     int position = table_top();
     if (settings.from_acc - 1 > 0) position = table_seek_number(settings.from_acc - 1);
@@ -57,7 +59,7 @@ Flow walk(Report& report, const GroupedListing& listing) {
             group_heading(report, listing);
         }
         if (!listing.listed || listing.listed()) {
-            entry_line(report, listing);
+            entry_line(report, listing, line);
             if (report.page_check() == Flow::kStopped) return Flow::kStopped;
         }
         previous = current;

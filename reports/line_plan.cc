@@ -22,6 +22,29 @@ void copy_clean(char* out, const char* bytes, int n) {
     for (int i = 0; i < n; ++i) out[i] = is_control_byte(bytes[i]) ? ' ' : bytes[i];
 }
 
+// Whether any of the eight bytes is below 0x20 or is 0x7F (bytes from 0x80 up are neither).
+bool word_has_control_byte(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHigh;
+    const uint64_t del = word ^ (0x7F * kOnes);
+    const uint64_t is_del = (del - kOnes) & ~del & kHigh;
+    return (below_blank | is_del) != 0;
+}
+
+// Blanks the bytes below 0x20 and 0x7F of a line, looked at eight at a time.
+void clean_line(char* line, int n) {
+    bool control = false;
+    int i = 0;
+    for (; i + 8 <= n && !control; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, line + i, sizeof word);
+        control = word_has_control_byte(word);
+    }
+    for (; i < n && !control; ++i) control = is_control_byte(line[i]);
+    if (control) copy_clean(line, line, n);
+}
+
 bool digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -65,10 +88,9 @@ struct CellPlan {
     std::vector<DateSlot> dates;
 };
 
-struct LinePlans::Plan {
+struct LinePlan {
     std::vector<LineCell> cells;
-    FieldHandle received = -1;
-    FieldHandle paid = -1;
+    books::EntryFields money;
     std::vector<CellPlan> plans;
     FieldHandle anchor = -1;  // a field of the record, to find the record's bytes by
     int anchor_offset = 0;
@@ -93,9 +115,10 @@ LinePlans::~LinePlans() = default;
 
 namespace {
 
-bool plan_of(const std::vector<LineCell>& planned, FieldHandle received, FieldHandle paid,
-             std::span<const LineCell> cells, const books::EntryFields& money) {
-    if (received != money.received || paid != money.paid) return false;
+bool plan_of(const LinePlan& plan, std::span<const LineCell> cells,
+             const books::EntryFields& money) {
+    if (plan.money.received != money.received || plan.money.paid != money.paid) return false;
+    const std::vector<LineCell>& planned = plan.cells;
     if (planned.size() != cells.size()) return false;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (!same_cell(planned[i], cells[i])) return false;
@@ -105,21 +128,17 @@ bool plan_of(const std::vector<LineCell>& planned, FieldHandle received, FieldHa
 
 }  // namespace
 
-LinePlans::Plan* LinePlans::plan_for(std::span<const LineCell> cells,
-                                     const books::EntryFields& money) {
-    if (last_ != nullptr && plan_of(last_->cells, last_->received, last_->paid, cells, money)) {
-        return last_;
-    }
-    for (const std::unique_ptr<Plan>& plan : plans_) {
-        if (plan_of(plan->cells, plan->received, plan->paid, cells, money)) {
+LinePlan& LinePlans::plan(std::span<const LineCell> cells, const books::EntryFields& money) {
+    if (last_ != nullptr && plan_of(*last_, cells, money)) return *last_;
+    for (const std::unique_ptr<LinePlan>& plan : plans_) {
+        if (plan_of(*plan, cells, money)) {
             last_ = plan.get();
-            return last_;
+            return *last_;
         }
     }
-    auto plan = std::make_unique<Plan>();
+    auto plan = std::make_unique<LinePlan>();
     plan->cells.assign(cells.begin(), cells.end());
-    plan->received = money.received;
-    plan->paid = money.paid;
+    plan->money = money;
     plan->usable = true;
     auto take_anchor = [&](FieldHandle field) {
         if (field < 0 || field_offset(field) < 0) return;
@@ -162,12 +181,19 @@ LinePlans::Plan* LinePlans::plan_for(std::span<const LineCell> cells,
     }
     plans_.push_back(std::move(plan));
     last_ = plans_.back().get();
-    return last_;
+    return *last_;
 }
 
-int LinePlans::lay_out(std::span<const LineCell> cells, const books::EntryFields& money, Side side,
+std::span<const LineCell> LinePlans::cells_of(const LinePlan& plan) {
+    return plan.cells;
+}
+
+const books::EntryFields& LinePlans::money_of(const LinePlan& plan) {
+    return plan.money;
+}
+
+int LinePlans::lay_out(LinePlan& plan, const EntryAmounts* amounts, Side side,
                        const RunningTotals& totals, int first_col, char* out, int* start) {
-    Plan& plan = *plan_for(cells, money);
     if (!plan.usable) return -1;
     const char* record = nullptr;
     if (plan.anchor >= 0) {
@@ -188,18 +214,24 @@ int LinePlans::lay_out(std::span<const LineCell> cells, const books::EntryFields
                               : kMoneyWidth;
         if (n + gap + width > kLineRoom) return -1;
         if (*start < 0) *start = col;
-        for (int i = 0; i < gap; ++i) out[n++] = ' ';
+        if (gap <= 8) {
+            std::memcpy(out + n, "        ", 8);  // the buffer has room for 8 beyond the line
+            n += gap;
+        } else {
+            std::memset(out + n, ' ', size_t(gap));
+            n += gap;
+        }
         switch (cell.kind) {
             case CellKind::kField: {
                 if (p.offset < 0 || p.length <= 0) break;
                 const char* bytes = record + p.offset;
                 if (!p.number || stored_number_form(bytes, p.length)) {
-                    copy_clean(out + n, bytes, p.length);
+                    std::memcpy(out + n, bytes, size_t(p.length));
                     n += p.length;
                 } else {
                     const std::string printed = printed_field_text(cell.field);
                     if (n + int(printed.size()) > kLineRoom) return -1;
-                    copy_clean(out + n, printed.data(), int(printed.size()));
+                    std::memcpy(out + n, printed.data(), printed.size());
                     n += int(printed.size());
                 }
                 break;
@@ -224,8 +256,12 @@ int LinePlans::lay_out(std::span<const LineCell> cells, const books::EntryFields
             }
             case CellKind::kReceived:
             case CellKind::kPaid: {
-                const Cents cents =
-                    p.offset >= 0 && p.length > 0 ? text_cents(record + p.offset, p.length) : 0;
+                Cents cents = 0;
+                if (amounts != nullptr) {
+                    cents = cell.kind == CellKind::kReceived ? amounts->received : amounts->paid;
+                } else if (p.offset >= 0 && p.length > 0) {
+                    cents = text_cents(record + p.offset, p.length);
+                }
                 money_text(cents, *reinterpret_cast<char(*)[kMoneyWidth]>(out + n));
                 n += kMoneyWidth;
                 break;
@@ -237,6 +273,8 @@ int LinePlans::lay_out(std::span<const LineCell> cells, const books::EntryFields
                 break;
         }
     }
+    // The fields' bytes went in as stored: their control bytes are blanked here, with the line.
+    clean_line(out, n);
     return n;
 }
 

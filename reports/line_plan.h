@@ -18,6 +18,10 @@
 
 namespace reports {
 
+// The plan of one line layout (its cells and the fields of its amounts), for the report it was
+// made in.
+struct LinePlan;
+
 // The plans of the lines one report writes, made as each line layout is first written.
 class LinePlans {
   public:
@@ -29,19 +33,25 @@ class LinePlans {
     // The longest line a plan lays out.
     static constexpr int kLineRoom = 512;
 
-    // Lays out the line in out (kLineRoom bytes) from the cells and the current record, control
-    // bytes already blanked: its length, and the column of its first cell in *start (-1 when
-    // there are no cells; first_col is where a first cell placed after the one before begins).
-    // -1 when the plan cannot lay it out (a cell placed back over the line before it, fields of
-    // two tables, a line too long), which the caller then writes cell by cell.
-    int lay_out(std::span<const LineCell> cells, const books::EntryFields& money, Side side,
-                const RunningTotals& totals, int first_col, char* out, int* start);
+    // The plan of the layout, made when it is first asked for; it lasts as long as the report.
+    // A walk that writes one layout on every entry asks once and keeps it.
+    LinePlan& plan(std::span<const LineCell> cells, const books::EntryFields& money);
+
+    // Lays out the plan's line in out (kLineRoom + 8 bytes: a little room beyond the line) from the
+    // current record (its amounts those given, when they are), control bytes already blanked: its
+    // length, and the column of its first cell in *start (-1 when there are no cells; first_col is
+    // where a first cell placed after the one before begins). -1 when the plan cannot lay it out (a
+    // cell placed back over the line before it, fields of two tables, a line too long), which the
+    // caller then writes cell by cell.
+    static int lay_out(LinePlan& plan, const EntryAmounts* amounts, Side side,
+                       const RunningTotals& totals, int first_col, char* out, int* start);
+    // What the plan was made of.
+    static std::span<const LineCell> cells_of(const LinePlan& plan);
+    static const books::EntryFields& money_of(const LinePlan& plan);
 
   private:
-    struct Plan;
-    Plan* plan_for(std::span<const LineCell> cells, const books::EntryFields& money);
-    std::vector<std::unique_ptr<Plan>> plans_;
-    Plan* last_ = nullptr;  // the plan used last, tried first
+    std::vector<std::unique_ptr<LinePlan>> plans_;
+    LinePlan* last_ = nullptr;  // the plan asked for last, tried first
 };
 
 }  // namespace reports

@@ -5,6 +5,8 @@
 // time, and before anything asks the user or the job ends.
 #pragma once
 
+#include <string>
+
 namespace reports {
 
 // Puts the buffer before the writer in place (once per report; again changes nothing).
@@ -14,5 +16,10 @@ void printer_job_send();
 // Sends what is left, puts the writer in place before back and ends the printer job; false when
 // the job failed.
 bool printer_job_end();
+// While the printer's bytes collect in the buffer (the buffer is the writer in place), the
+// buffer, for a line laid out straight into it with toolkit::window_stream_bytes; null
+// otherwise. printer_job_gathered() after each such line sends a full block on.
+std::string* printer_job_buffer();
+void printer_job_gathered();
 
 }  // namespace reports

@@ -1,5 +1,7 @@
 #include "reports/reference_listing.h"
 
+#include "reports/line_plan.h"
+
 namespace reports {
 
 namespace {
@@ -23,8 +25,9 @@ Flow reference_listing(Report& report, const ReferenceListing& listing) {
     const books::EntriesRefs& entries = listing.entries;
     if (!select_ordered(entries.table, entries.by_reference)) return Flow::kGoOn;
     for (const char* row : listing.heading) report.counted_line(0, row);
+    LinePlan& line = report.line_plans().plan(listing.line, entries);
     for (int position = table_top(); walk_on(position); position = table_skip(1)) {
-        write_cells(report, report.counted_row(), listing.line, entries, Side::kReceivedLessPaid);
+        write_cells(report, report.counted_row(), line, Side::kReceivedLessPaid);
         if (page_end(report, listing) == Flow::kStopped) return Flow::kStopped;
     }
     return Flow::kGoOn;

@@ -26,8 +26,10 @@ void RunningTotals::add(Cents recd, Cents paid) {
     tot_paid += paid;
 }
 
-void RunningTotals::add_entry(const books::EntryFields& money) {
-    add(stored_cents(money.received), stored_cents(money.paid));
+EntryAmounts RunningTotals::add_entry(const books::EntryFields& money) {
+    const EntryAmounts amounts = {stored_cents(money.received), stored_cents(money.paid)};
+    add(amounts.received, amounts.paid);
+    return amounts;
 }
 
 Report::Report(const ReportTexts& texts, const ReportSettings& settings, int window)

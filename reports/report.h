@@ -82,6 +82,12 @@ enum class QuitKeys { kEndTheReport, kIgnored };
 // counted above it), or it follows other lines on the page (its lines are added).
 enum class HeaderPlace { kBeginsPage, kFollowsOnPage };
 
+// An entry's amounts in whole cents.
+struct EntryAmounts {
+    Cents received = 0;
+    Cents paid = 0;
+};
+
 // The received and paid sums of a report.
 struct RunningTotals {
     Cents acc_recd = 0, acc_paid = 0;  // the account (book, nominal account) being reported
@@ -89,8 +95,9 @@ struct RunningTotals {
 
     // Adds to both pairs.
     void add(Cents recd, Cents paid);
-    // Adds the current entry's amounts (its received and paid fields, read in cents).
-    void add_entry(const books::EntryFields& money);
+    // Adds the current entry's amounts (its received and paid fields, read in cents), and gives
+    // them.
+    EntryAmounts add_entry(const books::EntryFields& money);
     void clear_account() { acc_recd = acc_paid = 0; }
     void clear() { *this = RunningTotals{}; }
 };

@@ -116,6 +116,16 @@ void printer_job_begin() {
     b.next = toolkit::set_dos_writer(&buffered_writer);
 }
 
+std::string* printer_job_buffer() {
+    PrinterBuffer& b = frame().printer;
+    if (b.next == nullptr || toolkit::installed_dos_writer() != &buffered_writer) return nullptr;
+    return &b.bytes;
+}
+
+void printer_job_gathered() {
+    if (frame().printer.bytes.size() >= kPrinterBlock) printer_job_send();
+}
+
 void printer_job_send() {
     printer_buffer_send();
     toolkit::dos_flush();

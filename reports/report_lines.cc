@@ -4,6 +4,8 @@
 #include <string>
 
 #include "reports/line_plan.h"
+#include "reports/printer_job.h"
+#include "toolkit/dos_handle.h"
 #include "toolkit/window_output.h"
 
 namespace reports {
@@ -80,6 +82,17 @@ void write_rule(Report& report, const TotalsRule& rule) {
     }
 }
 
+// A line laid out: on the printer straight into the buffer its bytes collect in, else written.
+void write_laid_out(int row, int col, const char* text, int n) {
+    std::string* buffer = printer_job_buffer();
+    if (buffer != nullptr && toolkit::window_output_handle(-2) == toolkit::kHandlePrinter &&
+        toolkit::window_stream_bytes(row, col, text, n, *buffer)) {
+        printer_job_gathered();
+        return;
+    }
+    toolkit::window_write_len(row, col, text, n);
+}
+
 }  // namespace
 
 // The cells are laid out in one line of text (the gaps as blanks, which is what the stream
@@ -87,16 +100,21 @@ void write_rule(Report& report, const TotalsRule& rule) {
 // report's plan lays it out from the record's bytes; a line it cannot lay out is made here cell
 // by cell, written in pieces where a cell goes back over the line.
 void write_cells(Report& report, int row, std::span<const LineCell> cells,
-                 const books::EntryFields& money, Side side) {
+                 const books::EntryFields& money, Side side, const EntryAmounts* amounts) {
+    write_cells(report, row, report.line_plans().plan(cells, money), side, amounts);
+}
+
+void write_cells(Report& report, int row, LinePlan& plan, Side side, const EntryAmounts* amounts) {
     const RunningTotals& totals = report.totals;
-    char laid_out[LinePlans::kLineRoom];
+    char laid_out[LinePlans::kLineRoom + 8];
     int start = -1;
-    const int n =
-        report.line_plans().lay_out(cells, money, side, totals, this_col(), laid_out, &start);
+    const int n = LinePlans::lay_out(plan, amounts, side, totals, this_col(), laid_out, &start);
     if (n >= 0) {
-        if (start >= 0) toolkit::window_write_len(row, start, laid_out, n);
+        if (start >= 0) write_laid_out(row, start, laid_out, n);
         return;
     }
+    const std::span<const LineCell> cells = LinePlans::cells_of(plan);
+    const books::EntryFields& money = LinePlans::money_of(plan);
     static std::string line;
     line.clear();
     start = -1;

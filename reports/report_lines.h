@@ -76,10 +76,16 @@ int group_index(const books::EntriesRefs& entries, GroupBy group);
 FieldHandle group_key(const books::EntriesRefs& entries, GroupBy group);
 
 // Writes the cells in order on the row; the money cells read the current entry (its amounts in
-// `money`) and the running balance of the group in the report's totals. The line is laid out
-// from the record's bytes through the report's plan of it (line_plan.h).
+// `money`, or those given when the caller has just read them) and the running balance of the
+// group in the report's totals. The line is laid out from the record's bytes through the
+// report's plan of it (line_plan.h).
 void write_cells(Report& report, int row, std::span<const LineCell> cells,
-                 const books::EntryFields& money, Side side);
+                 const books::EntryFields& money, Side side, const EntryAmounts* amounts = nullptr);
+// The same through a plan the caller keeps for its walk (report.line_plans().plan(cells, money),
+// line_plan.h), which spares finding it on every line.
+struct LinePlan;
+void write_cells(Report& report, int row, LinePlan& plan, Side side,
+                 const EntryAmounts* amounts = nullptr);
 
 // A rule of a totals block: its text at a column, rows_down rows below the current one, counted
 // or not.

@@ -85,8 +85,8 @@ bool plain_cents(const char* text, int length, Cents* cents) {
 }
 
 Cents stored_cents(FieldHandle field) {
-    const char* text = field_ptr(field);
-    int length = field_len(field);
+    int length = 0;
+    const char* text = field_bytes(field, &length);
     if (!text || length <= 0) return field_cents(field);
     return text_cents(text, length);
 }

@@ -130,6 +130,27 @@ bool plain_integer(const char* text, int length, int32_t* out) {
 }
 
 // The length of the text the parses read: at most kMaxNumberText bytes, ended early by a NUL.
+// The usual text of a whole number, read at once: blanks, an optional sign, one to nine digits,
+// blanks, to the length given (so it holds no NUL). It is a number (number_text) whose value
+// plain_integer reads.
+bool whole_number_text(const char* text, int length, int32_t* out) {
+    if (length > kMaxNumberText) return false;
+    int i = 0;
+    while (i < length && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < length && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    int32_t value = 0;
+    int digits = 0;
+    for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (++digits > 9) return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    while (i < length && text[i] == ' ') ++i;
+    if (i != length || digits == 0) return false;
+    *out = negative ? -value : value;
+    return true;
+}
+
 int text_length(const char* text, int length) {
     int n = length < kMaxNumberText ? length : kMaxNumberText;
     const void* nul = std::memchr(text, 0, size_t(n < 0 ? 0 : n));
@@ -159,8 +180,11 @@ bool number_text(const char* text, int length) {
 }
 
 double text_value(const char* text, int length) {
-    const int n = text_length(text, length);
     double value = 0;
+    // The usual text holds no NUL, so its length is the one given: read at once.
+    const int given = length < kMaxNumberText ? length : kMaxNumberText;
+    if (plain_decimal(text, given, &value)) return value;
+    const int n = text_length(text, length);
     if (plain_decimal(text, n, &value)) return value;
     // Only a decimal number goes on to strtod, which would also take exponents, hexadecimal and
     // the names of infinities and NaN: anything else reads as 0.
@@ -188,9 +212,10 @@ int leading_number_length(const char* text, int length) {
 }
 
 int32_t text_int(const char* text, int length) {
+    int32_t value = 0;
+    if (whole_number_text(text, length, &value)) return value;
     const int n = text_length(text, length);
     if (!number_text(text, n)) return 0;
-    int32_t value = 0;
     if (plain_integer(text, n, &value)) return value;
     char buffer[kMaxNumberText + 1];
     std::memcpy(buffer, text, size_t(n));

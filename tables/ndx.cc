@@ -235,6 +235,22 @@ struct NdxIndex::Impl {
 
     // --- Cursors ------------------------------------------------------------------------------
 
+    // The step of a walk that stays in its leaf, made in place: the cursor, made since the last
+    // change of the tree, moves to the entry before or after its own in the leaf in memory, as
+    // resync, step and load_cursor would move it. False, changing nothing, for any other step.
+    bool step_in_leaf(Cursor& c, int direction) {
+        if (c.generation != generation || c.path.empty()) return false;
+        if (c.key.size() != size_t(shape.key_length)) return false;
+        const uint8_t* leaf = blocks->node_in_memory(c.path.back().first);
+        if (leaf == nullptr) return false;
+        const int i = c.path.back().second + direction;
+        if (i < 0 || i >= shape.count(leaf)) return false;
+        c.path.back().second = i;
+        c.recno = shape.recno(leaf, i);
+        std::memcpy(c.key.data(), shape.key(leaf, i), size_t(shape.key_length));
+        return true;
+    }
+
     int load_cursor(Cursor& c) {
         int err = 0;
         const uint8_t* leaf = blocks->node(c.path.back().first, &err);
@@ -631,6 +647,7 @@ int NdxIndex::next(Cursor& c) {
     Impl& x = *impl_;
     x.blocks->begin_operation();
     if (!c.valid) return 1;
+    if (x.step_in_leaf(c, 1)) return 0;
     int r = x.resync(c);
     if (r == 1) return x.finish_cursor(c, c.path.empty() ? 1 : 0);  // the entry after the lost one
     if (r != 0) return x.finish_cursor(c, r);
@@ -641,6 +658,7 @@ int NdxIndex::prev(Cursor& c) {
     Impl& x = *impl_;
     x.blocks->begin_operation();
     if (!c.valid) return 1;
+    if (x.step_in_leaf(c, -1)) return 0;
     int r = x.resync(c);
     if (r == 1) {
         // The entry is gone: the last entry with a smaller key.
@@ -681,6 +699,20 @@ int NdxIndex::recnos_ahead(const Cursor& c, int n, uint32_t* out) {
         out[got++] = x.shape.recno(leaf, i);
     }
     return got;
+}
+
+uint32_t NdxIndex::recno_ahead(const Cursor& c, int distance) {
+    Impl& x = *impl_;
+    if (!c.valid || c.generation != x.generation || c.path.empty()) return 0;
+    const uint8_t* leaf = x.blocks->node_in_memory(c.path.back().first);
+    if (leaf == nullptr) return 0;
+    const int at = c.path.back().second + distance;
+    return at < NodeShape::count(leaf) ? x.shape.recno(leaf, at) : 0;
+}
+
+bool NdxIndex::at_leaf_start(const Cursor& c) const {
+    return c.valid && c.generation == impl_->generation && !c.path.empty() &&
+           c.path.back().second == 0;
 }
 
 int NdxIndex::find(const uint8_t* key, uint32_t recno, Cursor& c) {

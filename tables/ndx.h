@@ -85,6 +85,12 @@ class NdxIndex {
     // count given. Reads nothing from the file (0 when the leaf is not cached or the tree has
     // changed since the cursor was made): a cheap look ahead for walks that fetch records early.
     int recnos_ahead(const Cursor& c, int n, uint32_t* out);
+    // The record number of the entry `distance` entries after the cursor's in the same leaf, or
+    // 0 when there is none there or it is not known without reading (as recnos_ahead).
+    uint32_t recno_ahead(const Cursor& c, int distance);
+    // Whether the cursor stands on the first entry of its leaf (false when that is not known
+    // without reading: an invalid cursor, or the tree changed since it was made).
+    bool at_leaf_start(const Cursor& c) const;
 
     // Rebuilds the whole tree. produce(i, key_out) is called for recno 1..count in order and
     // writes the key of that record (return false to leave the record out). Equal keys keep

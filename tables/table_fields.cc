@@ -166,6 +166,16 @@ char* field_ptr(FieldHandle field) {
     return f.def == nullptr ? nullptr : f.table->record.data() + f.def->offset;
 }
 
+const char* field_bytes(FieldHandle field, int* length) {
+    FieldAt f = resolve(field);
+    if (f.def == nullptr) {
+        *length = -1;
+        return nullptr;
+    }
+    *length = f.def->length;
+    return f.table->record.data() + f.def->offset;
+}
+
 void field_changed(FieldHandle field) {
     FieldAt f = resolve(field);
     if (f.def != nullptr) f.table->changed = true;

@@ -46,7 +46,14 @@ int read_at_cursor(TableSlot& t) {
     return 0;
 }
 
-void prefetch_ahead(TableSlot& t, IndexSlot& ix) {
+// Where a walk begins (and where it enters a leaf, whose entries the leaf before could not see)
+// the records of the next entries are fetched early; from then on each step fetches only the
+// one record that came into reach, the others having been fetched by the steps before.
+void prefetch_ahead(TableSlot& t, IndexSlot& ix, bool walk_begins) {
+    if (!walk_begins && !ix.ndx->at_leaf_start(t.cursor)) {
+        t.dbf->prefetch_record(ix.ndx->recno_ahead(t.cursor, kPrefetchAhead));
+        return;
+    }
     uint32_t ahead[kPrefetchAhead];
     int n = ix.ndx->recnos_ahead(t.cursor, kPrefetchAhead, ahead);
     for (int i = 0; i < n; ++i) t.dbf->prefetch_record(ahead[i]);
@@ -140,7 +147,7 @@ MoveResult skip_in_index_order(TableSlot& t, IndexSlot& ix, int32_t count) {
         return kMoveAtTop;
     }
     if (read_at_cursor(t) != 0) return kMoveFailed;
-    if (forward) prefetch_ahead(t, ix);
+    if (forward) prefetch_ahead(t, ix, false);
     t.bof = false;
     return kMoveDone;
 }
@@ -213,7 +220,7 @@ MoveResult go_end(bool first) {
     }
     if (got != 0) return move_failed_reading(*ix);
     if (read_at_cursor(*t) != 0) return kMoveFailed;
-    if (first) prefetch_ahead(*t, *ix);
+    if (first) prefetch_ahead(*t, *ix, true);
     return kMoveDone;
 }
 

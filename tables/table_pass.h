@@ -19,9 +19,10 @@
 // without one: table_walk_filter in tables.h), handing over each index's key of it, so that the
 // caller can sum per key and order its results by key as the walk, which steps over the same
 // records, would have. The last check is made as each record comes, so what was visited of a
-// pass found not proven on the way is to be forgotten. A pass the proof does not hold for (a numeric key not whole, a key field in any
-// other form, a key of characters, a table not mapped, a damaged or stale index, an entry missing
-// or twice) is not proven: the caller walks instead, and meets what the walk meets.
+// pass found not proven on the way is to be forgotten. A pass the proof does not hold for (a
+// numeric key not whole, a key field in any other form, a key of characters, a table not mapped, a
+// damaged or stale index, an entry missing or twice) is not proven: the caller walks instead, and
+// meets what the walk meets.
 #pragma once
 
 #include <cstdint>

@@ -242,7 +242,9 @@ void field_assign_str(FieldHandle field, const char* text);
 char field_type(FieldHandle field);     // 'C', 'N', 'D', 'L', 'M' or 'F'; 0 for a bad handle
 int field_decimals(FieldHandle field);  // -1 for a bad handle
 const char* field_name(FieldHandle field);
-char* field_ptr(FieldHandle field);     // the field's bytes in the record buffer, null if bad
+char* field_ptr(FieldHandle field);  // the field's bytes in the record buffer, null if bad
+// The same with the field's width in *length, in one look-up of the handle.
+const char* field_bytes(FieldHandle field, int* length);
 void field_changed(FieldHandle field);  // marks the field's table's current record changed
 
 // --- Expressions and dates --------------------------------------------------------------------

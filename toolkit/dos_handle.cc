@@ -276,6 +276,11 @@ DosWriter set_dos_writer(DosWriter writer) {
     return previous;
 }
 
+DosWriter installed_dos_writer() {
+    DosWriter writer = toolkit_state().dos_writer;
+    return writer ? writer : &dos_write;
+}
+
 int toolkit_dos_write(int handle, const char* data, size_t n) {
     DosWriter writer = toolkit_state().dos_writer;
     return writer ? writer(handle, data, n) : dos_write(handle, data, n);

@@ -54,5 +54,7 @@ using DosWriter = int (*)(int handle, const char* data, size_t n);
 DosWriter set_dos_writer(DosWriter writer);
 // Writes through the installed writer; its result.
 int toolkit_dos_write(int handle, const char* data, size_t n);
+// The writer installed (dos_write when none is).
+DosWriter installed_dos_writer();
 
 }  // namespace toolkit

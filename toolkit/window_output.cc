@@ -78,11 +78,8 @@ void position_stream(Window& w, int row, int col, std::string& out) {
     }
 }
 
-// A write's bytes, positioning and text, go to the handle as one piece, gathered in a buffer kept
-// for the run (the writers of the handles never write into a window).
-void write_stream(Window& w, int row, int col, const char* text, int n) {
-    static std::string out;
-    out.clear();
+// Appends a write's bytes, positioning and text, to out and moves the position.
+void stream_bytes(Window& w, int row, int col, const char* text, int n, std::string& out) {
     fold_column(w, row, col);
     int width = w.width > 0 ? w.width : 1;
     if (n == 0) position_stream(w, row, col, out);
@@ -99,6 +96,14 @@ void write_stream(Window& w, int row, int col, const char* text, int n) {
             ++row;
         }
     }
+}
+
+// A write's bytes, positioning and text, go to the handle as one piece, gathered in a buffer kept
+// for the run (the writers of the handles never write into a window).
+void write_stream(Window& w, int row, int col, const char* text, int n) {
+    static std::string out;
+    out.clear();
+    stream_bytes(w, row, col, text, n, out);
     if (!out.empty()) stream_out(w.handle, out.data(), out.size());
 }
 
@@ -199,6 +204,13 @@ int window_output_handle(int handle) {
     int previous = w->handle;
     if (handle >= -1) w->handle = handle;
     return previous;
+}
+
+bool window_stream_bytes(int row, int col, const char* text, int n, std::string& out) {
+    Window* w = current_window();
+    if (w == nullptr || w->handle < 0) return false;
+    stream_bytes(*w, row, col, text, n < 0 ? 0 : n, out);
+    return true;
 }
 
 void window_eject() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace toolkit {
 
@@ -38,5 +39,12 @@ int window_output_handle(int handle);
 // On a DOS handle: writes a form feed (ends the page). Either way the output position goes back
 // to (0, 0).
 void window_eject();
+// For the current window routed to a DOS handle: appends to out the bytes that a write of the n
+// characters at (row, col) sends to the handle (what brings the stream there, then the text,
+// broken at the window's width as window_write_len breaks it) and moves the output position as
+// that write moves it, without sending anything: the caller sends out to the handle in its own
+// time, before anything else is written there. False, doing nothing, when no window is current
+// or it shows on the screen.
+bool window_stream_bytes(int row, int col, const char* text, int n, std::string& out);
 
 }  // namespace toolkit
